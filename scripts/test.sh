@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing (with the test tools), builds and runs every test headless.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh --test
+./scripts/build.sh
+ctest --test-dir build --output-on-failure --timeout 600 -j2

@@ -1,0 +1,10 @@
+#include "core/AppIdentity.h"
+
+#include <QCoreApplication>
+
+void applyAppIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Kavrel"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("kavrel.app"));
+    QCoreApplication::setApplicationName(QStringLiteral("Kavrel"));
+}

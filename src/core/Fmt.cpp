@@ -1,0 +1,3 @@
+#include "core/Fmt.h"
+
+QString Fmt::fold(const QString &text) { return text.toLower(); }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/DateTime.h"
+#include "data/JsonWriter.h"
+
+#include <QString>
+#include <QStringList>
+#include <rapidjson/document.h>
+
+struct FolderInit
+{
+    std::optional<QString> id;
+    std::optional<DateTime> createdAt;
+    QStringList autoKeywords;
+    QStringList autoCategories;
+};
+
+// A user folder; its rules collect videos automatically.
+class Folder
+{
+public:
+    Folder(QString name, int sortIndex, QString symbol, FolderInit init = {});
+
+    // Never fails on missing keys; throws FormatError on a value of the wrong type.
+    [[nodiscard]] static Folder fromJson(const rapidjson::Value &object, const QString &record);
+    void toJson(JsonWriter &w) const;
+
+    QString id;
+    QString name;
+    QString symbol;
+    int sortIndex = 0;
+    DateTime createdAt;
+    QStringList autoKeywords;
+    QStringList autoCategories;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/DateTime.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <rapidjson/document.h>
+#include <stdexcept>
+
+// A record's value of the wrong JSON type: reading the document stops there.
+class FormatError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Typed, lenient access to the keys of one JSON record. Missing keys and nulls read as nothing;
+// a value of the wrong type throws FormatError naming the record and the key; lists keep only
+// their text elements.
+class JsonFields
+{
+public:
+    JsonFields(const rapidjson::Value &object, QString record);
+
+    [[nodiscard]] bool has(const char *key) const;
+    [[nodiscard]] std::optional<QString> text(const char *key) const;
+    [[nodiscard]] std::optional<bool> boolean(const char *key) const;
+    [[nodiscard]] std::optional<double> number(const char *key) const;
+    [[nodiscard]] std::optional<long long> integer(const char *key) const; // fractions truncated
+    [[nodiscard]] std::optional<QStringList> textList(const char *key) const;
+    // A date text, or a number of seconds since 1970; a text that does not parse reads as nothing.
+    [[nodiscard]] std::optional<DateTime> date(const char *key) const;
+
+    [[noreturn]] void wrongType(const char *key, const char *expected) const;
+
+private:
+    [[nodiscard]] const rapidjson::Value *find(const char *key) const;
+
+    const rapidjson::Value &m_object;
+    QString m_record;
+};
+
+[[nodiscard]] inline QString jsonText(const rapidjson::Value &value)
+{
+    return QString::fromUtf8(value.GetString(), value.GetStringLength());
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+// A file-system failure with a message fit for the log.
+class StorageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The library file in the per-user application-data folder; the folder is created (with its parents)
+// every time. Throws StorageError when it cannot be.
+[[nodiscard]] QString libraryFilePath();
+
+// The whole file, or nothing when it does not exist. Throws StorageError when it cannot be read.
+[[nodiscard]] std::optional<QByteArray> readLibrary(const QString &path);
+
+// Writes path + ".tmp", flushes it to the disk, then renames it over the file, so a crash leaves
+// either the old or the new file. Throws StorageError.
+void writeLibrary(const QString &path, const QByteArray &bytes);
+
+// Moves a file this program could not read out of the way (timestamped suffix, same folder), so the
+// next save does not destroy it. Answers the new path. Throws StorageError.
+QString setAsideUnreadable(const QString &path);
+
+// The "thumbnails" folder of the per-user cache folder, created when asked for.
+[[nodiscard]] QString cacheFolder();

@@ -1,0 +1,233 @@
+#include "data/Video.h"
+
+#include "core/Fmt.h"
+#include "core/L10n.h"
+#include "core/LinkParser.h"
+#include "data/JsonFields.h"
+#include "data/NewId.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+constexpr double kVertical = 0.5625;
+constexpr double kWide = 1.7777777777777777;
+constexpr double kPin = 0.6666666666666666;
+} // namespace
+
+double Video::defaultAspectRatio(const Link &link, Source source)
+{
+    if (LinkParser::isVertical(link))
+        return kVertical;
+    switch (source) {
+    case Source::instagram:
+    case Source::tiktok:
+    case Source::threads: return kVertical;
+    case Source::pinterest: return kPin;
+    default: return kWide;
+    }
+}
+
+Video::Video(QString url_, std::optional<QString> thumbnailUrl_, VideoInit init)
+    : id(init.id ? std::move(*init.id) : newId()), url(std::move(url_)), title(std::move(init.title)),
+      isTitleCustom(init.isTitleCustom), author(std::move(init.author)), authorUrl(std::move(init.authorUrl)),
+      summary(std::move(init.summary)), note(std::move(init.note)), tags(std::move(init.tags)),
+      thumbnailUrl(std::move(thumbnailUrl_)), duration(init.duration), isFavorite(init.isFavorite),
+      isWatched(init.isWatched), lastOpenedAt(init.lastOpenedAt), publishedAt(init.publishedAt),
+      metadataState(init.metadataState), fetchAttempts(init.fetchAttempts), categoryName(std::move(init.categoryName)),
+      isCategoryManual(init.isCategoryManual), suggestedTags(std::move(init.suggestedTags)),
+      classifiedAt(init.classifiedAt), aiSummary(std::move(init.aiSummary)),
+      customCategory(std::move(init.customCategory)), folderIds(std::move(init.folderIds))
+{
+    const DateTime now = nowUtc();
+    createdAt = init.createdAt.value_or(now);
+    updatedAt = init.updatedAt.value_or(now);
+
+    // Defaults that depend on the link are only worked out when they are needed.
+    std::optional<Link> link;
+    if (!init.canonicalKey || !init.source || !init.aspectRatio)
+        link = Link::parse(url);
+    if (init.canonicalKey)
+        canonicalKey = std::move(*init.canonicalKey);
+    else if (link)
+        canonicalKey = LinkParser::canonicalKey(*link);
+    else
+        canonicalKey = url;
+    if (init.source)
+        source = *init.source;
+    else if (link)
+        source = Sources::detect(*link);
+    if (init.aspectRatio)
+        aspectRatio = *init.aspectRatio;
+    else if (link)
+        aspectRatio = defaultAspectRatio(*link, source);
+}
+
+void Video::touch()
+{
+    updatedAt = nowUtc();
+    m_searchText.reset();
+}
+
+QString Video::displayTitle() const
+{
+    if (!title.isEmpty())
+        return title;
+    if (source != Source::web)
+        return trf(QStringLiteral("Видео из {app}"), {{QStringLiteral("app"), Sources::displayName(source)}});
+    if (const auto link = uri(); link && !link->host().isEmpty())
+        return link->host();
+    return url;
+}
+
+QString Video::categoryKey() const
+{
+    if (!customCategory.isEmpty())
+        return QStringLiteral("custom:") + customCategory;
+    return categoryName;
+}
+
+std::optional<QString> Video::categoryTitle() const
+{
+    if (!customCategory.isEmpty())
+        return customCategory;
+    return std::nullopt;
+}
+
+bool Video::isMusic() const { return customCategory.isEmpty() && categoryName == u"sound"; }
+
+double Video::gridAspect() const { return std::clamp(aspectRatio, 0.75, kWide); }
+
+const QString &Video::searchText() const
+{
+    if (!m_searchText) {
+        const auto link = uri();
+        const QStringList parts = {title,
+                                   author,
+                                   summary,
+                                   note,
+                                   tags.join(u' '),
+                                   aiSummary,
+                                   Sources::displayName(source),
+                                   link ? link->host() : QString(),
+                                   categoryTitle().value_or(QString()),
+                                   customCategory};
+        m_searchText = Fmt::fold(parts.join(u'\n'));
+    }
+    return *m_searchText;
+}
+
+std::optional<Video> Video::fromJson(const rapidjson::Value &object, const QString &record)
+{
+    const JsonFields f(object, record);
+    const auto urlIt = object.FindMember("url");
+    if (urlIt == object.MemberEnd() || !urlIt->value.IsString())
+        return std::nullopt;
+    QString url = jsonText(urlIt->value);
+    const auto link = Link::parse(url);
+    if (!link || link->host().isEmpty())
+        return std::nullopt;
+
+    VideoInit init;
+    init.id = f.text("id");
+    init.canonicalKey = f.text("canonicalKey");
+    if (const auto platform = f.text("platform"))
+        init.source = Sources::fromName(*platform);
+    init.title = f.text("title").value_or(QString());
+    init.isTitleCustom = f.boolean("isTitleCustom").value_or(false);
+    init.author = f.text("author").value_or(QString());
+    init.authorUrl = f.text("authorURL");
+    init.summary = f.text("summary").value_or(QString());
+    init.note = f.text("note").value_or(QString());
+    init.tags = f.textList("tags").value_or(QStringList());
+    const auto thumbnail = f.text("thumbnailURL");
+    init.aspectRatio = f.number("aspectRatio");
+    init.duration = f.number("duration");
+    init.isFavorite = f.boolean("isFavorite").value_or(false);
+    init.isWatched = f.boolean("isWatched").value_or(false);
+    init.createdAt = f.date("createdAt");
+    init.updatedAt = f.date("updatedAt");
+    init.lastOpenedAt = f.date("lastOpenedAt");
+    init.publishedAt = f.date("publishedAt");
+    if (const auto state = f.text("metadataState"))
+        init.metadataState = metadataStateFromName(*state);
+    const long long attempts = f.integer("fetchAttempts").value_or(0);
+    init.fetchAttempts = int(std::clamp<long long>(attempts, INT_MIN, INT_MAX));
+    init.categoryName = f.text("category").value_or(QString());
+    init.isCategoryManual = f.boolean("categoryManual").value_or(false);
+    init.suggestedTags = f.textList("suggestedTags").value_or(QStringList());
+    init.classifiedAt = f.date("classifiedAt");
+    init.aiSummary = f.text("aiSummary").value_or(QString());
+    init.customCategory = f.text("customCategory").value_or(QString());
+    init.folderIds = f.textList("folderIDs").value_or(QStringList());
+    return Video(std::move(url), thumbnail, std::move(init));
+}
+
+void Video::toJson(JsonWriter &w) const
+{
+    w.StartObject();
+    w.Key("id");
+    writeText(w, id);
+    w.Key("url");
+    writeText(w, url);
+    w.Key("canonicalKey");
+    writeText(w, canonicalKey);
+    w.Key("platform");
+    writeText(w, Sources::name(source));
+    w.Key("title");
+    writeText(w, title);
+    w.Key("isTitleCustom");
+    w.Bool(isTitleCustom);
+    w.Key("author");
+    writeText(w, author);
+    w.Key("authorURL");
+    writeOptionalText(w, authorUrl);
+    w.Key("summary");
+    writeText(w, summary);
+    w.Key("note");
+    writeText(w, note);
+    w.Key("tags");
+    writeTextList(w, tags);
+    w.Key("thumbnailURL");
+    writeOptionalText(w, thumbnailUrl);
+    w.Key("aspectRatio");
+    // JSON has no NaN or infinity; a broken ratio is written as the common one.
+    w.Double(std::isfinite(aspectRatio) ? aspectRatio : kWide);
+    w.Key("duration");
+    if (duration && std::isfinite(*duration))
+        w.Double(*duration);
+    else
+        w.Null();
+    w.Key("isFavorite");
+    w.Bool(isFavorite);
+    w.Key("isWatched");
+    w.Bool(isWatched);
+    w.Key("createdAt");
+    writeDate(w, createdAt);
+    w.Key("updatedAt");
+    writeDate(w, updatedAt);
+    w.Key("lastOpenedAt");
+    writeOptionalDate(w, lastOpenedAt);
+    w.Key("publishedAt");
+    writeOptionalDate(w, publishedAt);
+    w.Key("metadataState");
+    writeText(w, metadataStateName(metadataState));
+    w.Key("fetchAttempts");
+    w.Int(fetchAttempts);
+    w.Key("category");
+    writeText(w, categoryName);
+    w.Key("categoryManual");
+    w.Bool(isCategoryManual);
+    w.Key("suggestedTags");
+    writeTextList(w, suggestedTags);
+    w.Key("classifiedAt");
+    writeOptionalDate(w, classifiedAt);
+    w.Key("aiSummary");
+    writeText(w, aiSummary);
+    w.Key("customCategory");
+    writeText(w, customCategory);
+    w.Key("folderIDs");
+    writeTextList(w, folderIds);
+    w.EndObject();
+}
