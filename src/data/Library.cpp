@@ -141,6 +141,12 @@ QByteArray Library::encodeRecords(const std::vector<Folder> &folders, const std:
         [](const Video &v) -> const Video & { return v; });
 }
 
+Video *Library::prepend(std::unique_ptr<Video> video)
+{
+    m_videos.insert(m_videos.begin(), std::move(video));
+    return m_videos.front().get();
+}
+
 void Library::changed(Video *video)
 {
     if (video)

@@ -39,6 +39,9 @@ public:
     // Touches the video when given one, notifies the listeners once and schedules a save.
     void changed(Video *video = nullptr);
 
+    // Puts a new video in front of the list (the newest place); the caller reports the change.
+    Video *prepend(std::unique_ptr<Video> video);
+
     [[nodiscard]] const std::vector<std::unique_ptr<Video>> &videos() const { return m_videos; }
     [[nodiscard]] const std::vector<std::unique_ptr<Folder>> &folders() const { return m_folders; }
     [[nodiscard]] bool isLoaded() const { return m_loaded; }

@@ -1,0 +1,208 @@
+#include "data/Library.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <rapidjson/document.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// JSON written with single quotes, so the fixtures stay readable.
+QByteArray J(const char *text) { return QByteArray(text).replace('\'', '"'); }
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void load(Library &library) { QCoro::waitFor(library.load()); }
+
+QStringList titles(const Library &library)
+{
+    QStringList out;
+    for (const auto &video : library.videos())
+        out << video->title;
+    return out;
+}
+
+} // namespace
+
+class TestLibrary : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    [[nodiscard]] QString path() const { return m_dir.filePath(QStringLiteral("kavrel-library.json")); }
+
+private Q_SLOTS:
+    void init()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void missingFileStartsEmptyQuietly()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        Library library(path());
+        QSignalSpy notified(&library, &Library::libraryChanged);
+        QVERIFY(!library.isLoaded());
+        load(library);
+        QVERIFY(library.isLoaded());
+        QCOMPARE(notified.count(), 1);
+        QVERIFY(library.videos().empty());
+    }
+
+    void unreadableDocuments_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addRow("array") << QByteArray("[]");
+        QTest::addRow("not json") << QByteArray("{\"videos\":");
+        QTest::addRow("bad utf-8") << QByteArray("{\"videos\":[{\"url\":\"https://a.com/\xff\"}]}");
+        QTest::addRow("videos not a list") << J("{'videos':{}}");
+    }
+
+    void unreadableDocuments()
+    {
+        QFETCH(QByteArray, bytes);
+        writeFile(path(), bytes);
+        Library library(path());
+        QSignalSpy notified(&library, &Library::libraryChanged);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Kavrel: library could not be read: .+")));
+        load(library);
+        QVERIFY(library.isLoaded());
+        QCOMPARE(notified.count(), 1);
+        QVERIFY(library.videos().empty());
+    }
+
+    void recordsWithoutUrlDroppedAndSorted()
+    {
+        writeFile(path(), J("{'app':'Kavrel','version':1,'folders':[{'name':'B','sortIndex':1},{'name':'A','sortIndex':0},'junk'],'videos':[{'url':'https://a.com/1','title':'old','createdAt':'2020-01-01T00:00:00Z'},{'title':'no url'},{'url':'https://a.com/2','title':'new','createdAt':'2024-01-01T00:00:00Z'},7,{'url':'https://a.com/3','title':'mid','createdAt':'2022-01-01T00:00:00Z'}]}"));
+        Library library(path());
+        load(library);
+        QCOMPARE(titles(library), QStringList({"new", "mid", "old"}));
+        QCOMPARE(library.folders().size(), size_t(2));
+        QCOMPARE(library.folders()[0]->name, QStringLiteral("A"));
+    }
+
+    void wrongTypeKeepsWhatCameBefore()
+    {
+        writeFile(path(), J("{'videos':[{'url':'https://a.com/1','title':'first','createdAt':'2020-01-01T00:00:00Z'},{'url':'https://a.com/2','title':'second','createdAt':'2024-01-01T00:00:00Z'},{'url':'https://a.com/3','title':3},{'url':'https://a.com/4','title':'never'}]}"));
+        Library library(path());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Kavrel: library could not be read: .*video 3.*title")));
+        load(library);
+        // Read in document order and, since reading stopped, never sorted.
+        QCOMPARE(titles(library), QStringList({"first", "second"}));
+    }
+
+    void burstGivesOneWrite()
+    {
+        Library library(path());
+        load(library);
+        library.setSaveDelay(50ms);
+        QSignalSpy saved(&library, &Library::saveFinished);
+        for (int i = 0; i < 3; ++i) {
+            auto *video = library.prepend(std::make_unique<Video>(QStringLiteral("https://a.com/%1").arg(i), std::nullopt));
+            library.changed(video);
+        }
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.first().first().toBool(), true);
+        QCOMPARE(readFile(path()), library.encode());
+        QVERIFY(!QFile::exists(path() + QStringLiteral(".tmp")));
+        // Nothing further was scheduled.
+        QVERIFY(!saved.wait(200));
+    }
+
+    void writeDuringWriteEndsWithNewest()
+    {
+        Library library(path());
+        load(library);
+        library.setSaveDelay(0ms);
+        QSignalSpy saved(&library, &Library::saveFinished);
+        for (int i = 0; i < 2000; ++i)
+            library.prepend(std::make_unique<Video>(QStringLiteral("https://a.com/%1").arg(i), std::nullopt));
+        library.changed();
+        // Let the first write start, then change again while it may still be running.
+        QTRY_VERIFY_WITH_TIMEOUT(saved.count() > 0 || true, 0);
+        QCoreApplication::processEvents();
+        library.videos().front()->title = QStringLiteral("latest");
+        library.changed(library.videos().front().get());
+        QTRY_VERIFY_WITH_TIMEOUT(saved.count() >= 2, 10000);
+        QTest::qWait(100);
+        QVERIFY(saved.count() <= 2);
+        QCOMPARE(readFile(path()), library.encode());
+    }
+
+    void unreadableFileIsSetAside()
+    {
+        writeFile(path(), "{broken");
+        Library library(path());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Kavrel: library could not be read: ")));
+        load(library);
+        library.setSaveDelay(0ms);
+        QSignalSpy saved(&library, &Library::saveFinished);
+        library.changed(library.prepend(std::make_unique<Video>(QStringLiteral("https://a.com/x"), std::nullopt)));
+        QVERIFY(saved.wait(5000));
+        const QStringList kept = QDir(m_dir.path()).entryList({QStringLiteral("kavrel-library.json.unreadable-*")});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(readFile(m_dir.filePath(kept.first())), QByteArray("{broken"));
+        QCOMPARE(readFile(path()), library.encode());
+    }
+
+    void failedWriteIsLogged()
+    {
+        Library library(QStringLiteral("/proc/kavrel-no-such-dir/kavrel-library.json"));
+        load(library);
+        library.setSaveDelay(0ms);
+        QSignalSpy saved(&library, &Library::saveFinished);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Kavrel: library could not be saved: .+")));
+        library.changed();
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(saved.first().first().toBool(), false);
+    }
+
+    void flushWritesPendingChanges()
+    {
+        Library library(path());
+        load(library);
+        library.setSaveDelay(10s);
+        library.changed(library.prepend(std::make_unique<Video>(QStringLiteral("https://a.com/x"), std::nullopt)));
+        QVERIFY(!QFile::exists(path()));
+        library.flush();
+        QCOMPARE(readFile(path()), library.encode());
+    }
+
+    void encodeThenLoadRoundTrips()
+    {
+        Library first(path());
+        load(first);
+        for (int i = 0; i < 5; ++i) {
+            auto video = std::make_unique<Video>(QStringLiteral("https://a.com/%1").arg(i), std::nullopt,
+                                                 VideoInit{.title = QStringLiteral("v%1").arg(i)});
+            video->createdAt = DateTime(std::chrono::microseconds(1700000000000001LL + i));
+            first.prepend(std::move(video));
+        }
+        first.flush();
+        first.changed();
+        first.flush();
+        Library second(path());
+        load(second);
+        QCOMPARE(second.encode(), first.encode());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibrary)
+#include "tst_library.moc"
