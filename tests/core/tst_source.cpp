@@ -1,3 +1,4 @@
+#include "core/L10n.h"
 #include "core/Link.h"
 #include "core/Source.h"
 
@@ -17,6 +18,9 @@ class TestSource : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { L10n::resolve(QStringLiteral("ru")); }
+    void cleanupTestCase() { L10n::resolve(QStringLiteral("ru")); }
+
     void detect_data()
     {
         QTest::addColumn<QString>("url");
@@ -146,6 +150,17 @@ private Q_SLOTS:
         QCOMPARE(Sources::openTitle(Source::web), QStringLiteral("Открыть в браузере"));
         QCOMPARE(Sources::openTitle(Source::vk), QStringLiteral("Открыть в VK Видео"));
         QCOMPARE(Sources::openTitle(Source::youtube), QStringLiteral("Открыть в YouTube"));
+    }
+
+    void onlyRussianNamesAreTranslated()
+    {
+        L10n::resolve(QStringLiteral("en"));
+        QCOMPARE(Sources::displayName(Source::vk), QStringLiteral("VK Video"));
+        QCOMPARE(Sources::displayName(Source::dzen), QStringLiteral("Dzen"));
+        QCOMPARE(Sources::displayName(Source::web), QStringLiteral("Website"));
+        QCOMPARE(Sources::displayName(Source::youtube), QStringLiteral("YouTube"));
+        QCOMPARE(Sources::openTitle(Source::vk), QStringLiteral("Open in VK Video"));
+        QCOMPARE(Sources::openTitle(Source::web), QStringLiteral("Open in Browser"));
     }
 };
 
