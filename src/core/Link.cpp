@@ -1,9 +1,14 @@
 #include "core/Link.h"
 
+#include <QStringTokenizer>
+
 namespace {
 
 QString decodeComponent(QStringView encoded, bool plusIsSpace)
 {
+    // Most names and values carry nothing to decode; they are taken as they are.
+    if (!encoded.contains(u'%') && !(plusIsSpace && encoded.contains(u'+')))
+        return encoded.toString();
     QByteArray bytes = encoded.toUtf8();
     if (plusIsSpace)
         bytes.replace('+', ' ');
@@ -14,7 +19,7 @@ QString decodeComponent(QStringView encoded, bool plusIsSpace)
 QList<Link::Parameter> parseQuery(const QString &query)
 {
     QList<Link::Parameter> parameters;
-    for (const QStringView piece : QStringView(query).split(u'&')) {
+    for (const QStringView piece : qTokenize(query, u'&')) {
         const qsizetype equals = piece.indexOf(u'=');
         const QString name = decodeComponent(equals < 0 ? piece : piece.left(equals), true);
         if (name.isEmpty())

@@ -119,16 +119,18 @@ QList<Link> LinkParser::urls(const QString &input)
 
     // A span that starts inside an earlier one is part of it (a bare host inside a query value, say).
     QList<Link> links;
-    QSet<QString> seen;
+    // Equal parsed links have equal text forms; comparing them spares writing each text out.
+    QSet<QUrl> seen;
+    seen.reserve(qsizetype(spans.size()));
+    links.reserve(qsizetype(spans.size()));
     qsizetype mark = 0;
     for (const Span &span : spans) {
         if (span.start < mark)
             continue;
         mark = span.end;
         if (auto link = makeUri(QStringView(text).mid(span.start, span.end - span.start))) {
-            QString textForm = link->toString();
-            if (!seen.contains(textForm)) {
-                seen.insert(std::move(textForm));
+            if (!seen.contains(link->url())) {
+                seen.insert(link->url());
                 links.append(std::move(*link));
             }
         }
@@ -143,9 +145,12 @@ std::optional<Link> LinkParser::makeUri(QStringView candidate)
         text.chop(1);
     if (text.isEmpty())
         return std::nullopt;
-    QString full = text.toString();
-    if (!text.startsWith(u"http", Qt::CaseInsensitive))
-        full.prepend(u"https://");
+    const bool hasScheme = text.startsWith(u"http", Qt::CaseInsensitive);
+    QString full;
+    full.reserve(text.size() + (hasScheme ? 0 : 8));
+    if (!hasScheme)
+        full += QLatin1String("https://");
+    full += text;
     auto link = Link::parse(full);
     if (!link || link->host().isEmpty() || !link->host().contains(u'.'))
         return std::nullopt;

@@ -74,10 +74,23 @@ const QRegularExpression &LinkPatterns::bare()
 
 bool LinkPatterns::hasInvisible(QStringView text)
 {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x200B && u <= 0x200F) || u == 0x2060 || u == 0xFEFF || u == 0x00AD)
+    // Blocks without an early exit and with bitwise tests let the compiler test many characters at once.
+    constexpr qsizetype block = 64;
+    const char16_t *data = text.utf16();
+    const qsizetype size = text.size();
+    const auto invisible = [](unsigned u) {
+        return unsigned(u - 0x200Bu <= 4u) | unsigned(u == 0x2060u) | unsigned(u == 0xFEFFu) | unsigned(u == 0x00ADu);
+    };
+    qsizetype i = 0;
+    for (; i + block <= size; i += block) {
+        unsigned any = 0;
+        for (qsizetype j = 0; j < block; ++j)
+            any |= invisible(data[i + j]);
+        if (any)
             return true;
     }
+    for (; i < size; ++i)
+        if (invisible(data[i]))
+            return true;
     return false;
 }
