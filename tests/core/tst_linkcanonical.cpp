@@ -146,6 +146,31 @@ private Q_SLOTS:
         QCOMPARE(LinkParser::normalize(link(url)).toString(), normalized);
     }
 
+    void trackingParametersDropped_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name :
+            {"si", "feature", "igsh", "igshid", "fbclid", "gclid", "yclid", "mc_cid", "mc_eid", "ref", "ref_src",
+                "ref_url", "share_id", "share_app_id", "sender_device", "sender_web_id", "is_from_webapp", "web_id",
+                "u_code", "preview_pb", "checksum", "sec_user_id", "timestamp", "utm_id", "rdt", "mibextid", "xmt",
+                "from", "pp", "embeds_referring_euri", "source_ve_path", "ab_channel", "context", "app", "is_copy_url",
+                "share_source", "social_sharing", "utm_source", "utm_", "utm_anything_else"})
+            QTest::addRow("%s", name) << QString::fromLatin1(name);
+    }
+    void trackingParametersDropped()
+    {
+        QFETCH(QString, name);
+        const QString url = u"https://example.com/a?keep=1&"_qs + name + u"=x&last=2"_qs;
+        QCOMPARE(LinkParser::normalize(link(url)).toString(), u"https://example.com/a?keep=1&last=2"_qs);
+    }
+
+    void similarNamesKept()
+    {
+        // Only the listed names and the "utm_" prefix go; names that merely look alike stay.
+        const QString url = u"https://example.com/a?UTM_source=1&refs=2&utm=3&sid=4&p=5"_qs;
+        QCOMPARE(LinkParser::normalize(link(url)).toString(), url);
+    }
+
     void canonicalKey_data()
     {
         QTest::addColumn<QStringList>("urls");
