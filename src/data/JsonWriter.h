@@ -34,6 +34,16 @@ template <class W> void writeTextList(W &w, const QStringList &list)
     w.EndArray();
 }
 
+// The shortest text that reads back to the same value, laid out like JavaScript's number text, with
+// ".0" after whole values (213.0, 0.30000000000000004, 1e+21, 1.5e-7).
+[[nodiscard]] QByteArray formatReal(double value);
+
+template <class W> void writeReal(W &w, double value)
+{
+    const QByteArray text = formatReal(value);
+    w.RawValue(text.constData(), size_t(text.size()), rapidjson::kNumberType);
+}
+
 template <class W> void writeDate(W &w, DateTime time) { writeText(w, formatIsoDate(time)); }
 
 template <class W> void writeOptionalDate(W &w, const std::optional<DateTime> &time)

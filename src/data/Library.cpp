@@ -91,7 +91,7 @@ QCoro::Task<> Library::load()
 void Library::decode(const QByteArray &bytes)
 {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseValidateEncodingFlag>(bytes.constData(), size_t(bytes.size()));
+    doc.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(bytes.constData(), size_t(bytes.size()));
     if (doc.HasParseError())
         throw FormatError(QStringLiteral("%1 at byte %2")
                               .arg(QString::fromUtf8(rapidjson::GetParseError_En(doc.GetParseError())))

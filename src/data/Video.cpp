@@ -193,10 +193,10 @@ void Video::toJson(JsonWriter &w) const
     writeOptionalText(w, thumbnailUrl);
     w.Key("aspectRatio");
     // JSON has no NaN or infinity; a broken ratio is written as the common one.
-    w.Double(std::isfinite(aspectRatio) ? aspectRatio : kWide);
+    writeReal(w, std::isfinite(aspectRatio) ? aspectRatio : kWide);
     w.Key("duration");
     if (duration && std::isfinite(*duration))
-        w.Double(*duration);
+        writeReal(w, *duration);
     else
         w.Null();
     w.Key("isFavorite");
