@@ -68,6 +68,7 @@ void Video::touch()
 {
     updatedAt = nowUtc();
     m_searchText.reset();
+    m_frozen.copy.reset();
 }
 
 QString Video::displayTitle() const
@@ -118,9 +119,9 @@ const QString &Video::searchText() const
     return *m_searchText;
 }
 
-std::optional<Video> Video::fromJson(const rapidjson::Value &object, const QString &record)
+std::optional<Video> Video::fromJson(const rapidjson::Value &object, int number)
 {
-    const JsonFields f(object, record);
+    const JsonFields f(object, "video", number);
     const auto urlIt = object.FindMember("url");
     if (urlIt == object.MemberEnd() || !urlIt->value.IsString())
         return std::nullopt;

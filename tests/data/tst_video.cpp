@@ -26,7 +26,7 @@ QByteArray encode(const Video &video)
     return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
 }
 
-std::optional<Video> read(const QByteArray &json) { return Video::fromJson(parse(json), QStringLiteral("video 1")); }
+std::optional<Video> read(const QByteArray &json) { return Video::fromJson(parse(json), 1); }
 
 } // namespace
 
