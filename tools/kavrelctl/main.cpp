@@ -1,9 +1,11 @@
 #include "Command.h"
 #include "core/AppIdentity.h"
+#include "core/L10n.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 std::vector<Command> &CommandRegistry::all()
 {
@@ -43,6 +45,21 @@ int main(int argc, char *argv[])
     CtlContext ctx{out, err};
 
     QStringList args = app.arguments().mid(1);
+    // The language of the texts commands print; without --lang, the system's.
+    std::optional<QString> language;
+    if (!args.isEmpty() && (args.first() == u"--lang" || args.first().startsWith(u"--lang="))) {
+        const QString option = args.takeFirst();
+        if (option.startsWith(u"--lang="))
+            language = option.mid(7);
+        else if (!args.isEmpty())
+            language = args.takeFirst();
+        if (!language || !L10n::isSupported(*language)) {
+            err << "kavrelctl: --lang takes ru, en or uk\n";
+            usage(err);
+            return ctlUsage;
+        }
+    }
+    L10n::resolve(language);
     if (args.isEmpty()) {
         usage(err);
         return ctlUsage;
