@@ -19,7 +19,8 @@ namespace {
 // The start sequence; everything here runs before the first frame.
 QCoro::Task<> start(QGuiApplication &app, QQmlApplicationEngine &engine, QStringList args)
 {
-    auto *prefs = new Prefs(&app);
+    // Opens the settings and resolves the interface language, so every text from here on is in it.
+    auto *prefs = Prefs::load(&app);
 
     auto *library = new Library(QString(), &app);
     co_await library->load();

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <cstring>
 
 using namespace std::chrono;
 
@@ -55,6 +56,47 @@ QString formatDate(DateTime time, bool withFraction)
 } // namespace
 
 QString formatIsoDate(DateTime time) { return formatDate(time, true); }
+
+int formatIsoDate(DateTime time, char *out)
+{
+    const auto dayPoint = floor<days>(time);
+    const year_month_day ymd{dayPoint};
+    const hh_mm_ss<microseconds> hms{time - dayPoint};
+    const int y = int(ymd.year());
+    if (y < 0 || y > 9999) {
+        // Rare enough to take the general path.
+        const QByteArray text = formatDate(time, true).toLatin1();
+        std::memcpy(out, text.constData(), size_t(text.size()));
+        return int(text.size());
+    }
+    auto put = [&out](long long value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[i] = char('0' + value % 10);
+            value /= 10;
+        }
+        out += width;
+    };
+    char *start = out;
+    put(y, 4);
+    *out++ = '-';
+    put(unsigned(ymd.month()), 2);
+    *out++ = '-';
+    put(unsigned(ymd.day()), 2);
+    *out++ = 'T';
+    put(hms.hours().count(), 2);
+    *out++ = ':';
+    put(hms.minutes().count(), 2);
+    *out++ = ':';
+    put(hms.seconds().count(), 2);
+    *out++ = '.';
+    const long long micros = hms.subseconds().count();
+    if (micros % 1000 == 0)
+        put(micros / 1000, 3);
+    else
+        put(micros, 6);
+    *out++ = 'Z';
+    return int(out - start);
+}
 QString formatIsoDateSeconds(DateTime time) { return formatDate(time, false); }
 
 namespace {

@@ -14,6 +14,8 @@ using DateTime = std::chrono::sys_time<std::chrono::microseconds>;
 // YYYY-MM-DDTHH:MM:SS.mmmZ; six fraction digits when the microseconds are not zero; years outside
 // 0..9999 in the extended form with sign and six digits.
 [[nodiscard]] QString formatIsoDate(DateTime time);
+// The same into a buffer of at least 40 bytes (no terminating zero); answers the length.
+int formatIsoDate(DateTime time, char *out);
 // The same without any fraction of a second.
 [[nodiscard]] QString formatIsoDateSeconds(DateTime time);
 

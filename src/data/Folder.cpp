@@ -12,9 +12,9 @@ Folder::Folder(QString name, int sortIndex, QString symbol, FolderInit init)
 {
 }
 
-Folder Folder::fromJson(const rapidjson::Value &object, const QString &record)
+Folder Folder::fromJson(const rapidjson::Value &object, int number)
 {
-    const JsonFields f(object, record);
+    const JsonFields f(object, "folder", number);
     auto id = f.text("id");
     auto name = f.text("name");
     auto symbol = f.text("symbol");

@@ -22,7 +22,7 @@ public:
     Folder(QString name, int sortIndex, QString symbol, FolderInit init = {});
 
     // Never fails on missing keys; throws FormatError on a value of the wrong type.
-    [[nodiscard]] static Folder fromJson(const rapidjson::Value &object, const QString &record);
+    [[nodiscard]] static Folder fromJson(const rapidjson::Value &object, int number);
     void toJson(JsonWriter &w) const;
 
     QString id;

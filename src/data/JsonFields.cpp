@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-JsonFields::JsonFields(const rapidjson::Value &object, QString record)
-    : m_object(object), m_record(std::move(record))
+JsonFields::JsonFields(const rapidjson::Value &object, const char *kind, int number)
+    : m_object(object), m_kind(kind), m_number(number)
 {
 }
 
@@ -19,7 +19,10 @@ bool JsonFields::has(const char *key) const { return find(key) != nullptr; }
 
 void JsonFields::wrongType(const char *key, const char *expected) const
 {
-    throw FormatError(QStringLiteral("%1: \"%2\" is not %3").arg(m_record, QLatin1String(key), QLatin1String(expected))
+    throw FormatError(QStringLiteral("%1 %2: \"%3\" is not %4")
+                          .arg(QLatin1String(m_kind))
+                          .arg(m_number)
+                          .arg(QLatin1String(key), QLatin1String(expected))
                           .toStdString());
 }
 

@@ -21,7 +21,8 @@ public:
 class JsonFields
 {
 public:
-    JsonFields(const rapidjson::Value &object, QString record);
+    // The record is named in errors as "<kind> <number>"; the name is only built when needed.
+    JsonFields(const rapidjson::Value &object, const char *kind, int number);
 
     [[nodiscard]] bool has(const char *key) const;
     [[nodiscard]] std::optional<QString> text(const char *key) const;
@@ -38,7 +39,8 @@ private:
     [[nodiscard]] const rapidjson::Value *find(const char *key) const;
 
     const rapidjson::Value &m_object;
-    QString m_record;
+    const char *m_kind;
+    int m_number;
 };
 
 [[nodiscard]] inline QString jsonText(const rapidjson::Value &value)

@@ -14,7 +14,7 @@
 struct Library::Snapshot
 {
     std::vector<Folder> folders;
-    std::vector<Video> videos;
+    std::vector<std::shared_ptr<const Video>> videos;
     QString path;
     bool setAside = false;
 };
@@ -25,8 +25,8 @@ template <class Folders, class Videos, class FolderOf, class VideoOf>
 QByteArray encodeDocument(const Folders &folders, const Videos &videos, FolderOf folderOf, VideoOf videoOf)
 {
     rapidjson::StringBuffer buffer;
-    // About 1.2 KB per video; growing the buffer in one step saves most reallocations.
-    buffer.Reserve(size_t(videos.size()) * 1200 + 256);
+    // A video takes about 1.3 KB; reserving once saves copying the document while it grows.
+    buffer.Reserve(size_t(videos.size()) * 1800 + 256);
     JsonWriter w(buffer);
     w.StartObject();
     w.Key("app");
@@ -77,8 +77,8 @@ QCoro::Task<> Library::load()
     QString path;
     try {
         path = filePath();
-        if (const auto bytes = readLibrary(path); bytes && !bytes->isEmpty())
-            decode(*bytes);
+        if (auto bytes = readLibrary(path); bytes && !bytes->isEmpty())
+            decode(std::move(*bytes));
     } catch (const std::exception &error) {
         qCWarning(lcLibrary).noquote() << "Kavrel: library could not be read:" << QString::fromStdString(error.what());
         m_setAsidePending = !path.isEmpty() && QFileInfo::exists(path);
@@ -88,10 +88,11 @@ QCoro::Task<> Library::load()
     co_return;
 }
 
-void Library::decode(const QByteArray &bytes)
+void Library::decode(QByteArray bytes)
 {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseValidateEncodingFlag>(bytes.constData(), size_t(bytes.size()));
+    // Parsed in place: the texts are read straight out of the file's bytes.
+    doc.ParseInsitu<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(bytes.data());
     if (doc.HasParseError())
         throw FormatError(QStringLiteral("%1 at byte %2")
                               .arg(QString::fromUtf8(rapidjson::GetParseError_En(doc.GetParseError())))
@@ -106,7 +107,7 @@ void Library::decode(const QByteArray &bytes)
         for (const auto &item : list->GetArray()) {
             ++n;
             if (item.IsObject())
-                m_folders.push_back(std::make_unique<Folder>(Folder::fromJson(item, QStringLiteral("folder %1").arg(n))));
+                m_folders.push_back(std::make_unique<Folder>(Folder::fromJson(item, n)));
         }
     }
     m_videos.clear();
@@ -117,7 +118,7 @@ void Library::decode(const QByteArray &bytes)
             ++n;
             if (!item.IsObject())
                 continue;
-            if (auto video = Video::fromJson(item, QStringLiteral("video %1").arg(n)))
+            if (auto video = Video::fromJson(item, n))
                 m_videos.push_back(std::make_unique<Video>(std::move(*video)));
         }
     }
@@ -134,11 +135,12 @@ QByteArray Library::encode() const
         [](const auto &v) -> const Video & { return *v; });
 }
 
-QByteArray Library::encodeRecords(const std::vector<Folder> &folders, const std::vector<Video> &videos)
+QByteArray Library::encodeRecords(const std::vector<Folder> &folders,
+                                  const std::vector<std::shared_ptr<const Video>> &videos)
 {
     return encodeDocument(
         folders, videos, [](const Folder &f) -> const Folder & { return f; },
-        [](const Video &v) -> const Video & { return v; });
+        [](const auto &v) -> const Video & { return *v; });
 }
 
 Video *Library::prepend(std::unique_ptr<Video> video)
@@ -151,21 +153,29 @@ void Library::changed(Video *video)
 {
     if (video)
         video->touch();
+    else
+        m_unnamedEdits = true;
     Q_EMIT libraryChanged();
     save();
 }
 
 void Library::save() { m_saveTimer.start(); }
 
-std::shared_ptr<Library::Snapshot> Library::takeSnapshot() const
+std::shared_ptr<Library::Snapshot> Library::takeSnapshot()
 {
     auto snap = std::make_shared<Snapshot>();
     snap->folders.reserve(m_folders.size());
     for (const auto &folder : m_folders)
         snap->folders.push_back(*folder);
+    // Records unchanged since the last picture are shared with it; only what was touched since is
+    // copied. A change reported without naming its video may have edited any of them.
+    const bool all = std::exchange(m_unnamedEdits, false);
     snap->videos.reserve(m_videos.size());
-    for (const auto &video : m_videos)
-        snap->videos.push_back(*video);
+    for (const auto &video : m_videos) {
+        if (all || !video->m_frozen.copy)
+            video->m_frozen.copy = std::make_shared<const Video>(*video);
+        snap->videos.push_back(video->m_frozen.copy);
+    }
     return snap;
 }
 

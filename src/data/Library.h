@@ -29,7 +29,7 @@ public:
     // what could be read before the fault.
     QCoro::Task<> load();
     // Fills the library from a document; throws on the first fault (records read before it stay).
-    void decode(const QByteArray &bytes);
+    void decode(QByteArray bytes);
     [[nodiscard]] QByteArray encode() const;
 
     // Schedules a write of the whole file after the debounce delay; returns at once.
@@ -52,6 +52,10 @@ public:
 
     void setSaveDelay(std::chrono::milliseconds delay) { m_saveTimer.setInterval(delay); }
 
+    // The consistent picture a save writes, taken on this thread when the save timer fires.
+    struct Snapshot;
+    [[nodiscard]] std::shared_ptr<Snapshot> takeSnapshot();
+
 Q_SIGNALS:
     // The change notification: listeners rebuild from the library's current content.
     void libraryChanged();
@@ -64,17 +68,18 @@ protected:
     std::vector<std::unique_ptr<Folder>> &mutableFolders() { return m_folders; }
 
 private:
-    struct Snapshot;
     void writeSnapshot();
     QCoro::Task<> drainWrites();
-    [[nodiscard]] std::shared_ptr<Snapshot> takeSnapshot() const;
-    static QByteArray encodeRecords(const std::vector<Folder> &folders, const std::vector<Video> &videos);
+    static QByteArray encodeRecords(const std::vector<Folder> &folders,
+                                    const std::vector<std::shared_ptr<const Video>> &videos);
     static QString writeNow(const QString &path, const QByteArray &bytes, bool setAside);
 
     QString m_filePath;
     std::vector<std::unique_ptr<Video>> m_videos;
     std::vector<std::unique_ptr<Folder>> m_folders;
     bool m_loaded = false;
+    // A change was reported without naming its video, so the next picture copies every record.
+    bool m_unnamedEdits = true;
     // The file on disk could not be read; it is moved aside before the first save replaces it.
     bool m_setAsidePending = false;
 

@@ -68,6 +68,7 @@ void Video::touch()
 {
     updatedAt = nowUtc();
     m_searchText.reset();
+    m_frozen.copy.reset();
 }
 
 QString Video::displayTitle() const
@@ -118,9 +119,9 @@ const QString &Video::searchText() const
     return *m_searchText;
 }
 
-std::optional<Video> Video::fromJson(const rapidjson::Value &object, const QString &record)
+std::optional<Video> Video::fromJson(const rapidjson::Value &object, int number)
 {
-    const JsonFields f(object, record);
+    const JsonFields f(object, "video", number);
     const auto urlIt = object.FindMember("url");
     if (urlIt == object.MemberEnd() || !urlIt->value.IsString())
         return std::nullopt;
@@ -193,10 +194,10 @@ void Video::toJson(JsonWriter &w) const
     writeOptionalText(w, thumbnailUrl);
     w.Key("aspectRatio");
     // JSON has no NaN or infinity; a broken ratio is written as the common one.
-    w.Double(std::isfinite(aspectRatio) ? aspectRatio : kWide);
+    writeReal(w, std::isfinite(aspectRatio) ? aspectRatio : kWide);
     w.Key("duration");
     if (duration && std::isfinite(*duration))
-        w.Double(*duration);
+        writeReal(w, *duration);
     else
         w.Null();
     w.Key("isFavorite");

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <rapidjson/document.h>
 
@@ -51,7 +52,7 @@ public:
     Video(QString url, std::optional<QString> thumbnailUrl, VideoInit init = {});
 
     // Nothing when the record has no usable link; throws FormatError on a value of the wrong type.
-    [[nodiscard]] static std::optional<Video> fromJson(const rapidjson::Value &object, const QString &record);
+    [[nodiscard]] static std::optional<Video> fromJson(const rapidjson::Value &object, int number);
     void toJson(JsonWriter &w) const;
 
     // Marks the record as changed now and forgets the cached search text.
@@ -98,5 +99,24 @@ public:
     QStringList folderIds;
 
 private:
+    friend class Library;
+
+    // A frozen copy of this record for the file writer; dropped by touch. Copies of a record never
+    // inherit it, so old pictures are not kept alive through each other.
+    struct FrozenSlot
+    {
+        FrozenSlot() = default;
+        FrozenSlot(const FrozenSlot &) {}
+        FrozenSlot &operator=(const FrozenSlot &)
+        {
+            copy.reset();
+            return *this;
+        }
+        FrozenSlot(FrozenSlot &&) = default;
+        FrozenSlot &operator=(FrozenSlot &&) = default;
+        std::shared_ptr<const Video> copy;
+    };
+
     mutable std::optional<QString> m_searchText;
+    mutable FrozenSlot m_frozen;
 };

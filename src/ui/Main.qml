@@ -23,6 +23,17 @@ ApplicationWindow {
         sourceComponent: root.services.prefs.onboarded ? shell : welcome
     }
 
+    // Every notifying preference rebuilds the frame, so language, theme and the first-run gate
+    // take effect at once.
+    Connections {
+        target: root.services.prefs
+
+        function onPrefsChanged() {
+            home.active = false
+            home.active = true
+        }
+    }
+
     Component {
         id: welcome
 

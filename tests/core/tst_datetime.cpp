@@ -23,18 +23,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("micros");
         QTest::addColumn<QString>("text");
-        QTest::addRow("milliseconds") << utc(2024, 3, 5, 7, 8, 9, 120000).time_since_epoch().count()
+        QTest::addRow("milliseconds") << qint64(utc(2024, 3, 5, 7, 8, 9, 120000).time_since_epoch().count())
                                       << "2024-03-05T07:08:09.120Z";
-        QTest::addRow("whole second") << utc(2024, 3, 5, 7, 8, 9).time_since_epoch().count()
+        QTest::addRow("whole second") << qint64(utc(2024, 3, 5, 7, 8, 9).time_since_epoch().count())
                                       << "2024-03-05T07:08:09.000Z";
-        QTest::addRow("microseconds") << utc(2024, 3, 5, 7, 8, 9, 120001).time_since_epoch().count()
+        QTest::addRow("microseconds") << qint64(utc(2024, 3, 5, 7, 8, 9, 120001).time_since_epoch().count())
                                       << "2024-03-05T07:08:09.120001Z";
-        QTest::addRow("year 0") << utc(0, 1, 1, 0, 0, 0).time_since_epoch().count() << "0000-01-01T00:00:00.000Z";
-        QTest::addRow("year 10000") << utc(10000, 1, 1, 0, 0, 0).time_since_epoch().count()
+        QTest::addRow("year 0") << qint64(utc(0, 1, 1, 0, 0, 0).time_since_epoch().count()) << "0000-01-01T00:00:00.000Z";
+        QTest::addRow("year 10000") << qint64(utc(10000, 1, 1, 0, 0, 0).time_since_epoch().count())
                                     << "+010000-01-01T00:00:00.000Z";
-        QTest::addRow("year -1") << utc(-1, 12, 31, 23, 59, 59).time_since_epoch().count()
+        QTest::addRow("year -1") << qint64(utc(-1, 12, 31, 23, 59, 59).time_since_epoch().count())
                                  << "-000001-12-31T23:59:59.000Z";
-        QTest::addRow("before 1970") << utc(1969, 12, 31, 23, 59, 59, 999999).time_since_epoch().count()
+        QTest::addRow("before 1970") << qint64(utc(1969, 12, 31, 23, 59, 59, 999999).time_since_epoch().count())
                                      << "1969-12-31T23:59:59.999999Z";
     }
 

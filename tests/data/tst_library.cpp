@@ -146,6 +146,31 @@ private Q_SLOTS:
         QCOMPARE(readFile(path()), library.encode());
     }
 
+    void laterSavesSeeEveryEdit()
+    {
+        // Saves after the first share unchanged records with the previous picture; every kind of
+        // reported edit must still reach the file.
+        Library library(path());
+        load(library);
+        library.setSaveDelay(0ms);
+        QSignalSpy saved(&library, &Library::saveFinished);
+        for (int i = 0; i < 3; ++i)
+            library.prepend(std::make_unique<Video>(QStringLiteral("https://a.com/%1").arg(i), std::nullopt));
+        library.changed();
+        QVERIFY(saved.wait(5000));
+
+        Video *second = library.videos()[1].get();
+        second->title = QStringLiteral("named edit");
+        library.changed(second);
+        QVERIFY(saved.wait(5000));
+        QVERIFY(readFile(path()).contains("named edit"));
+
+        library.videos()[2]->note = QStringLiteral("unnamed edit");
+        library.changed();
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(readFile(path()), library.encode());
+    }
+
     void unreadableFileIsSetAside()
     {
         writeFile(path(), "{broken");

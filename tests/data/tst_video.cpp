@@ -13,7 +13,7 @@ QByteArray J(const char *text) { return QByteArray(text).replace('\'', '"'); }
 rapidjson::Document parse(const QByteArray &json)
 {
     rapidjson::Document doc;
-    doc.Parse(json.constData(), size_t(json.size()));
+    doc.Parse<rapidjson::kParseFullPrecisionFlag>(json.constData(), size_t(json.size()));
     Q_ASSERT(!doc.HasParseError());
     return doc;
 }
@@ -26,7 +26,7 @@ QByteArray encode(const Video &video)
     return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
 }
 
-std::optional<Video> read(const QByteArray &json) { return Video::fromJson(parse(json), QStringLiteral("video 1")); }
+std::optional<Video> read(const QByteArray &json) { return Video::fromJson(parse(json), 1); }
 
 } // namespace
 
@@ -155,7 +155,7 @@ private Q_SLOTS:
         const QByteArray json = encode(original);
         const auto copy = read(json);
         QVERIFY(copy);
-        QCOMPARE(encode(*copy), json);
+        QCOMPARE(QString::fromUtf8(encode(*copy)), QString::fromUtf8(json));
         QCOMPARE(copy->createdAt, original.createdAt);
         QCOMPARE(copy->aspectRatio, original.aspectRatio);
         QCOMPARE(copy->publishedAt, original.publishedAt);
@@ -174,14 +174,38 @@ private Q_SLOTS:
         init.updatedAt = DateTime(std::chrono::microseconds(0));
         const Video video(QStringLiteral("https://example.com/v"), std::nullopt, init);
         QCOMPARE(encode(video),
-                 J("{'id':'ID','url':'https://example.com/v','canonicalKey':'KEY','platform':'web',)'
-                            R'('title':'','isTitleCustom':false,'author':'','authorURL':null,'summary':'','note':'',)'
-                            R'('tags':[],'thumbnailURL':null,'aspectRatio':1.7777777777777777,'duration':null,)'
-                            R'('isFavorite':false,'isWatched':false,'createdAt':'1970-01-01T00:00:00.000Z',)'
-                            R'('updatedAt':'1970-01-01T00:00:00.000Z','lastOpenedAt':null,'publishedAt':null,)'
-                            R'('metadataState':'pending','fetchAttempts':0,'category':'','categoryManual':false,)'
-                            R'('suggestedTags':[],'classifiedAt':null,'aiSummary':'','customCategory':'',)'
-                            R'('folderIDs':[]}"));
+                 J("{'id':'ID','url':'https://example.com/v','canonicalKey':'KEY','platform':'web',"
+                   "'title':'','isTitleCustom':false,'author':'','authorURL':null,'summary':'','note':'',"
+                   "'tags':[],'thumbnailURL':null,'aspectRatio':1.7777777777777777,'duration':null,"
+                   "'isFavorite':false,'isWatched':false,'createdAt':'1970-01-01T00:00:00.000Z',"
+                   "'updatedAt':'1970-01-01T00:00:00.000Z','lastOpenedAt':null,'publishedAt':null,"
+                   "'metadataState':'pending','fetchAttempts':0,'category':'','categoryManual':false,"
+                   "'suggestedTags':[],'classifiedAt':null,'aiSummary':'','customCategory':'',"
+                   "'folderIDs':[]}"));
+    }
+
+    void realsInShortestForm_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addRow("whole") << 213.0 << QByteArray("213.0");
+        QTest::addRow("zero") << 0.0 << QByteArray("0.0");
+        QTest::addRow("shortest") << 0.1 + 0.2 << QByteArray("0.30000000000000004");
+        QTest::addRow("16:9") << 16.0 / 9.0 << QByteArray("1.7777777777777777");
+        QTest::addRow("2:3") << 2.0 / 3.0 << QByteArray("0.6666666666666666");
+        QTest::addRow("negative") << -1.5 << QByteArray("-1.5");
+        QTest::addRow("large whole") << 123456789012345680.0 << QByteArray("123456789012345680.0");
+        QTest::addRow("huge") << 1e21 << QByteArray("1e+21");
+        QTest::addRow("small") << 0.000001 << QByteArray("0.000001");
+        QTest::addRow("tiny") << 1.5e-7 << QByteArray("1.5e-7");
+    }
+
+    void realsInShortestForm()
+    {
+        QFETCH(double, value);
+        QFETCH(QByteArray, text);
+        QCOMPARE(formatReal(value), text);
+        QCOMPARE(text.toDouble(), value);
     }
 
     void derivedValues()
