@@ -247,7 +247,9 @@ int runAt(const QStringList &args, CtlContext &ctx)
         ctx.err << "Try 'kavrelctl at --help'.\n";
         return ctlUsage;
     }
-    return runPerLink(u"at"_qs, u"Prints, for each link, a link that opens the content at SECONDS."_qs,
+    return runPerLink(u"at"_qs,
+        u"kavrelctl at SECONDS [URL…]: prints, for each link, a link that opens the content at SECONDS "
+        "(the first argument, a whole number)."_qs,
         u"SECONDS [URL…]"_qs, rest, ctx, [seconds](QCommandLineParser &) -> LinkAnswer {
             return [seconds](const QString &input, const Link &link, bool json) {
                 const QString url = LinkParser::urlAt(link, seconds.value_or(0)).toString();
