@@ -17,13 +17,6 @@
 
 namespace {
 
-class TestLibrary : public Library
-{
-public:
-    using Library::Library;
-    using Library::mutableVideos;
-};
-
 double medianMs(int runs, const std::function<void()> &work)
 {
     std::vector<double> times;
@@ -82,14 +75,14 @@ void run(int count, int runs)
     QTemporaryDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/bench-XXXXXX"));
     const QString path = dir.filePath(QStringLiteral("kavrel-library.json"));
     QRandomGenerator rng(42);
-    TestLibrary source(path);
+    Library source(path);
     for (int i = 0; i < count; ++i)
-        source.mutableVideos().push_back(makeVideo(i, rng));
+        source.insertByCreation(makeVideo(i, rng));
     const QByteArray bytes = source.encode();
     writeLibrary(path, bytes);
 
     const double load = medianMs(runs, [&] {
-        TestLibrary library(path);
+        Library library(path);
         library.decode(*readLibrary(path));
     });
     const double dom = medianMs(runs, [&] {

@@ -1,5 +1,7 @@
 #include "data/Library.h"
 
+#include "core/Fmt.h"
+#include "core/LinkParser.h"
 #include "core/Log.h"
 #include "data/JsonFields.h"
 #include "data/Storage.h"
@@ -68,9 +70,15 @@ Library::Library(QString filePath, QObject *parent) : QObject(parent), m_filePat
     m_writer.setMaxThreadCount(1);
 }
 
-Library::~Library() { m_writer.waitForDone(); }
+Library::~Library()
+{
+    m_writer.waitForDone();
+}
 
-QString Library::filePath() const { return m_filePath.isEmpty() ? libraryFilePath() : m_filePath; }
+QString Library::filePath() const
+{
+    return m_filePath.isEmpty() ? libraryFilePath() : m_filePath;
+}
 
 QCoro::Task<> Library::load()
 {
@@ -101,6 +109,14 @@ void Library::decode(QByteArray bytes)
     if (!doc.IsObject())
         throw FormatError("the document is not an object");
 
+    // Whatever happens below, the index describes what ended up in the lists.
+    struct Reindex
+    {
+        Library *library;
+        ~Reindex() { library->rebuildIndex(); }
+    } reindex{this};
+    m_sortedByCreation = false;
+
     m_folders.clear();
     if (const auto *list = recordList(doc, "folders")) {
         int n = 0;
@@ -122,10 +138,11 @@ void Library::decode(QByteArray bytes)
                 m_videos.push_back(std::make_unique<Video>(std::move(*video)));
         }
     }
-    std::stable_sort(m_videos.begin(), m_videos.end(),
-                     [](const auto &a, const auto &b) { return a->createdAt > b->createdAt; });
-    std::stable_sort(m_folders.begin(), m_folders.end(),
-                     [](const auto &a, const auto &b) { return a->sortIndex < b->sortIndex; });
+    std::stable_sort(
+        m_videos.begin(), m_videos.end(), [](const auto &a, const auto &b) { return a->createdAt > b->createdAt; });
+    std::stable_sort(
+        m_folders.begin(), m_folders.end(), [](const auto &a, const auto &b) { return a->sortIndex < b->sortIndex; });
+    m_sortedByCreation = true;
 }
 
 QByteArray Library::encode() const
@@ -135,8 +152,8 @@ QByteArray Library::encode() const
         [](const auto &v) -> const Video & { return *v; });
 }
 
-QByteArray Library::encodeRecords(const std::vector<Folder> &folders,
-                                  const std::vector<std::shared_ptr<const Video>> &videos)
+QByteArray Library::encodeRecords(
+    const std::vector<Folder> &folders, const std::vector<std::shared_ptr<const Video>> &videos)
 {
     return encodeDocument(
         folders, videos, [](const Folder &f) -> const Folder & { return f; },
@@ -145,21 +162,264 @@ QByteArray Library::encodeRecords(const std::vector<Folder> &folders,
 
 Video *Library::prepend(std::unique_ptr<Video> video)
 {
+    Video *added = video.get();
+    if (!m_videos.empty() && added->createdAt < m_videos.front()->createdAt)
+        m_sortedByCreation = false;
     m_videos.insert(m_videos.begin(), std::move(video));
-    return m_videos.front().get();
+    m_index.insert(added);
+    return added;
+}
+
+Video *Library::insertByCreation(std::unique_ptr<Video> video)
+{
+    Video *added = video.get();
+    const auto newerFirst = [](const DateTime &time, const std::unique_ptr<Video> &v) { return time > v->createdAt; };
+    if (!m_sortedByCreation) {
+        m_videos.push_back(std::move(video));
+        std::stable_sort(
+            m_videos.begin(), m_videos.end(), [](const auto &a, const auto &b) { return a->createdAt > b->createdAt; });
+        m_sortedByCreation = true;
+    } else {
+        // After every video at least as new, as a stable sort of the list with it at the end would put it.
+        const auto at = std::upper_bound(m_videos.begin(), m_videos.end(), added->createdAt, newerFirst);
+        m_videos.insert(at, std::move(video));
+    }
+    m_index.insert(added);
+    return added;
+}
+
+void Library::rebuildIndex()
+{
+    m_index.clear();
+    for (const auto &video : m_videos)
+        m_index.insert(video.get());
+}
+
+Video *Library::firstInOrder(const VideoIndex::Candidates &candidates) const
+{
+    if (candidates.size() <= 1)
+        return candidates.value(0, nullptr);
+    // Two videos share a key or an id only after a load or a moved link; the list decides.
+    for (const auto &video : m_videos)
+        if (std::find(candidates.begin(), candidates.end(), video.get()) != candidates.end())
+            return video.get();
+    return nullptr;
+}
+
+Video *Library::withKey(const QString &canonicalKey) const
+{
+    return firstInOrder(m_index.withKey(canonicalKey));
+}
+
+Video *Library::matching(const Link &link) const
+{
+    return withKey(LinkParser::canonicalKey(link));
+}
+
+Video *Library::byId(const QString &id) const
+{
+    return firstInOrder(m_index.withId(id));
+}
+
+Folder *Library::folder(const QString &id) const
+{
+    for (const auto &folder : m_folders)
+        if (folder->id == id)
+            return folder.get();
+    return nullptr;
+}
+
+AddResult Library::add(const Link &link, const AddOptions &options)
+{
+    if (link.host().isEmpty())
+        return {AddOutcome::invalid, nullptr};
+    if (Video *existing = matching(link))
+        return {AddOutcome::duplicate, existing};
+
+    const Link normal = LinkParser::normalize(link);
+    VideoInit init;
+    init.note = options.note;
+    init.tags = cleanTags(options.tags);
+    init.folderIds = options.folderIds;
+    init.isFavorite = options.favorite;
+    auto video = std::make_unique<Video>(normal.toString(), LinkParser::youTubeThumbnail(normal), std::move(init));
+    if (options.category && !options.category->isEmpty()) {
+        if (options.category->startsWith(u"custom:")) {
+            video->customCategory = options.category->mid(7);
+            video->categoryName = QStringLiteral("other");
+        } else {
+            video->categoryName = *options.category;
+        }
+        video->isCategoryManual = true;
+    }
+    Video *added = prepend(std::move(video));
+    if (options.select)
+        highlightId = added->id;
+    changed(added);
+    return {AddOutcome::added, added};
+}
+
+void Library::deleteVideos(const QSet<QString> &ids)
+{
+    std::erase_if(m_videos, [&](const std::unique_ptr<Video> &video) {
+        if (!ids.contains(video->id))
+            return false;
+        m_index.remove(video.get());
+        return true;
+    });
+    changed();
+}
+
+void Library::setCategory(Video *video, const QString &key)
+{
+    if (key.startsWith(u"custom:")) {
+        video->customCategory = key.mid(7);
+        video->categoryName = QStringLiteral("other");
+    } else {
+        video->customCategory.clear();
+        video->categoryName = key;
+    }
+    video->isCategoryManual = true;
+    changed(video);
+}
+
+void Library::toggleFolder(Video *video, const Folder *folder)
+{
+    if (!video->folderIds.removeOne(folder->id))
+        video->folderIds.append(folder->id);
+    changed(video);
+}
+
+Folder *Library::createFolder(const QString &name, const QString &symbol, const std::optional<QString> &id)
+{
+    FolderInit init;
+    if (id && !id->isEmpty())
+        init.id = *id;
+    m_folders.push_back(std::make_unique<Folder>(name.trimmed(), int(m_folders.size()), symbol, std::move(init)));
+    Folder *created = m_folders.back().get();
+    changed();
+    return created;
+}
+
+void Library::deleteFolder(const Folder *folder)
+{
+    const QString id = folder->id;
+    std::erase_if(m_folders, [folder](const std::unique_ptr<Folder> &f) { return f.get() == folder; });
+    for (const auto &video : m_videos)
+        video->folderIds.removeOne(id);
+    changed();
+}
+
+QList<Video *> Library::videosIn(const Folder *folder) const
+{
+    QList<Video *> out;
+    for (const auto &video : m_videos)
+        if (video->folderIds.contains(folder->id))
+            out.append(video.get());
+    return out;
+}
+
+QList<std::pair<QString, int>> Library::categoryCounts() const
+{
+    QList<std::pair<QString, int>> out;
+    QHash<QString, qsizetype> position;
+    for (const auto &video : m_videos) {
+        const QString key = video->categoryKey();
+        if (key.isEmpty())
+            continue;
+        const auto it = position.constFind(key);
+        if (it == position.cend()) {
+            position.insert(key, out.size());
+            out.append({key, 1});
+        } else {
+            ++out[*it].second;
+        }
+    }
+    return out;
+}
+
+QStringList Library::customCategoryNames() const
+{
+    QSet<QString> names;
+    for (const auto &video : m_videos)
+        if (!video->customCategory.isEmpty())
+            names.insert(video->customCategory);
+    QStringList out(names.begin(), names.end());
+    // Plain code-unit order: upper case before lower case.
+    std::sort(
+        out.begin(), out.end(), [](const QString &a, const QString &b) { return QStringView(a) < QStringView(b); });
+    return out;
+}
+
+double Library::totalDuration() const
+{
+    double total = 0;
+    for (const auto &video : m_videos)
+        total += video->duration.value_or(0);
+    return total;
+}
+
+double Library::totalDuration(const QList<Video *> &videos)
+{
+    double total = 0;
+    for (const Video *video : videos)
+        total += video->duration.value_or(0);
+    return total;
+}
+
+void Library::applyFolderRules(Video &video) const
+{
+    const QString &text = video.searchText();
+    const QString custom
+        = video.customCategory.isEmpty() ? QString() : QStringLiteral("custom:") + video.customCategory;
+    for (const auto &folder : m_folders) {
+        if (video.folderIds.contains(folder->id))
+            continue;
+        bool match = folder->autoCategories.contains(video.categoryName)
+            || (!custom.isEmpty() && folder->autoCategories.contains(custom));
+        for (qsizetype i = 0; !match && i < folder->autoKeywords.size(); ++i) {
+            const QString keyword = folder->autoKeywords[i].trimmed();
+            match = !keyword.isEmpty() && text.contains(Fmt::fold(keyword));
+        }
+        if (match)
+            video.folderIds.append(folder->id);
+    }
+}
+
+QStringList Library::cleanTags(const QStringList &tags)
+{
+    QStringList out;
+    QSet<QString> taken;
+    for (const QString &tag : tags) {
+        QString clean = tag.trimmed();
+        clean.remove(u'#');
+        clean = clean.toLower();
+        if (clean.isEmpty() || clean.size() > 40 || taken.contains(clean))
+            continue;
+        taken.insert(clean);
+        out.append(clean);
+    }
+    return out;
 }
 
 void Library::changed(Video *video)
 {
-    if (video)
+    if (video) {
         video->touch();
-    else
+        m_index.refresh(video);
+    } else {
         m_unnamedEdits = true;
+        // Without the video named, any key may have moved.
+        rebuildIndex();
+    }
     Q_EMIT libraryChanged();
     save();
 }
 
-void Library::save() { m_saveTimer.start(); }
+void Library::save()
+{
+    m_saveTimer.start();
+}
 
 std::shared_ptr<Library::Snapshot> Library::takeSnapshot()
 {
@@ -217,9 +477,8 @@ QCoro::Task<> Library::drainWrites()
     while (self && m_nextWrite) {
         auto snap = std::move(m_nextWrite);
         snap->setAside = m_setAsidePending;
-        const QString error = co_await QtConcurrent::run(&m_writer, [snap] {
-            return writeNow(snap->path, encodeRecords(snap->folders, snap->videos), snap->setAside);
-        });
+        const QString error = co_await QtConcurrent::run(&m_writer,
+            [snap] { return writeNow(snap->path, encodeRecords(snap->folders, snap->videos), snap->setAside); });
         if (!self)
             co_return;
         if (error.isEmpty()) {

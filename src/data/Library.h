@@ -2,6 +2,7 @@
 
 #include "data/Folder.h"
 #include "data/Video.h"
+#include "data/VideoIndex.h"
 
 #include <QObject>
 #include <QSet>
@@ -12,6 +13,26 @@
 #include <optional>
 #include <qcorotask.h>
 #include <vector>
+
+enum class AddOutcome : quint8 { added, duplicate, invalid };
+
+struct AddResult
+{
+    AddOutcome outcome;
+    // The new video for added, the one already there for duplicate, none for invalid.
+    Video *video = nullptr;
+};
+
+struct AddOptions
+{
+    // A category key: a built-in category's name or "custom:" and a user's category.
+    std::optional<QString> category;
+    bool favorite = false;
+    QStringList folderIds;
+    QString note;
+    bool select = true;
+    QStringList tags;
+};
 
 // The in-memory library: every video (newest first) and every folder (in folder order). It owns
 // the records, tells its listeners synchronously when anything changes and saves the whole file a
@@ -39,8 +60,34 @@ public:
     // Touches the video when given one, notifies the listeners once and schedules a save.
     void changed(Video *video = nullptr);
 
+    // Adds the link unless the library holds its canonical key already; notifies once when added.
+    AddResult add(const Link &link, const AddOptions &options = {});
+    // The first video in library order with the link's canonical key.
+    [[nodiscard]] Video *matching(const Link &link) const;
+    [[nodiscard]] Video *withKey(const QString &canonicalKey) const;
+    [[nodiscard]] Video *byId(const QString &id) const;
+    [[nodiscard]] Folder *folder(const QString &id) const;
+    // ("delete" in the interface's words; the name is taken by the language.)
+    void deleteVideos(const QSet<QString> &ids);
+    void setCategory(Video *video, const QString &key);
+    void toggleFolder(Video *video, const Folder *folder);
+    Folder *createFolder(const QString &name, const QString &symbol = QStringLiteral("folder"),
+        const std::optional<QString> &id = std::nullopt);
+    void deleteFolder(const Folder *folder);
+    [[nodiscard]] QList<Video *> videosIn(const Folder *folder) const;
+    // Category key to count, in the order of each key's first video.
+    [[nodiscard]] QList<std::pair<QString, int>> categoryCounts() const;
+    [[nodiscard]] QStringList customCategoryNames() const;
+    [[nodiscard]] double totalDuration() const;
+    [[nodiscard]] static double totalDuration(const QList<Video *> &videos);
+    // Files the video into folders whose rules match; the caller reports the change.
+    void applyFolderRules(Video &video) const;
+    [[nodiscard]] static QStringList cleanTags(const QStringList &tags);
+
     // Puts a new video in front of the list (the newest place); the caller reports the change.
     Video *prepend(std::unique_ptr<Video> video);
+    // Puts a new video where its creation time belongs (newest first); the caller reports the change.
+    Video *insertByCreation(std::unique_ptr<Video> video);
 
     [[nodiscard]] const std::vector<std::unique_ptr<Video>> &videos() const { return m_videos; }
     [[nodiscard]] const std::vector<std::unique_ptr<Folder>> &folders() const { return m_folders; }
@@ -62,22 +109,23 @@ Q_SIGNALS:
     // A save reached the disk (or failed and was logged); mostly for tests and the quit path.
     void saveFinished(bool ok);
 
-protected:
-    // For the operations that change the lists.
-    std::vector<std::unique_ptr<Video>> &mutableVideos() { return m_videos; }
-    std::vector<std::unique_ptr<Folder>> &mutableFolders() { return m_folders; }
-
 private:
+    [[nodiscard]] Video *firstInOrder(const VideoIndex::Candidates &candidates) const;
+    void rebuildIndex();
+
     void writeSnapshot();
     QCoro::Task<> drainWrites();
-    static QByteArray encodeRecords(const std::vector<Folder> &folders,
-                                    const std::vector<std::shared_ptr<const Video>> &videos);
+    static QByteArray encodeRecords(
+        const std::vector<Folder> &folders, const std::vector<std::shared_ptr<const Video>> &videos);
     static QString writeNow(const QString &path, const QByteArray &bytes, bool setAside);
 
     QString m_filePath;
     std::vector<std::unique_ptr<Video>> m_videos;
     std::vector<std::unique_ptr<Folder>> m_folders;
+    VideoIndex m_index;
     bool m_loaded = false;
+    // False only after a read stopped part-way and left the videos in document order.
+    bool m_sortedByCreation = true;
     // A change was reported without naming its video, so the next picture copies every record.
     bool m_unnamedEdits = true;
     // The file on disk could not be read; it is moved aside before the first save replaces it.
