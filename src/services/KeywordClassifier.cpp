@@ -36,6 +36,11 @@ public:
                     m_symbol[c.unicode()] = quint8(symbols++);
         }
         m_width = symbols;
+        for (char32_t u = 0; u < 0x10000; ++u) {
+            m_wordChar[u] = QChar::isLetter(u) || QChar::isNumber(u);
+            const QString folded = QChar::isSurrogate(u) ? QString() : Fmt::fold(QString(QChar(u)));
+            m_fold[u] = folded.size() == 1 ? folded.front().unicode() : kComplex;
+        }
 
         m_trie.assign(size_t(m_width), -1);
         m_prefixAt.emplace_back();
@@ -56,6 +61,9 @@ public:
             (term.kind == KeywordLexicon::TermKind::word ? m_wordAt : m_prefixAt)[size_t(node)].push_back(id);
         }
         buildPhrases(terms, phraseIds);
+        flatten(m_prefixAt, m_prefixOut);
+        flatten(m_wordAt, m_wordOut);
+        flatten(m_phraseOutLists, m_phraseOut);
     }
 
     // Marks the terms that match one folded field.
@@ -75,6 +83,25 @@ public:
         }
     };
 
+    // Fmt::fold into a reused buffer. Characters that fold one to one go through a table; a text
+    // with any other (ß, æ, İ, letters beyond the first plane) is folded the long way.
+    QStringView fold(const QString &text, QString &buffer) const
+    {
+        const qsizetype n = text.size();
+        buffer.resize(n);
+        char16_t *out = reinterpret_cast<char16_t *>(buffer.data());
+        const auto *in = reinterpret_cast<const char16_t *>(text.utf16());
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = m_fold[in[i]];
+            if (c == kComplex) {
+                buffer = Fmt::fold(text);
+                return buffer;
+            }
+            out[i] = c;
+        }
+        return buffer;
+    }
+
     void match(QStringView text, Hits &hits) const
     {
         const char16_t *s = text.utf16();
@@ -84,8 +111,7 @@ public:
         for (qsizetype i = 0; i < n; ++i) {
             const int symbol = m_symbol[s[i]];
             state = symbol ? m_phrase[size_t(state * m_width + symbol)] : 0;
-            for (const int id : m_phraseOut[size_t(state)])
-                hits.add(id, m_termCategory[size_t(id)]);
+            report(m_phraseOut, state, hits);
         }
 
         qsizetype i = 0;
@@ -104,38 +130,60 @@ public:
                     const int symbol = width == 1 ? m_symbol[s[i]] : 0;
                     node = symbol ? m_trie[size_t(node * m_width + symbol)] : -1;
                     if (node >= 0)
-                        for (const int id : m_prefixAt[size_t(node)])
-                            hits.add(id, m_termCategory[size_t(id)]);
+                        report(m_prefixOut, node, hits);
                 }
                 i += width;
             }
             if (node >= 0)
-                for (const int id : m_wordAt[size_t(node)])
-                    hits.add(id, m_termCategory[size_t(id)]);
+                report(m_wordOut, node, hits);
         }
     }
 
 private:
+    // Terms that end in each state, flat: the ids of state s are ids[start[s]] to ids[start[s + 1]].
+    struct Outputs
+    {
+        std::vector<int> start;
+        std::vector<int> ids;
+    };
+
+    static void flatten(const std::vector<std::vector<int>> &lists, Outputs &out)
+    {
+        out.start.reserve(lists.size() + 1);
+        for (const auto &list : lists) {
+            out.start.push_back(int(out.ids.size()));
+            out.ids.insert(out.ids.end(), list.begin(), list.end());
+        }
+        out.start.push_back(int(out.ids.size()));
+    }
+
+    void report(const Outputs &out, int state, Hits &hits) const
+    {
+        const int end = out.start[size_t(state) + 1];
+        for (int k = out.start[size_t(state)]; k < end; ++k) {
+            const int id = out.ids[size_t(k)];
+            hits.add(id, m_termCategory[size_t(id)]);
+        }
+    }
+
     // The splitting rule of the classifier: letters and digits of any script make words.
-    static bool isWordChar(const char16_t *s, qsizetype n, qsizetype i, qsizetype &width)
+    bool isWordChar(const char16_t *s, qsizetype n, qsizetype i, qsizetype &width) const
     {
         const char16_t c = s[i];
         width = 1;
-        if (c < 0x80)
-            return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z');
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
             width = 2;
             const char32_t cp = QChar::surrogateToUcs4(c, s[i + 1]);
             return QChar::isLetter(cp) || QChar::isNumber(cp);
         }
-        return QChar::isLetter(c) || QChar::isNumber(c);
+        return m_wordChar[c];
     }
 
-    template <class OnNew> int child(std::vector<int> &table, int node, int symbol, OnNew onNew)
+    template <class OnNew> int child(std::vector<qint16> &table, int node, int symbol, OnNew onNew)
     {
-        int &slot = table[size_t(node * m_width + symbol)];
+        qint16 &slot = table[size_t(node * m_width + symbol)];
         if (slot < 0) {
-            slot = int(table.size() / size_t(m_width));
+            slot = qint16(table.size() / size_t(m_width));
             table.resize(table.size() + size_t(m_width), -1);
             onNew();
         }
@@ -145,20 +193,20 @@ private:
     void buildPhrases(const std::vector<KeywordLexicon::Term> &terms, const std::vector<int> &ids)
     {
         m_phrase.assign(size_t(m_width), -1);
-        m_phraseOut.emplace_back();
+        m_phraseOutLists.emplace_back();
         for (const int id : ids) {
             int node = 0;
             for (const QChar c : terms[size_t(id)].text)
-                node = child(m_phrase, node, m_symbol[c.unicode()], [this] { m_phraseOut.emplace_back(); });
-            m_phraseOut[size_t(node)].push_back(id);
+                node = child(m_phrase, node, m_symbol[c.unicode()], [this] { m_phraseOutLists.emplace_back(); });
+            m_phraseOutLists[size_t(node)].push_back(id);
         }
         // Breadth first: fill every missing move with the move of the longest proper suffix, and
         // let each state report what its suffixes report.
-        const int states = int(m_phraseOut.size());
+        const int states = int(m_phraseOutLists.size());
         std::vector<int> fail(size_t(states), 0);
         std::vector<int> queue;
         for (int symbol = 1; symbol < m_width; ++symbol) {
-            int &next = m_phrase[size_t(symbol)];
+            qint16 &next = m_phrase[size_t(symbol)];
             if (next < 0)
                 next = 0;
             else
@@ -167,15 +215,16 @@ private:
         m_phrase[0] = 0;
         for (size_t head = 0; head < queue.size(); ++head) {
             const int state = queue[head];
-            const auto &inherited = m_phraseOut[size_t(fail[size_t(state)])];
-            m_phraseOut[size_t(state)].insert(m_phraseOut[size_t(state)].end(), inherited.begin(), inherited.end());
+            const auto inherited = m_phraseOutLists[size_t(fail[size_t(state)])];
+            auto &own = m_phraseOutLists[size_t(state)];
+            own.insert(own.end(), inherited.begin(), inherited.end());
             for (int symbol = 0; symbol < m_width; ++symbol) {
-                int &next = m_phrase[size_t(state * m_width + symbol)];
+                qint16 &next = m_phrase[size_t(state * m_width + symbol)];
                 const int viaFail = m_phrase[size_t(fail[size_t(state)] * m_width + symbol)];
                 if (symbol == 0) {
                     next = 0;
                 } else if (next < 0) {
-                    next = viaFail;
+                    next = qint16(viaFail);
                 } else {
                     fail[size_t(next)] = viaFail;
                     queue.push_back(next);
@@ -185,13 +234,20 @@ private:
     }
 
     std::array<quint8, 0x10000> m_symbol;
+    std::array<bool, 0x10000> m_wordChar;
+    static constexpr char16_t kComplex = 0;
+    std::array<char16_t, 0x10000> m_fold;
     int m_width = 1;
     std::vector<quint8> m_termCategory;
-    std::vector<int> m_trie;
+    // States fit in 16 bits, which keeps the tables small enough to stay in cache.
+    std::vector<qint16> m_trie;
     std::vector<std::vector<int>> m_prefixAt;
     std::vector<std::vector<int>> m_wordAt;
-    std::vector<int> m_phrase;
-    std::vector<std::vector<int>> m_phraseOut;
+    std::vector<qint16> m_phrase;
+    std::vector<std::vector<int>> m_phraseOutLists;
+    Outputs m_prefixOut;
+    Outputs m_wordOut;
+    Outputs m_phraseOut;
 };
 
 const Matcher &matcher()
@@ -233,12 +289,13 @@ KeywordVerdict KeywordClassifier::classify(const QString &author, const QString 
     std::array<double, kCategories> score{};
     std::array<bool, kCategories> scored{};
     QList<ItemCategory> order;
+    thread_local QString buffer;
 
     for (const auto &field : fields(author, description, title, note, tags)) {
         if (field.text.isEmpty())
             continue;
         Matcher::Hits hits;
-        m.match(Fmt::fold(field.text), hits);
+        m.match(m.fold(field.text, buffer), hits);
         for (int c = 0; c < kCategories; ++c) {
             const int n = hits.perCategory[size_t(c)];
             if (n == 0)

@@ -49,7 +49,8 @@ QList<Case> generatedCases(int count)
             pieces.append(keyword.startsWith(u'=') ? keyword.mid(1) : keyword);
     const QStringList filler = {u"и"_qs, u"the"_qs, u"видео"_qs, u"new"_qs, u"2024"_qs, u"ёжик"_qs, u"йога"_qs,
         u"Ёлка"_qs, u"ЙОГА"_qs, u"café"_qs, u"𝐄𝐃𝐈𝐓"_qs, u"ｅｄｉｔ"_qs, u"😂"_qs, u"中文"_qs, u"x_y"_qs, u"a1b2"_qs,
-        u"-"_qs, u"—"_qs, u"|"_qs, u"..."_qs, u"\n"_qs, u"  "_qs, u"#"_qs, u"ǅ"_qs, u"Ⅻ"_qs, u"½"_qs};
+        u"-"_qs, u"—"_qs, u"|"_qs, u"..."_qs, u"\n"_qs, u"  "_qs, u"#"_qs, u"ǅ"_qs, u"Ⅻ"_qs, u"½"_qs, u"Straße"_qs,
+        u"İstanbul"_qs, u"ΣΟΦΙΑ"_qs, u"𐐀𐐁"_qs, u"æ"_qs, QString(QChar(0))};
     const QStringList joins = {u" "_qs, u""_qs, u"-"_qs, u"_"_qs, u". "_qs, u" #"_qs, u"/"_qs, u"’"_qs, u"\u00a0"_qs};
     QRandomGenerator random(20240611);
     const auto pick = [&random](const QStringList &list) { return list.at(int(random.bounded(list.size()))); };
