@@ -64,4 +64,15 @@ struct Hosts
     static constexpr QLatin1String tinyUrl{"tinyurl.com"};
     static constexpr QLatin1String soundCloud{"soundcloud.com"};
     static constexpr QLatin1String spotifyShort{"spotify.link"};
+    // Music services: a link to one of them makes a video music. YouTube Music, Apple Music and
+    // Yandex Music are the "music." hosts of YouTube, Apple and Yandex (any Yandex country ending).
+    static constexpr QLatin1String spotify{"spotify.com"};
+    static constexpr QLatin1String apple{"apple.com"};
+    static constexpr QLatin1String yandexName{"yandex"};
+    static constexpr QLatin1String deezer{"deezer.com"};
+    static constexpr QLatin1String bandcamp{"bandcamp.com"};
+    static constexpr QLatin1String zvuk{"zvuk.com"};
+    static constexpr QLatin1String audiomack{"audiomack.com"};
+    static constexpr QLatin1String suno{"suno.com"};
+    static constexpr QLatin1String udio{"udio.com"};
 };

@@ -89,11 +89,25 @@ QString Video::categoryKey() const
     return categoryName;
 }
 
+std::optional<ItemCategory> Video::category() const { return ItemCategories::fromName(categoryName); }
+
+void Video::setCategory(ItemCategory value) { categoryName = ItemCategories::name(value); }
+
 std::optional<QString> Video::categoryTitle() const
 {
     if (!customCategory.isEmpty())
         return customCategory;
+    if (const auto value = category())
+        return ItemCategories::title(*value);
     return std::nullopt;
+}
+
+QString Video::categoryIcon() const
+{
+    const auto value = category();
+    if (!customCategory.isEmpty() || !value)
+        return QStringLiteral("sparkles");
+    return ItemCategories::icon(*value);
 }
 
 bool Video::isMusic() const { return customCategory.isEmpty() && categoryName == u"sound"; }

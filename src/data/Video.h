@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DateTime.h"
+#include "core/ItemCategory.h"
 #include "core/Link.h"
 #include "core/Source.h"
 #include "data/JsonWriter.h"
@@ -61,7 +62,13 @@ public:
     [[nodiscard]] std::optional<Link> uri() const { return Link::parse(url); }
     [[nodiscard]] QString displayTitle() const;
     [[nodiscard]] QString categoryKey() const;
+    // The built-in category named by categoryName, if it names one.
+    [[nodiscard]] std::optional<ItemCategory> category() const;
+    // Stores the category's value name; nothing else changes.
+    void setCategory(ItemCategory category);
     [[nodiscard]] std::optional<QString> categoryTitle() const;
+    // A glyph name: a custom category and an unknown one show sparkles.
+    [[nodiscard]] QString categoryIcon() const;
     [[nodiscard]] bool isMusic() const;
     [[nodiscard]] double gridAspect() const;
     [[nodiscard]] const QString &searchText() const;
