@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Nav.h"
+#include "data/IncomingShares.h"
 #include "data/Library.h"
 #include "data/Prefs.h"
 
@@ -20,9 +21,13 @@ public:
     [[nodiscard]] Prefs *prefs() const { return m_prefs; }
     [[nodiscard]] Library *library() const { return m_library; }
     [[nodiscard]] Nav *nav() const { return m_nav; }
+    // Links and backup texts handed to the program from outside; set once at start-up.
+    [[nodiscard]] IncomingShares *incoming() const { return m_incoming; }
+    void setIncoming(IncomingShares *incoming) { m_incoming = incoming; }
 
 private:
     Prefs *m_prefs;
     Library *m_library;
     Nav *m_nav;
+    IncomingShares *m_incoming = nullptr;
 };

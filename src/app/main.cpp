@@ -1,9 +1,12 @@
 #include "app/AppServices.h"
 #include "app/Nav.h"
+#include "app/SingleInstance.h"
 #include "core/AppIdentity.h"
 #include "core/Log.h"
+#include "data/IncomingShares.h"
 #include "data/Library.h"
 #include "data/Prefs.h"
+#include "data/Storage.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -17,12 +20,13 @@ void qml_register_types_Kavrel();
 namespace {
 
 // The start sequence; everything here runs before the first frame.
-QCoro::Task<> start(QGuiApplication &app, QQmlApplicationEngine &engine, QStringList args)
+QCoro::Task<> start(QGuiApplication &app, QQmlApplicationEngine &engine, SingleInstance &instance,
+                    QString libraryPath, QStringList args)
 {
     // Opens the settings and resolves the interface language, so every text from here on is in it.
     auto *prefs = Prefs::load(&app);
 
-    auto *library = new Library(QString(), &app);
+    auto *library = new Library(libraryPath, &app);
     co_await library->load();
     // Whatever is still waiting to be written reaches the disk before the process ends.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, library, &Library::flush);
@@ -30,13 +34,21 @@ QCoro::Task<> start(QGuiApplication &app, QQmlApplicationEngine &engine, QString
     auto *nav = new Nav(&app);
     auto *services = new AppServices(prefs, library, nav, &app);
 
+    auto *incoming = new IncomingShares(&app);
+    services->setIncoming(incoming);
+    co_await incoming->start(args);
+    // A later start hands its arguments to this one, which takes them like its own.
+    QObject::connect(&instance, &SingleInstance::received, incoming, [incoming](const QList<Incoming> &items) {
+        for (const Incoming &item : items)
+            incoming->deliver(item);
+    });
+
     engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(services)}});
     engine.load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
         qCCritical(lcApp) << "Kavrel: the window could not be created";
         QCoreApplication::exit(1);
     }
-    Q_UNUSED(args);
 }
 
 } // namespace
@@ -45,12 +57,28 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     applyAppIdentity();
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    const QStringList args = app.arguments().mid(1);
 
+    QString libraryPath;
+    try {
+        libraryPath = libraryFilePath();
+    } catch (const std::exception &error) {
+        qCCritical(lcApp).noquote() << "Kavrel: library could not be read:" << QString::fromStdString(error.what());
+        return 1;
+    }
+    SingleInstance instance(libraryPath);
+    if (!instance.claim()) {
+        // Another window holds this library: it takes our arguments, we do not open a second one.
+        if (SingleInstance::handOver(libraryPath, IncomingShares::collect(args)))
+            return 0;
+        qCCritical(lcApp) << "Kavrel: another Kavrel holds the library but does not answer";
+        return 1;
+    }
+
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
     qml_register_types_Kavrel();
     QQmlApplicationEngine engine;
-    QStringList args = app.arguments().mid(1);
     // The sequence awaits, so it runs on the event loop rather than in a blocking wait.
-    QTimer::singleShot(0, &app, [&] { start(app, engine, args); });
+    QTimer::singleShot(0, &app, [&] { start(app, engine, instance, libraryPath, args); });
     return app.exec();
 }

@@ -1,4 +1,4 @@
-#include "app/ReadTextFile.h"
+#include "core/ReadTextFile.h"
 
 #include <QFile>
 #include <QStringDecoder>

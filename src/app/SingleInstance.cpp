@@ -1,0 +1,126 @@
+#include "app/SingleInstance.h"
+
+#include "core/Log.h"
+#include "data/JsonFields.h"
+#include "data/JsonWriter.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QLocalSocket>
+#include <QThread>
+#include <rapidjson/document.h>
+
+namespace {
+// A hand-over is a few links or backup texts; anything far larger is not one of ours.
+constexpr qint64 kMaxMessage = 256LL * 1024 * 1024;
+
+QByteArray encodeItems(const QList<Incoming> &items)
+{
+    rapidjson::StringBuffer buffer;
+    JsonWriter w(buffer);
+    w.StartObject();
+    w.Key("items");
+    w.StartArray();
+    for (const Incoming &item : items) {
+        w.StartObject();
+        w.Key("text");
+        writeText(w, item.text);
+        w.Key("isFile");
+        w.Bool(item.isFile);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.EndObject();
+    return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
+}
+
+std::optional<QList<Incoming>> decodeItems(const QByteArray &bytes)
+{
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseValidateEncodingFlag>(bytes.constData(), size_t(bytes.size()));
+    if (doc.HasParseError() || !doc.IsObject())
+        return std::nullopt;
+    const auto items = doc.FindMember("items");
+    if (items == doc.MemberEnd() || !items->value.IsArray())
+        return std::nullopt;
+    QList<Incoming> out;
+    for (const auto &item : items->value.GetArray()) {
+        if (!item.IsObject())
+            continue;
+        const auto text = item.FindMember("text");
+        const auto isFile = item.FindMember("isFile");
+        if (text == item.MemberEnd() || !text->value.IsString() || isFile == item.MemberEnd() || !isFile->value.IsBool())
+            continue;
+        out.append({jsonText(text->value), isFile->value.GetBool()});
+    }
+    return out;
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QString libraryPath, QObject *parent)
+    : QObject(parent), m_libraryPath(std::move(libraryPath)), m_lock(m_libraryPath)
+{
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server.nextPendingConnection())
+            readConnection(socket);
+    });
+}
+
+QString SingleInstance::socketName(const QString &libraryPath)
+{
+    // One name per library file (and so per user): the path's digest keeps it short and plain.
+    const QByteArray digest = QCryptographicHash::hash(libraryPath.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("kavrel-") + QString::fromLatin1(digest.left(24));
+}
+
+bool SingleInstance::claim()
+{
+    if (!m_lock.tryLock())
+        return false;
+    // Holding the lock, any socket left under this name belongs to a program that died.
+    const QString name = socketName(m_libraryPath);
+    QLocalServer::removeServer(name);
+    if (!m_server.listen(name))
+        qCWarning(lcApp).noquote() << "Kavrel: later starts cannot reach this one:" << m_server.errorString();
+    return true;
+}
+
+void SingleInstance::readConnection(QLocalSocket *socket)
+{
+    auto *buffer = new QByteArray;
+    connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
+        buffer->append(socket->readAll());
+        if (buffer->size() > kMaxMessage)
+            socket->abort();
+    });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
+        buffer->append(socket->readAll());
+        if (const auto items = decodeItems(*buffer); items && buffer->size() <= kMaxMessage)
+            Q_EMIT received(*items);
+        delete buffer;
+        socket->deleteLater();
+    });
+}
+
+bool SingleInstance::handOver(const QString &libraryPath, const QList<Incoming> &items, int timeoutMs)
+{
+    // The holder may still be starting up: try again until the deadline.
+    const QDeadlineTimer deadline(timeoutMs);
+    QLocalSocket socket;
+    while (true) {
+        socket.connectToServer(socketName(libraryPath));
+        if (socket.waitForConnected(int(std::max<qint64>(1, deadline.remainingTime()))))
+            break;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    socket.write(encodeItems(items));
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime()))))
+            return false;
+    socket.disconnectFromServer();
+    return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(1000);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/Incoming.h"
+#include "data/LibraryLock.h"
+
+#include <QList>
+#include <QLocalServer>
+#include <QObject>
+
+// One running program per library file. The first start holds the library's lock and listens on a
+// local socket only its user can reach; a later start hands its links and backup texts over that
+// socket and exits instead of opening a second window on the same file.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SingleInstance(QString libraryPath, QObject *parent = nullptr);
+
+    // True when this process is the one that holds the library (and now listens for later starts).
+    bool claim();
+    // Hands the items to the program that holds the library; false when none answered in time.
+    static bool handOver(const QString &libraryPath, const QList<Incoming> &items, int timeoutMs = 5000);
+    [[nodiscard]] static QString socketName(const QString &libraryPath);
+
+Q_SIGNALS:
+    void received(const QList<Incoming> &items);
+
+private:
+    void readConnection(QLocalSocket *socket);
+
+    QString m_libraryPath;
+    LibraryLock m_lock;
+    QLocalServer m_server;
+};

@@ -1,0 +1,38 @@
+#include "data/IncomingShares.h"
+
+#include "core/ReadTextFile.h"
+
+#include <QMetaMethod>
+
+
+QList<Incoming> IncomingShares::collect(const QStringList &args)
+{
+    QList<Incoming> items;
+    for (const QString &arg : args) {
+        const QString lower = arg.toLower();
+        if (lower.endsWith(u".kavrel") || lower.endsWith(u".json")) {
+            if (auto text = readTextFile(arg))
+                items.append({std::move(*text), true});
+        } else if (arg.startsWith(u"http")) {
+            items.append({arg, false});
+        }
+    }
+    return items;
+}
+
+QCoro::Task<> IncomingShares::start(QStringList args)
+{
+    for (const Incoming &item : collect(args))
+        deliver(item);
+    co_return;
+}
+
+void IncomingShares::deliver(const Incoming &item)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&IncomingShares::incoming)))
+        Q_EMIT incoming(item);
+    else
+        m_pending.append(item);
+}
+
+QList<Incoming> IncomingShares::takePending() { return std::exchange(m_pending, {}); }

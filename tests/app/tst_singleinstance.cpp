@@ -1,0 +1,96 @@
+#include "app/SingleInstance.h"
+#include "core/AppIdentity.h"
+#include "data/IncomingShares.h"
+#include "data/Storage.h"
+#include "support/TestPaths.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(QList<Incoming>)
+
+// A second start of the program hands what it was given to the running one and exits.
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qRegisterMetaType<QList<Incoming>>();
+        // The same per-user folders for this process and the program it starts.
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toUtf8());
+        applyAppIdentity();
+    }
+
+    void collectArguments()
+    {
+        const QString backup = m_home.filePath(QStringLiteral("Shared.KAVREL"));
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"app\":\"Kavrel\",\"videos\":[]}");
+        file.close();
+        const QList<Incoming> items = IncomingShares::collect(
+            {QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), backup, QStringLiteral("--verbose"),
+             QStringLiteral("notes.txt"), m_home.filePath(QStringLiteral("missing.json")), QStringLiteral("HTTPS://x.y")});
+        const QList<Incoming> expected{{QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), false},
+                                       {QStringLiteral("{\"app\":\"Kavrel\",\"videos\":[]}"), true}};
+        QCOMPARE(items, expected);
+    }
+
+    void pendingUntilSomeoneListens()
+    {
+        IncomingShares shares;
+        QCoro::waitFor(shares.start({QStringLiteral("https://a.com/1")}));
+        QCOMPARE(shares.takePending().size(), 1);
+        QVERIFY(shares.takePending().isEmpty());
+        QList<Incoming> heard;
+        connect(&shares, &IncomingShares::incoming, this, [&](const Incoming &item) { heard.append(item); });
+        shares.deliver({QStringLiteral("https://a.com/2"), false});
+        QCOMPARE(heard.size(), 1);
+        QVERIFY(shares.takePending().isEmpty());
+    }
+
+    void secondStartHandsOver()
+    {
+        const QString libraryPath = libraryFilePath();
+        SingleInstance first(libraryPath);
+        QVERIFY(first.claim());
+        QSignalSpy received(&first, &SingleInstance::received);
+
+        const QString backup = m_home.filePath(QStringLiteral("Shared.kavrel"));
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"app\":\"Kavrel\",\"videos\":[{\"url\":\"https://vimeo.com/1\"}]}");
+        file.close();
+
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(binPath(QStringLiteral("kavrel")), {QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), backup,
+                                                         QStringLiteral("ignored")});
+        QVERIFY(second.waitForStarted());
+        QVERIFY(received.wait(15000));
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+
+        const auto items = received.first().first().value<QList<Incoming>>();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0], (Incoming{QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), false}));
+        QVERIFY(items[1].isFile);
+        QVERIFY(items[1].text.contains(QStringLiteral("vimeo.com/1")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"
