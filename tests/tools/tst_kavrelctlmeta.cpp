@@ -77,7 +77,7 @@ private Q_SLOTS:
                                << u"editing\t0.3333333333333333"_qs;
         QTest::addRow("tags and note") << QStringList{u"--title"_qs, u"Монтаж"_qs, u"--tag"_qs, u"кот"_qs, u"--tag"_qs,
             u"котик"_qs, u"--note"_qs, u"собака"_qs}
-                                       << u"animals\t0.6190476190476191"_qs; // 6.5 / (6.5 + 2 + 2);
+                                       << u"animals\t0.6190476190476191"_qs; // 6.5 / (6.5 + 2 + 2)
         QTest::addRow("music link") << QStringList{u"--url"_qs, u"https://soundcloud.com/artist/track"_qs}
                                     << u"sound\t0.75"_qs;
         QTest::addRow("nothing") << QStringList{u"--description"_qs, u"монтаж"_qs} << u"other\t0.2"_qs;
