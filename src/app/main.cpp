@@ -8,7 +8,7 @@
 #include "data/Prefs.h"
 #include "data/Storage.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QTimer>
@@ -20,7 +20,7 @@ void qml_register_types_Kavrel();
 namespace {
 
 // The start sequence; everything here runs before the first frame.
-QCoro::Task<> start(QGuiApplication &app, QQmlApplicationEngine &engine, SingleInstance &instance,
+QCoro::Task<> start(QApplication &app, QQmlApplicationEngine &engine, SingleInstance &instance,
                     QString libraryPath, QStringList args)
 {
     // Opens the settings and resolves the interface language, so every text from here on is in it.
@@ -55,7 +55,8 @@ QCoro::Task<> start(QGuiApplication &app, QQmlApplicationEngine &engine, SingleI
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    // A widgets application, so the platform's own file dialogs are available to the window.
+    QApplication app(argc, argv);
     applyAppIdentity();
     const QStringList args = app.arguments().mid(1);
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "FileDialogs.h"
+
+// The system's own open and save dialogs (native where the platform has them).
+class PlatformFileDialogs : public FileDialogs
+{
+public:
+    QCoro::Task<std::optional<QString>> chooseOpen(QString title) override;
+    QCoro::Task<std::optional<QString>> chooseSave(QString suggestedName) override;
+};
