@@ -53,7 +53,7 @@ void Sorter::onVideoChanged(Video *video)
     m_dirty.push_back(video);
 }
 
-bool Sorter::needsWork(const Video &video) const
+bool Sorter::needsWork(const Video &video, bool autoSort)
 {
     switch (video.metadataState) {
     case MetadataState::pending:
@@ -64,12 +64,12 @@ bool Sorter::needsWork(const Video &video) const
         break;
     case MetadataState::ready: break;
     }
-    return m_prefs->autoSort() && !video.isCategoryManual && !video.classifiedAt;
+    return autoSort && !video.isCategoryManual && !video.classifiedAt;
 }
 
-void Sorter::consider(const Video &video)
+void Sorter::consider(const Video &video, bool autoSort)
 {
-    if (m_done.contains(video.id) || m_queued.contains(video.id) || !needsWork(video))
+    if (m_done.contains(video.id) || m_queued.contains(video.id) || !needsWork(video, autoSort))
         return;
     m_queue.push_back(video.id);
     m_queued.insert(video.id);
@@ -82,13 +82,15 @@ void Sorter::scan()
 {
     if (!m_library)
         return;
+    // Read once: the setting is a lookup in the preferences store, too slow for every video.
+    const bool autoSort = m_prefs->autoSort();
     if (m_fullScans || m_fullScanDue || m_dirty.empty()) {
         for (const auto &video : m_library->videos())
-            consider(*video);
+            consider(*video, autoSort);
         m_fullScanDue = false;
     } else {
         for (const Video *video : m_dirty)
-            consider(*video);
+            consider(*video, autoSort);
     }
     m_dirty.clear();
     if (!m_running && !m_paused && !m_queue.empty())

@@ -47,10 +47,10 @@ Q_SIGNALS:
 private:
     void onVideoChanged(Video *video);
     void scan();
-    void consider(const Video &video);
+    void consider(const Video &video, bool autoSort);
     QCoro::Task<> run();
     QCoro::Task<> process(Video *video);
-    [[nodiscard]] bool needsWork(const Video &video) const;
+    [[nodiscard]] static bool needsWork(const Video &video, bool autoSort);
     void apply(Video &video, const Metadata &metadata);
     void classify(Video &video);
 
