@@ -175,6 +175,23 @@ private Q_SLOTS:
         QCOMPARE(library->matching(link(url))->title, u"Back again"_qs);
     }
 
+    // Its record is gone; nothing may be written into it when the answer comes.
+    void videoDeletedDuringItsFetchIsLeftAlone()
+    {
+        FixtureServer::Reply slow = page(meta("og:title", "Late"));
+        slow.delay = 300ms;
+        server->route("example.com", "/slow", slow);
+        server->route("example.com", "/next", page(meta("og:title", "Next")));
+        Video *next = library->add(link(u"https://example.com/next"_qs)).video;
+        const QString nextId = next->id;
+        Video *video = library->add(link(u"https://example.com/slow"_qs)).video;
+        QTRY_COMPARE(video->metadataState, MetadataState::loading);
+        library->deleteVideos({video->id});
+        waitIdle();
+        QVERIFY(!library->matching(link(u"https://example.com/slow"_qs)));
+        QCOMPARE(library->byId(nextId)->title, u"Next"_qs);
+    }
+
     void customTitleIsKept()
     {
         server->route("example.com", "/v", page(meta("og:title", "Fetched title")));
