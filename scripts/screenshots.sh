@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Renders the window at the wide and narrow sizes under Xvfb (so blur and effects draw as on a
-# desktop) into build/screenshots/*.png, from the fixture library in tests/fixtures/screenshots.
+# Renders the window under Xvfb (so blur and effects draw as on a desktop) from the fixture library
+# in tests/fixtures/screenshots, at the wide (1280x800) and narrow (420x860) sizes, light and dark,
+# into build/screenshots/*.png. Thumbnails are painted into a private cache folder; nothing is
+# fetched from the network. Usage: scripts/screenshots.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/build.sh >/dev/null
-out=build/screenshots
+build=${1:-build}
+out=${2:-build/screenshots}
+if [[ "$build" == build ]]; then ./scripts/build.sh >/dev/null; fi
 work=$(mktemp -d)
 mkdir -p "$out"
-display=":$((90 + RANDOM % 9))"
+# A display number nobody uses.
+for n in $(seq 90 140); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
+done
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
@@ -16,16 +22,18 @@ sleep 1
 library=tests/fixtures/screenshots/kavrel-library.json
 shot() { # name, size, settings lines…
   local name=$1 size=$2; shift 2
-  printf '%s\n' "[General]" "$@" > "$work/$name.ini"
+  printf '%s\n' "[General]" "language=ru" "$@" > "$work/$name.ini"
   cp "$library" "$work/$name.json"
-  QT_QPA_PLATFORM=xcb DISPLAY=$display ./build/bin/kavrel-shot --library "$work/$name.json" \
-    --settings "$work/$name.ini" --size "$size" --out "$out/$name.png"
+  XDG_CACHE_HOME="$work/cache" QT_QPA_PLATFORM=xcb DISPLAY=$display "$build/bin/kavrel-shot" \
+    --library "$work/$name.json" --settings "$work/$name.ini" --size "$size" --out "$out/$name.png" \
+    --paint-thumbnails --wait 2500
   echo "$out/$name.png"
 }
 
-shot welcome-wide 1280x800 "onboarded=false"
-shot welcome-narrow 420x860 "onboarded=false"
+shot welcome-wide-light 1280x800 "onboarded=false" "theme=light"
+shot welcome-narrow-dark 420x860 "onboarded=false" "theme=dark"
 shot shell-wide-light 1280x800 "onboarded=true" "theme=light"
 shot shell-wide-dark 1280x800 "onboarded=true" "theme=dark"
 shot shell-narrow-light 420x860 "onboarded=true" "theme=light"
 shot shell-narrow-dark 420x860 "onboarded=true" "theme=dark"
+shot shell-wide-list-light 1280x800 "onboarded=true" "theme=light" "library.view=list"

@@ -1,6 +1,13 @@
 // Renders Kavrel's window from a given library and settings file into a PNG, for reviewing the look.
 #include "app/AppServices.h"
 #include "core/AppIdentity.h"
+#include "widgets/DiskImage.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRandomGenerator>
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -11,6 +18,65 @@
 #include <qcorotask.h>
 
 void qml_register_types_Kavrel();
+
+namespace {
+
+// A calm abstract picture for a thumbnail link, the same every run: a two-colour sky, soft lights
+// and a hill line. YouTube's hqdefault pictures get their black bars, as the real ones have.
+QImage pictureFor(const Video &video)
+{
+    const QString link = *video.thumbnailUrl;
+    QRandomGenerator rng(quint32(qHash(link)));
+    const bool barred = link.contains(u"/hqdefault");
+    const double aspect = barred ? 16.0 / 9.0 : video.aspectRatio;
+    const int w = 640;
+    const int h = int(w / aspect);
+    QImage art(w, h, QImage::Format_RGB32);
+    QPainter p(&art);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int hue = int(rng.bounded(360));
+    const int hue2 = (hue + 30 + int(rng.bounded(90))) % 360;
+    QLinearGradient sky(0, 0, w * 0.3, h);
+    sky.setColorAt(0, QColor::fromHsv(hue, 70 + int(rng.bounded(60)), 230));
+    sky.setColorAt(1, QColor::fromHsv(hue2, 120 + int(rng.bounded(80)), 110 + int(rng.bounded(80))));
+    p.fillRect(art.rect(), sky);
+    for (int i = 0; i < 4; ++i) {
+        const QPointF c(rng.bounded(w), rng.bounded(h));
+        const double r = (0.15 + rng.bounded(0.35)) * w;
+        QRadialGradient light(c, r);
+        light.setColorAt(0, QColor::fromHsv((hue + 180) % 360, 40, 255, 110));
+        light.setColorAt(1, QColor(255, 255, 255, 0));
+        p.fillRect(art.rect(), light);
+    }
+    QPainterPath hill;
+    hill.moveTo(0, h);
+    hill.lineTo(0, h * (0.62 + rng.bounded(0.15)));
+    hill.cubicTo(w * 0.3, h * (0.45 + rng.bounded(0.2)), w * 0.6, h * (0.7 + rng.bounded(0.15)), w, h * (0.55 + rng.bounded(0.2)));
+    hill.lineTo(w, h);
+    p.fillPath(hill, QColor::fromHsv(hue2, 160, 50, 200));
+    p.end();
+    if (!barred)
+        return art;
+    QImage framed(w, w * 3 / 4, QImage::Format_RGB32);
+    framed.fill(Qt::black);
+    QPainter f(&framed);
+    f.drawImage(QPoint(0, (framed.height() - h) / 2), art);
+    return framed;
+}
+
+void paintThumbnails(const Library &library)
+{
+    const QString folder = DiskImage::instance()->folder();
+    for (const auto &video : library.videos()) {
+        if (!video->thumbnailUrl || video->thumbnailUrl->isEmpty())
+            continue;
+        const QString file = folder + QLatin1Char('/') + DiskImage::name(*video->thumbnailUrl);
+        if (!QFile::exists(file))
+            pictureFor(*video).save(file, "JPG", 88);
+    }
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -30,7 +96,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG to write."), QStringLiteral("FILE"));
     const QCommandLineOption wait(QStringLiteral("wait"), QStringLiteral("Milliseconds to let the window settle."),
                                   QStringLiteral("MS"), QStringLiteral("1500"));
-    parser.addOptions({library, settings, size, out, wait});
+    const QCommandLineOption thumbs(QStringLiteral("paint-thumbnails"),
+                                    QStringLiteral("Put a painted picture into the thumbnail cache for every video."));
+    parser.addOptions({library, settings, size, out, wait, thumbs});
     parser.process(app);
     if (!parser.isSet(library) || !parser.isSet(settings) || !parser.isSet(out)) {
         qCritical("kavrel-shot: --library, --settings and --out are required");
@@ -40,6 +108,8 @@ int main(int argc, char *argv[])
     auto *prefs = Prefs::load(parser.value(settings), &app);
     auto *lib = new Library(parser.value(library), &app);
     QCoro::waitFor(lib->load());
+    if (parser.isSet(thumbs))
+        paintThumbnails(*lib);
     auto *services = new AppServices(prefs, lib, new Nav(&app), &app);
 
     QQmlApplicationEngine engine;

@@ -15,5 +15,5 @@ KText {
     elide: Text.ElideRight
     textFormat: root.watched ? Text.PlainText : Text.StyledText
     text: root.watched ? root.title
-                       : "<font size=\"1\">●</font>\u2005" + root.title.replace(/&/g, "&amp;").replace(/</g, "&lt;")
+                       : "•\u2005" + root.title.replace(/&/g, "&amp;").replace(/</g, "&lt;")
 }

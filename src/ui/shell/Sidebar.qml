@@ -68,7 +68,9 @@ Rectangle {
 
             services: root.services
         }
-        delegate: SidebarRow {
+        delegate: Item {
+            id: entry
+
             required property int index
             required property string kind
             required property string label
@@ -77,7 +79,19 @@ Rectangle {
             required property bool selected
 
             width: ListView.view.width
-            onActivated: places.activate(index)
+            height: row.height
+
+            SidebarRow {
+                id: row
+
+                width: parent.width
+                kind: entry.kind
+                label: entry.label
+                icon: entry.icon
+                count: entry.count
+                selected: entry.selected
+                onActivated: places.activate(entry.index)
+            }
         }
 
         ScrollBar.vertical: KScrollBar {}

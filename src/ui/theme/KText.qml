@@ -9,7 +9,7 @@ Text {
     property int textStyle: TextStyle.BodyMedium
 
     font: Theme.font(root.textStyle)
-    color: Theme.textColor(root.textStyle)
+    color: root.textStyle === TextStyle.BodySmall ? Theme.secondaryText : Theme.ink
     lineHeightMode: Text.FixedHeight
     lineHeight: Math.ceil(root.font.pixelSize * Theme.lineHeight(root.textStyle))
     verticalAlignment: Text.AlignVCenter

@@ -72,7 +72,6 @@ class Theme : public QObject
     Q_PROPERTY(int noticeDuration READ noticeDuration CONSTANT)
 
 public:
-    explicit Theme(QObject *parent = nullptr);
     // The engine's instance; it also installs the thumbnail image source on that engine, since
     // every window reads the theme before it draws its first picture.
     static Theme *create(QQmlEngine *engine, QJSEngine *);
@@ -145,6 +144,8 @@ Q_SIGNALS:
     void paletteChanged();
 
 private:
+    // Private, so the engine makes its instance through create().
+    explicit Theme(QObject *parent = nullptr);
     void retarget();
 
     QString m_mode = QStringLiteral("system");
