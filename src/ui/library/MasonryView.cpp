@@ -253,7 +253,13 @@ QQuickItem *MasonryView::take(int row)
         return item;
     }
 
-    QQmlContext *context = m_delegate->creationContext() ? m_delegate->creationContext() : qmlContext(this);
+    QQmlContext *context = m_delegate->creationContext();
+    if (!context)
+        context = qmlContext(this);
+    if (!context && m_delegate->engine())
+        context = m_delegate->engine()->rootContext();
+    if (!context)
+        return nullptr;
     QObject *object = m_delegate->beginCreate(context);
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {

@@ -10,15 +10,17 @@ Pressable {
     property string offeredLink
     property string updateVersion
     property Item backdrop: null
-    readonly property string state: root.offeredLink !== "" ? "link" : (root.updateVersion !== "" ? "update" : "add")
-    readonly property string title: root.state === "link" ? L10n.tr("Ссылка в буфере")
-                                  : root.state === "update" ? L10n.trf("Доступна версия {v}", { v: root.updateVersion })
+    // What the bar offers, in this order of priority: a copied link, an update, adding.
+    readonly property bool offersLink: root.offeredLink !== ""
+    readonly property bool offersUpdate: !root.offersLink && root.updateVersion !== ""
+    readonly property string title: root.offersLink ? L10n.tr("Ссылка в буфере")
+                                  : root.offersUpdate ? L10n.trf("Доступна версия {v}", { v: root.updateVersion })
                                   : L10n.tr("Добавить видео")
-    readonly property string subtitle: root.state === "link" ? L10n.tr("Нажмите, чтобы сохранить")
-                                     : root.state === "update" ? L10n.tr("Нажмите, чтобы скачать")
+    readonly property string subtitle: root.offersLink ? L10n.tr("Нажмите, чтобы сохранить")
+                                     : root.offersUpdate ? L10n.tr("Нажмите, чтобы скачать")
                                      : L10n.tr("По ссылке или через «Поделиться»")
-    readonly property string leftIcon: root.state === "link" ? "link" : (root.state === "update" ? "arrow_down_circle" : "tray_full_fill")
-    readonly property string rightIcon: root.state === "link" ? "down_arrow" : "add"
+    readonly property string leftIcon: root.offersLink ? "link" : (root.offersUpdate ? "arrow_down_circle" : "tray_full_fill")
+    readonly property string rightIcon: root.offersLink ? "down_arrow" : "add"
 
     signal add()
     signal openUpdate()
@@ -26,8 +28,8 @@ Pressable {
     objectName: "addBar"
     height: Theme.addBarHeight
     pressedScale: 0.97
-    onTapped: root.state === "update" ? root.openUpdate() : root.add()
-    onStateChanged: swap.restart()
+    onTapped: root.offersUpdate ? root.openUpdate() : root.add()
+    onTitleChanged: swap.restart()
 
     Glass {
         anchors.fill: parent

@@ -1,0 +1,140 @@
+#include "library/MasonryLayout.h"
+#include "library/MasonryView.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardItemModel>
+#include <QTest>
+
+void qml_register_types_Kavrel();
+
+// The masonry grid: how many columns, where each card goes, and that only the cards near the
+// visible band exist, recycled while scrolling.
+class TestMasonry : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { qml_register_types_Kavrel(); }
+
+    void columns_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addRow("0") << 0.0 << 2;
+        QTest::addRow("559") << 559.0 << 2;
+        QTest::addRow("560") << 560.0 << 3;
+        QTest::addRow("919") << 919.0 << 3;
+        QTest::addRow("920") << 920.0 << 4;
+        QTest::addRow("1839") << 1839.0 << 7;
+        QTest::addRow("1840") << 1840.0 << 8;
+        QTest::addRow("5000") << 5000.0 << 8;
+    }
+
+    void columns()
+    {
+        QFETCH(double, width);
+        QFETCH(int, columns);
+        QCOMPARE(MasonryLayout::columnsFor(width), columns);
+    }
+
+    void eachCardGoesBelowTheShortestColumn()
+    {
+        // Three columns 100 wide with 10 between; caption 20; tall, wide, wide, wide, square.
+        MasonryLayout layout;
+        layout.place({0.5, 2.0, 2.0, 2.0, 1.0}, 320, 10, 20);
+        QCOMPARE(layout.columns(), 2); // 320 is below 560
+        layout.place({0.5, 2.0, 2.0, 2.0, 1.0}, 700, 10, 20);
+        QCOMPARE(layout.columns(), 3);
+        const double w = (700 - 20) / 3.0;
+        QCOMPARE(layout.cellWidth(), w);
+        QCOMPARE(layout.rect(0), QRectF(0, 0, w, w / 0.5 + 20));
+        QCOMPARE(layout.rect(1), QRectF(w + 10, 0, w, w / 2 + 20));
+        QCOMPARE(layout.rect(2), QRectF(2 * (w + 10), 0, w, w / 2 + 20));
+        // Columns 1 and 2 tie as shortest: the left one takes the card.
+        QCOMPARE(layout.column(3), 1);
+        QCOMPARE(layout.rect(3).top(), w / 2 + 20 + 10);
+        QCOMPARE(layout.column(4), 2);
+        QCOMPARE(layout.contentHeight(), w / 0.5 + 20);
+    }
+
+    void aBandFindsExactlyTheCardsThatReachIntoIt()
+    {
+        MasonryLayout layout;
+        std::vector<double> aspects;
+        for (int i = 0; i < 2000; ++i)
+            aspects.push_back(0.75 + (i * 37 % 100) / 100.0);
+        layout.place(aspects, 1200, 16, 60);
+        for (const double top : {0.0, 5000.0, layout.contentHeight() - 300}) {
+            const std::vector<int> found = layout.visible(top, top + 800);
+            std::vector<int> expected;
+            for (int i = 0; i < layout.count(); ++i)
+                if (layout.rect(i).bottom() >= top && layout.rect(i).top() <= top + 800)
+                    expected.push_back(i);
+            QCOMPARE(found, expected);
+        }
+    }
+
+    void onlyNearbyCardsExistAndScrollingReusesThem()
+    {
+        QStandardItemModel model;
+        model.setItemRoleNames({{Qt::UserRole + 1, "videoId"}, {Qt::UserRole + 2, "aspect"}});
+        for (int i = 0; i < 20000; ++i) {
+            auto *item = new QStandardItem;
+            item->setData(QStringLiteral("v%1").arg(i), Qt::UserRole + 1);
+            item->setData(0.75 + (i % 10) / 10.0, Qt::UserRole + 2);
+            model.appendRow(item);
+        }
+        QQmlEngine engine;
+        QQmlComponent delegate(&engine);
+        delegate.setData("import QtQuick\nRectangle { required property string videoId; required property int index }",
+                         QUrl());
+        QQuickWindow window;
+        window.resize(1000, 800);
+        auto *view = new MasonryView(window.contentItem());
+        view->setWidth(1000);
+        view->setViewportHeight(800);
+        view->setCacheBuffer(200);
+        view->setSpacing(16);
+        view->setCaptionHeight(60);
+        view->setDelegate(&delegate);
+        view->setModel(&model);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(view->liveCount() > 0);
+        QVERIFY(view->contentHeight() > 100000);
+        QVERIFY2(view->liveCount() < 60, qPrintable(QString::number(view->liveCount())));
+        QCOMPARE(view->itemAt(0)->property("videoId").toString(), QStringLiteral("v0"));
+
+        // Scroll through a long stretch: the pool warms up, then no more items are made.
+        int warm = 0;
+        for (int step = 0; step < 200; ++step) {
+            view->setViewportY(step * 350.0);
+            QCoreApplication::processEvents();
+            QTest::qWait(1);
+            if (step == 20)
+                warm = view->createdCount();
+        }
+        QVERIFY(warm > 0);
+        QVERIFY2(view->createdCount() <= warm + 8,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(warm).arg(view->createdCount())));
+        // A live item shows the row it sits on.
+        const std::vector<int> rows = [&] {
+            std::vector<int> r;
+            for (int i = 0; i < model.rowCount(); ++i)
+                if (view->itemAt(i))
+                    r.push_back(i);
+            return r;
+        }();
+        QVERIFY(!rows.empty());
+        for (int row : rows) {
+            QCOMPARE(view->itemAt(row)->property("videoId").toString(), QStringLiteral("v%1").arg(row));
+            QCOMPARE(view->itemAt(row)->position(), view->cellRect(row).topLeft());
+        }
+    }
+};
+
+QTEST_MAIN(TestMasonry)
+#include "tst_masonry.moc"
