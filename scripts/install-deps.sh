@@ -34,3 +34,6 @@ if ((${#missing[@]})); then
   "${SUDO[@]}" apt-get update -qq
   "${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The iOS-style icon font comes from npm, into the build folder (never globally).
+"$(dirname "$0")/install-icons.sh" build/deps

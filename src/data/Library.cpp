@@ -408,6 +408,7 @@ void Library::changed(Video *video)
     if (video) {
         video->touch();
         m_index.refresh(video);
+        Q_EMIT videoChanged(video);
     } else {
         m_unnamedEdits = true;
         // Without the video named, any key may have moved.

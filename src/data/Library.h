@@ -106,6 +106,9 @@ public:
 Q_SIGNALS:
     // The change notification: listeners rebuild from the library's current content.
     void libraryChanged();
+    // Just before libraryChanged when the change names its video, so a listener can look at that
+    // video alone instead of the whole library.
+    void videoChanged(Video *video);
     // A save reached the disk (or failed and was logged); mostly for tests and the quit path.
     void saveFinished(bool ok);
 

@@ -1,8 +1,9 @@
 import QtQuick
-import Kavrel
 import QtQuick.Controls
+import Kavrel
 
-// The root: the window frame and the first-run gate.
+// The root: the window frame, the theme and the first-run gate. (No ComponentBehavior pragma: the
+// gate's Loader instantiates this file's components, which Qt 6.4 refuses for bound components.)
 ApplicationWindow {
     id: root
 
@@ -14,13 +15,32 @@ ApplicationWindow {
     minimumWidth: 360
     minimumHeight: 480
     visible: true
-    color: "#FFFFFF"
+    color: Theme.paper
+    font: Theme.font(TextStyle.BodyMedium)
+
+    Binding {
+        target: Theme
+        property: "mode"
+        value: root.services.prefs.themeMode
+    }
 
     Loader {
         id: home
 
         anchors.fill: parent
+        focus: true
         sourceComponent: root.services.prefs.onboarded ? shell : welcome
+
+        // The one tooltip every control shares: ink box, paper text.
+        ToolTip.toolTip.background: Rectangle {
+            radius: 8
+            color: Theme.ink
+        }
+        ToolTip.toolTip.contentItem: Text {
+            text: home.ToolTip.toolTip.text
+            color: Theme.paper
+            font: Theme.font(TextStyle.LabelMedium)
+        }
     }
 
     // Every notifying preference rebuilds the frame, so language, theme and the first-run gate
@@ -48,5 +68,11 @@ ApplicationWindow {
         Shell {
             services: root.services
         }
+    }
+
+    Component.onCompleted: {
+        Overlays.backdrop = home
+        // The first palette is set at once; later theme changes animate.
+        Theme.animated = true
     }
 }

@@ -58,7 +58,7 @@ private Q_SLOTS:
 
         const std::unique_ptr<Prefs> prefs(Prefs::load(path));
         QQmlEngine engine;
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Kavrel/shell/Welcome.qml")));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kavrel/shell/Welcome.qml")));
         std::unique_ptr<QObject> page(component.create());
         QVERIFY2(page, qPrintable(component.errorString()));
 

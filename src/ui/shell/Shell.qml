@@ -2,18 +2,140 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Kavrel
 
-// The main window once the first start is behind us. (A first frame; the real shell comes next.)
+// The main window once the first start is behind us. Wide (from 900): sidebar, content, the
+// detail pane. Narrow: the content with the add bar and the tab bar floating at the bottom.
 Item {
     id: root
 
     required property AppServices services
+    readonly property bool wide: OverlayGeometry.isWide(root.width)
+    readonly property int tab: root.services.nav.tab
+    readonly property string paneId: root.services.nav.paneId
+    readonly property real paneWidth: root.wide && root.paneId !== "" ? OverlayGeometry.paneWidth(root.width) : 0
 
     objectName: "shell"
+    focus: true
 
-    Text {
-        anchors.centerIn: parent
-        text: L10n.tr("Библиотека")
-        font.pixelSize: 28
-        font.weight: Font.Bold
+    ShellController {
+        id: controller
+
+        services: root.services
+    }
+
+    VideoListModel {
+        id: allVideos
+
+        library: root.services.library
+        nav: root.services.nav
+    }
+
+    Sidebar {
+        id: sidebar
+
+        visible: root.wide
+        width: root.wide ? Theme.sidebarWidth : 0
+        height: root.height
+        services: root.services
+    }
+
+    Item {
+        id: content
+
+        x: sidebar.width
+        width: root.width - sidebar.width - pane.width
+        height: root.height
+
+        // The three main views; only the current one shows. Library and folders stay alive.
+        Item {
+            id: stack
+
+            anchors.fill: parent
+
+            LibraryView {
+                objectName: "libraryView"
+                anchors.fill: parent
+                visible: root.tab === 0
+                services: root.services
+                videos: allVideos
+                wide: root.wide
+            }
+
+            EmptyState {
+                anchors.centerIn: parent
+                width: parent.width
+                visible: root.tab === 1
+                title: L10n.tr("Папки")
+            }
+
+            EmptyState {
+                anchors.centerIn: parent
+                width: parent.width
+                visible: root.tab === 2
+                title: L10n.tr("Поиск")
+            }
+        }
+
+        AddBar {
+            id: wideAddBar
+
+            visible: root.wide
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 22
+            width: Math.min(440, parent.width - 48)
+            backdrop: stack
+        }
+
+        Column {
+            visible: !root.wide
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 14
+            x: 14
+            width: parent.width - 28
+            spacing: 10
+
+            AddBar {
+                width: parent.width
+                backdrop: stack
+            }
+
+            TabBar {
+                width: parent.width
+                services: root.services
+                controller: controller
+                backdrop: stack
+            }
+        }
+    }
+
+    PaneSlot {
+        id: pane
+
+        x: root.width - pane.width
+        width: root.paneWidth
+        height: root.height
+        contentWidth: Math.max(380, OverlayGeometry.paneWidth(root.width))
+        videos: allVideos
+        controller: controller
+        videoId: root.paneId
+
+        Behavior on width {
+            NumberAnimation { duration: Theme.normal; easing.type: Easing.OutCubic }
+        }
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+F", "Meta+F"]
+        onActivated: controller.go(2)
+    }
+
+    Shortcut {
+        sequence: "Ctrl+1"
+        onActivated: controller.go(0)
+    }
+
+    Shortcut {
+        sequence: "Ctrl+2"
+        onActivated: controller.go(1)
     }
 }

@@ -1,115 +1,115 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Kavrel
 import QtQuick.Layouts
+import Kavrel
 
-// The first page on a first start.
+// The first page on a first start: the mark, the name, what the program does, and "Начать".
 Item {
     id: root
 
     signal start()
 
+    focus: true
+    Keys.onReturnPressed: root.start()
+    Keys.onEnterPressed: root.start()
+
     ColumnLayout {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.margins: 32
+        anchors.topMargin: 32
+        anchors.bottomMargin: 32
         width: Math.min(460, root.width - 48)
-        spacing: 12
+        spacing: 0
 
         Item { Layout.fillHeight: true }
 
-        Rectangle {
+        KavrelMark {
             Layout.alignment: Qt.AlignHCenter
-            width: 72
-            height: 72
-            radius: 18
-            color: "#000000"
-
-            Text {
-                anchors.centerIn: parent
-                text: "▶"
-                color: "#FFFFFF"
-                font.pixelSize: 28
-            }
+            size: 88
         }
 
-        Text {
+        KText {
             Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 18
             text: "Kavrel"
-            font.pixelSize: 34
-            font.weight: Font.Bold
+            textStyle: TextStyle.DisplayLarge
         }
 
-        Text {
+        KText {
             Layout.fillWidth: true
+            Layout.topMargin: 6
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: L10n.tr("Видео, музыка и файлы — по полкам")
-            font.pixelSize: 17
-            color: "#6E6E73"
+            textStyle: TextStyle.BodyLarge
+            color: Theme.secondaryText
         }
 
-        Item { Layout.preferredHeight: 16 }
+        Item { Layout.preferredHeight: 36 }
 
         Repeater {
             model: [
-                { title: "Сохраняйте откуда угодно", text: "YouTube, Instagram, TikTok, VK, Rutube и любые сайты — с превью и описанием." },
-                { title: "Раскладывает сам", text: "Смотрит на название, описание и теги и выбирает категорию." },
-                { title: "Музыка и тайм-коды", text: "Музыка играет подряд, а «склейка на 0:42» в заметке открывает нужный момент." }
+                { icon: "link", title: "Сохраняйте откуда угодно",
+                  text: "YouTube, Instagram, TikTok, VK, Rutube и любые сайты — с превью и описанием." },
+                { icon: "sparkles", title: "Раскладывает сам",
+                  text: "Смотрит на название, описание и теги и выбирает категорию." },
+                { icon: "music_note", title: "Музыка и тайм-коды",
+                  text: "Музыка играет подряд, а «склейка на 0:42» в заметке открывает нужный момент." }
             ]
 
-            delegate: ColumnLayout {
+            delegate: RowLayout {
+                id: feature
+
                 required property var modelData
 
                 Layout.fillWidth: true
-                spacing: 2
+                Layout.bottomMargin: 20
+                spacing: 16
 
-                Text {
-                    Layout.fillWidth: true
-                    text: L10n.tr(parent.modelData.title)
-                    font.pixelSize: 16
-                    font.weight: Font.DemiBold
+                Rectangle {
+                    Layout.alignment: Qt.AlignTop
+                    Layout.preferredWidth: 44
+                    Layout.preferredHeight: 44
+                    radius: 22
+                    color: Theme.fill
+
+                    Icon {
+                        anchors.centerIn: parent
+                        name: feature.modelData.icon
+                        size: 21
+                    }
                 }
 
-                Text {
+                ColumnLayout {
                     Layout.fillWidth: true
-                    wrapMode: Text.Wrap
-                    text: L10n.tr(parent.modelData.text)
-                    font.pixelSize: 14
-                    color: "#6E6E73"
+                    spacing: 2
+
+                    KText {
+                        Layout.fillWidth: true
+                        text: L10n.tr(feature.modelData.title)
+                        textStyle: TextStyle.TitleMedium
+                    }
+
+                    KText {
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
+                        elide: Text.ElideNone
+                        text: L10n.tr(feature.modelData.text)
+                        textStyle: TextStyle.BodyMedium
+                        color: Theme.secondaryText
+                    }
                 }
             }
         }
 
         Item { Layout.fillHeight: true }
 
-        Rectangle {
-            id: startButton
-
+        InkButton {
             objectName: "startButton"
             Layout.fillWidth: true
-            Layout.preferredHeight: 52
-            radius: 26
-            color: startArea.pressed ? "#333333" : "#000000"
-
-            Text {
-                anchors.centerIn: parent
-                text: L10n.tr("Начать")
-                color: "#FFFFFF"
-                font.pixelSize: 17
-                font.weight: Font.DemiBold
-            }
-
-            MouseArea {
-                id: startArea
-
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.start()
-            }
+            label: L10n.tr("Начать")
+            onTapped: root.start()
         }
     }
-
-    Keys.onReturnPressed: root.start()
 }

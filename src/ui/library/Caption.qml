@@ -1,0 +1,68 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Kavrel
+
+// Below a card: the title and a quiet line with author and date (or the failure), or skeleton bars
+// while the title is still being fetched.
+Item {
+    id: root
+
+    property string title
+    property bool titleEmpty: false
+    property bool watched: true
+    property string author
+    property string dateText
+    property string metadataState
+    property bool hasNote: false
+    readonly property bool loading: root.titleEmpty && (root.metadataState === "pending" || root.metadataState === "loading")
+    readonly property bool failed: root.titleEmpty && root.metadataState === "failed"
+
+    SkeletonLines {
+        visible: root.loading
+        y: 10
+        width: root.width * 0.9
+    }
+
+    VideoTitle {
+        id: titleText
+
+        visible: !root.loading
+        y: 8
+        width: root.width
+        title: root.title
+        watched: root.watched
+    }
+
+    Row {
+        visible: !root.loading
+        anchors.top: titleText.bottom
+        anchors.topMargin: 2
+        width: root.width
+        spacing: 4
+
+        Icon {
+            visible: root.failed
+            anchors.verticalCenter: parent.verticalCenter
+            name: "exclamationmark_circle"
+            size: 13
+            color: Theme.secondaryText
+        }
+
+        KText {
+            width: parent.width - (noteIcon.visible ? 18 : 0) - (root.failed ? 17 : 0)
+            textStyle: TextStyle.BodySmall
+            text: root.failed ? L10n.tr("Не удалось загрузить")
+                              : (root.author !== "" ? root.author + " · " : "") + root.dateText
+        }
+
+        Icon {
+            id: noteIcon
+
+            visible: root.hasNote && !root.failed
+            anchors.verticalCenter: parent.verticalCenter
+            name: "text_quote"
+            size: 14
+            color: Theme.secondaryText
+        }
+    }
+}

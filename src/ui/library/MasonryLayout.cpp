@@ -1,0 +1,49 @@
+#include "MasonryLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+int MasonryLayout::columnsFor(double width)
+{
+    if (width < 560)
+        return 2;
+    return std::clamp(int(std::floor(width / 230)), 3, 8);
+}
+
+void MasonryLayout::place(const std::vector<double> &aspects, double width, double spacing, double captionHeight)
+{
+    m_columns = columnsFor(width);
+    m_cellWidth = std::max(0.0, (width - (m_columns - 1) * spacing) / m_columns);
+    m_rects.assign(aspects.size(), {});
+    m_columnOf.assign(aspects.size(), 0);
+    m_byColumn.assign(size_t(m_columns), {});
+    for (auto &list : m_byColumn)
+        list.reserve(aspects.size() / size_t(m_columns) + 1);
+
+    std::vector<double> heights(size_t(m_columns), 0.0);
+    for (size_t i = 0; i < aspects.size(); ++i) {
+        // The first of the shortest columns, so equal heights fill from the left.
+        const auto shortest = size_t(std::min_element(heights.begin(), heights.end()) - heights.begin());
+        const double aspect = aspects[i] > 0 ? aspects[i] : 16.0 / 9.0;
+        const double h = m_cellWidth / aspect + captionHeight;
+        m_rects[i] = QRectF(double(shortest) * (m_cellWidth + spacing), heights[shortest], m_cellWidth, h);
+        m_columnOf[i] = int(shortest);
+        m_byColumn[shortest].push_back(int(i));
+        heights[shortest] += h + spacing;
+    }
+    const double tallest = heights.empty() ? 0 : *std::max_element(heights.begin(), heights.end());
+    m_contentHeight = aspects.empty() ? 0 : tallest - spacing;
+}
+
+std::vector<int> MasonryLayout::visible(double top, double bottom) const
+{
+    std::vector<int> result;
+    for (const auto &list : m_byColumn) {
+        auto first = std::partition_point(list.begin(), list.end(),
+                                          [&](int i) { return m_rects[size_t(i)].bottom() < top; });
+        for (auto it = first; it != list.end() && m_rects[size_t(*it)].top() <= bottom; ++it)
+            result.push_back(*it);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}

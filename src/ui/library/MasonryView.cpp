@@ -1,0 +1,309 @@
+#include "MasonryView.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+
+MasonryView::MasonryView(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents, false);
+}
+
+MasonryView::~MasonryView() { clearItems(); }
+
+void MasonryView::clearItems()
+{
+    for (QQuickItem *item : std::as_const(m_live))
+        delete item;
+    for (QQuickItem *item : m_pool)
+        delete item;
+    m_live.clear();
+    m_pool.clear();
+    m_lastId.clear();
+}
+
+void MasonryView::setModel(QAbstractItemModel *model)
+{
+    if (model == m_model)
+        return;
+    for (const auto &c : std::as_const(m_modelConnections))
+        disconnect(c);
+    m_modelConnections.clear();
+    m_model = model;
+    m_rolesKnown = false;
+    if (model) {
+        const auto reset = [this] {
+            m_entering = m_live.isEmpty();
+            invalidateLayout();
+        };
+        m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this, reset)
+                           << connect(model, &QAbstractItemModel::rowsInserted, this, reset)
+                           << connect(model, &QAbstractItemModel::rowsRemoved, this, reset)
+                           << connect(model, &QAbstractItemModel::rowsMoved, this, reset)
+                           << connect(model, &QAbstractItemModel::layoutChanged, this, reset)
+                           << connect(model, &QAbstractItemModel::dataChanged, this, &MasonryView::dataChanged);
+    }
+    m_entering = true;
+    Q_EMIT modelChanged();
+    invalidateLayout();
+}
+
+void MasonryView::setDelegate(QQmlComponent *delegate)
+{
+    if (delegate == m_delegate)
+        return;
+    clearItems();
+    m_delegate = delegate;
+    m_rolesKnown = false;
+    m_entering = true;
+    Q_EMIT delegateChanged();
+    invalidateLayout();
+}
+
+void MasonryView::setAspectRole(const QString &role)
+{
+    if (role == m_aspectRole)
+        return;
+    m_aspectRole = role;
+    m_rolesKnown = false;
+    Q_EMIT layoutInputChanged();
+    invalidateLayout();
+}
+
+void MasonryView::setIdRole(const QString &role)
+{
+    if (role == m_idRole)
+        return;
+    m_idRole = role;
+    m_rolesKnown = false;
+    Q_EMIT layoutInputChanged();
+    invalidateLayout();
+}
+
+void MasonryView::setSpacing(qreal spacing)
+{
+    if (qFuzzyCompare(spacing, m_spacing))
+        return;
+    m_spacing = spacing;
+    Q_EMIT layoutInputChanged();
+    invalidateLayout();
+}
+
+void MasonryView::setCaptionHeight(qreal height)
+{
+    if (qFuzzyCompare(height, m_captionHeight))
+        return;
+    m_captionHeight = height;
+    Q_EMIT layoutInputChanged();
+    invalidateLayout();
+}
+
+void MasonryView::setViewportY(qreal y)
+{
+    if (qFuzzyCompare(y, m_viewportY))
+        return;
+    m_viewportY = y;
+    Q_EMIT viewportChanged();
+    polish();
+}
+
+void MasonryView::setViewportHeight(qreal height)
+{
+    if (qFuzzyCompare(height, m_viewportHeight))
+        return;
+    m_viewportHeight = height;
+    Q_EMIT viewportChanged();
+    polish();
+}
+
+void MasonryView::setCacheBuffer(qreal buffer)
+{
+    if (qFuzzyCompare(buffer, m_cacheBuffer))
+        return;
+    m_cacheBuffer = buffer;
+    Q_EMIT viewportChanged();
+    polish();
+}
+
+QRectF MasonryView::cellRect(int row) const
+{
+    return row >= 0 && row < m_layout.count() ? m_layout.rect(row) : QRectF();
+}
+
+void MasonryView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (!qFuzzyCompare(newGeometry.width(), oldGeometry.width()))
+        invalidateLayout();
+}
+
+void MasonryView::componentComplete()
+{
+    QQuickItem::componentComplete();
+    invalidateLayout();
+}
+
+void MasonryView::invalidateLayout()
+{
+    m_layoutDirty = true;
+    polish();
+}
+
+void MasonryView::findRoles()
+{
+    m_roles.clear();
+    m_aspectRoleId = -1;
+    m_idRoleId = -1;
+    if (!m_model)
+        return;
+    const auto names = m_model->roleNames();
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        m_roles.append({it.key(), it.value()});
+        if (QString::fromUtf8(it.value()) == m_aspectRole)
+            m_aspectRoleId = it.key();
+        if (QString::fromUtf8(it.value()) == m_idRole)
+            m_idRoleId = it.key();
+    }
+    m_rolesKnown = true;
+}
+
+void MasonryView::relayout()
+{
+    if (!m_rolesKnown)
+        findRoles();
+    const int rows = m_model ? m_model->rowCount() : 0;
+    std::vector<double> aspects(size_t(rows), 16.0 / 9.0);
+    if (m_aspectRoleId >= 0)
+        for (int r = 0; r < rows; ++r)
+            aspects[size_t(r)] = m_model->index(r, 0).data(m_aspectRoleId).toDouble();
+    m_layout.place(aspects, width(), m_spacing, m_captionHeight);
+    m_layoutDirty = false;
+    setImplicitHeight(m_layout.contentHeight());
+    Q_EMIT layoutChanged();
+
+    // Every live card may now show another row: take them all back and hand them out again,
+    // each preferably to the row it showed before.
+    for (QQuickItem *item : std::as_const(m_live))
+        release(item);
+    m_live.clear();
+}
+
+void MasonryView::updatePolish()
+{
+    if (!m_delegate || !m_model || width() <= 0) {
+        if (m_layoutDirty && m_model && width() > 0)
+            relayout();
+        return;
+    }
+    if (m_layoutDirty)
+        relayout();
+    fill();
+    m_entering = false;
+}
+
+void MasonryView::fill()
+{
+    const double top = m_viewportY - m_cacheBuffer;
+    const double bottom = m_viewportY + (m_viewportHeight > 0 ? m_viewportHeight : height()) + m_cacheBuffer;
+    const std::vector<int> rows = m_layout.visible(top, bottom);
+
+    QHash<int, QQuickItem *> keep;
+    keep.reserve(qsizetype(rows.size()));
+    for (int row : rows)
+        if (QQuickItem *item = m_live.take(row))
+            keep.insert(row, item);
+    for (QQuickItem *item : std::as_const(m_live))
+        release(item);
+    m_live = std::move(keep);
+
+    for (int row : rows) {
+        QQuickItem *item = m_live.value(row);
+        if (!item) {
+            item = take(row);
+            if (!item)
+                continue;
+            m_live.insert(row, item);
+        }
+        const QRectF r = m_layout.rect(row);
+        item->setPosition(r.topLeft());
+        item->setSize(r.size());
+    }
+    Q_EMIT statsChanged();
+}
+
+void MasonryView::release(QQuickItem *item)
+{
+    item->setVisible(false);
+    m_pool.push_back(item);
+}
+
+QQuickItem *MasonryView::take(int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    // The item that showed this very row before keeps its state (a running animation, a picture).
+    const QVariant id = m_idRoleId >= 0 ? index.data(m_idRoleId) : QVariant(row);
+    auto it = std::find_if(m_pool.begin(), m_pool.end(), [&](QQuickItem *item) { return m_lastId.value(item) == id; });
+    if (it == m_pool.end() && !m_pool.empty())
+        it = m_pool.end() - 1;
+    if (it != m_pool.end()) {
+        QQuickItem *item = *it;
+        m_pool.erase(it);
+        assign(item, row);
+        item->setVisible(true);
+        return item;
+    }
+
+    QQmlContext *context = m_delegate->creationContext() ? m_delegate->creationContext() : qmlContext(this);
+    QObject *object = m_delegate->beginCreate(context);
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        delete object;
+        return nullptr;
+    }
+    QVariantMap initial;
+    const QMetaObject *meta = item->metaObject();
+    for (const auto &[role, name] : std::as_const(m_roles))
+        if (meta->indexOfProperty(name.constData()) >= 0)
+            initial.insert(QString::fromUtf8(name), index.data(role));
+    initial.insert(QStringLiteral("index"), row);
+    if (meta->indexOfProperty("cellWidth") >= 0)
+        initial.insert(QStringLiteral("cellWidth"), m_layout.cellWidth());
+    if (meta->indexOfProperty("entering") >= 0)
+        initial.insert(QStringLiteral("entering"), m_entering);
+    m_delegate->setInitialProperties(item, initial);
+    item->setParentItem(this);
+    m_delegate->completeCreate();
+    m_lastId.insert(item, id);
+    ++m_created;
+    return item;
+}
+
+void MasonryView::assign(QQuickItem *item, int row, const QVector<int> &roles)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    const QMetaObject *meta = item->metaObject();
+    for (const auto &[role, name] : std::as_const(m_roles)) {
+        if (!roles.isEmpty() && !roles.contains(role))
+            continue;
+        if (meta->indexOfProperty(name.constData()) >= 0)
+            item->setProperty(name.constData(), index.data(role));
+    }
+    if (roles.isEmpty()) {
+        item->setProperty("index", row);
+        if (meta->indexOfProperty("cellWidth") >= 0)
+            item->setProperty("cellWidth", m_layout.cellWidth());
+        m_lastId.insert(item, m_idRoleId >= 0 ? index.data(m_idRoleId) : QVariant(row));
+    }
+}
+
+void MasonryView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    if (roles.isEmpty() || roles.contains(m_aspectRoleId)) {
+        // Heights may have changed: place everything again (live items are re-handed in polish).
+        invalidateLayout();
+        return;
+    }
+    for (auto it = m_live.begin(); it != m_live.end(); ++it)
+        if (it.key() >= topLeft.row() && it.key() <= bottomRight.row())
+            assign(it.value(), it.key(), roles);
+}

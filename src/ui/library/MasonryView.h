@@ -1,0 +1,125 @@
+#pragma once
+
+#include "MasonryLayout.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <vector>
+
+// A virtualized masonry grid. Sits inside a Flickable (or anything that scrolls it) and is told
+// which band of it is on screen; it keeps delegates only for the cards in and near that band and
+// hands cards that scroll away to the ones that scroll in. Delegates declare the model's roles as
+// required properties, plus `index`, `cellWidth` and `entering` (true for the cards of the first
+// fill, which may play an entrance).
+class MasonryView : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    // input
+    Q_PROPERTY(QAbstractItemModel *model READ model WRITE setModel NOTIFY modelChanged)
+    Q_PROPERTY(QQmlComponent *delegate READ delegate WRITE setDelegate NOTIFY delegateChanged)
+    Q_PROPERTY(QString aspectRole READ aspectRole WRITE setAspectRole NOTIFY layoutInputChanged)
+    // The role that identifies a row across changes, so its card stays the same item.
+    Q_PROPERTY(QString idRole READ idRole WRITE setIdRole NOTIFY layoutInputChanged)
+    Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY layoutInputChanged)
+    Q_PROPERTY(qreal captionHeight READ captionHeight WRITE setCaptionHeight NOTIFY layoutInputChanged)
+    Q_PROPERTY(qreal viewportY READ viewportY WRITE setViewportY NOTIFY viewportChanged)
+    Q_PROPERTY(qreal viewportHeight READ viewportHeight WRITE setViewportHeight NOTIFY viewportChanged)
+    // How far beyond the band cards are kept ready, in pixels, above and below.
+    Q_PROPERTY(qreal cacheBuffer READ cacheBuffer WRITE setCacheBuffer NOTIFY viewportChanged)
+
+    // output
+    Q_PROPERTY(int columns READ columns NOTIFY layoutChanged)
+    Q_PROPERTY(qreal cellWidth READ cellWidth NOTIFY layoutChanged)
+    Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY layoutChanged)
+    Q_PROPERTY(int liveCount READ liveCount NOTIFY statsChanged)
+    Q_PROPERTY(int createdCount READ createdCount NOTIFY statsChanged)
+
+public:
+    explicit MasonryView(QQuickItem *parent = nullptr);
+    ~MasonryView() override;
+
+    [[nodiscard]] QAbstractItemModel *model() const { return m_model; }
+    void setModel(QAbstractItemModel *model);
+    [[nodiscard]] QQmlComponent *delegate() const { return m_delegate; }
+    void setDelegate(QQmlComponent *delegate);
+    [[nodiscard]] QString aspectRole() const { return m_aspectRole; }
+    void setAspectRole(const QString &role);
+    [[nodiscard]] QString idRole() const { return m_idRole; }
+    void setIdRole(const QString &role);
+    [[nodiscard]] qreal spacing() const { return m_spacing; }
+    void setSpacing(qreal spacing);
+    [[nodiscard]] qreal captionHeight() const { return m_captionHeight; }
+    void setCaptionHeight(qreal height);
+    [[nodiscard]] qreal viewportY() const { return m_viewportY; }
+    void setViewportY(qreal y);
+    [[nodiscard]] qreal viewportHeight() const { return m_viewportHeight; }
+    void setViewportHeight(qreal height);
+    [[nodiscard]] qreal cacheBuffer() const { return m_cacheBuffer; }
+    void setCacheBuffer(qreal buffer);
+
+    [[nodiscard]] int columns() const { return m_layout.columns(); }
+    [[nodiscard]] qreal cellWidth() const { return m_layout.cellWidth(); }
+    [[nodiscard]] qreal contentHeight() const { return m_layout.contentHeight(); }
+    [[nodiscard]] int liveCount() const { return int(m_live.size()); }
+    [[nodiscard]] int createdCount() const { return m_created; }
+
+    // The delegate showing a row, when it is live.
+    Q_INVOKABLE [[nodiscard]] QQuickItem *itemAt(int row) const { return m_live.value(row); }
+    // Where a row's card is, in this item's coordinates.
+    Q_INVOKABLE [[nodiscard]] QRectF cellRect(int row) const;
+
+Q_SIGNALS:
+    void modelChanged();
+    void delegateChanged();
+    void layoutInputChanged();
+    void viewportChanged();
+    void layoutChanged();
+    void statsChanged();
+
+protected:
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void updatePolish() override;
+    void componentComplete() override;
+
+private:
+    void invalidateLayout();
+    void relayout();
+    void fill();
+    [[nodiscard]] QQuickItem *take(int row);
+    void release(QQuickItem *item);
+    void assign(QQuickItem *item, int row, const QVector<int> &roles = {});
+    void findRoles();
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
+    void clearItems();
+
+    QPointer<QAbstractItemModel> m_model;
+    QPointer<QQmlComponent> m_delegate;
+    QString m_aspectRole = QStringLiteral("aspect");
+    qreal m_spacing = 16;
+    qreal m_captionHeight = 0;
+    qreal m_viewportY = 0;
+    qreal m_viewportHeight = 0;
+    qreal m_cacheBuffer = 320;
+
+    MasonryLayout m_layout;
+    bool m_layoutDirty = true;
+    bool m_entering = true;
+    int m_created = 0;
+    int m_aspectRoleId = -1;
+    QString m_idRole = QStringLiteral("videoId");
+    int m_idRoleId = -1;
+    // The model roles the delegate declares, with their names.
+    QList<std::pair<int, QByteArray>> m_roles;
+    bool m_rolesKnown = false;
+
+    QHash<int, QQuickItem *> m_live;
+    std::vector<QQuickItem *> m_pool;
+    // The row id each pooled or live item last showed, so a card comes back to the same item.
+    QHash<QQuickItem *, QVariant> m_lastId;
+    QList<QMetaObject::Connection> m_modelConnections;
+};

@@ -1,0 +1,134 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Kavrel
+
+// One cell of the grid: the rounded picture (its height by the video's shape) with its badges,
+// over the caption. A tap opens the video (or toggles it while selecting).
+Pressable {
+    id: root
+
+    required property int index
+    required property string videoId
+    required property string title
+    required property bool titleEmpty
+    required property string author
+    required property string dateText
+    required property string sourceIcon
+    required property string thumbnail
+    required property string durationText
+    required property bool favorite
+    required property bool watched
+    required property string metadataState
+    required property bool hasNote
+    required property real aspect
+    required property bool music
+    required property bool letterboxed
+    required property bool selected
+    required property bool selecting
+    required property bool current
+    required property real cellWidth
+    required property bool entering
+    property VideoListModel collection: null
+
+    pressedScale: 0.97
+    haptic: false
+    onTapped: if (root.collection) root.collection.open(root.index)
+    Component.onCompleted: arrival.check()
+    onVideoIdChanged: arrival.check()
+
+    Appear {
+        anchors.fill: parent
+        index: root.index
+        active: root.entering
+
+        Item {
+            id: block
+
+            width: parent.width
+            height: Math.round(root.cellWidth / Math.max(0.1, root.aspect))
+            transformOrigin: Item.Center
+            scale: root.selected ? 0.96 : 1
+
+            Behavior on scale {
+                SpringAnimation { spring: 5; damping: 0.35; epsilon: 0.002 }
+            }
+
+            Thumbnail {
+                anchors.fill: parent
+                link: root.thumbnail
+                letterboxed: root.letterboxed
+                decodeWidth: root.cellWidth
+                metadataState: root.metadataState
+                sourceIcon: root.sourceIcon
+                music: root.music
+            }
+
+            CornerMask {
+                anchors.fill: parent
+                radius: Theme.radiusCard
+                color: Theme.paper
+            }
+
+            Badges {
+                anchors.fill: parent
+                sourceIcon: root.sourceIcon
+                durationText: root.durationText
+                favorite: root.favorite
+                selected: root.selected
+                selecting: root.selecting
+            }
+
+            Rectangle {
+                id: ring
+
+                anchors.fill: parent
+                anchors.margins: -3
+                radius: Theme.radiusCard + 3
+                color: "transparent"
+                border.width: 2
+                border.color: Theme.ink
+                opacity: root.selected || root.current ? 1 : 0
+
+                Behavior on opacity {
+                    NumberAnimation { duration: Theme.fast }
+                }
+            }
+        }
+
+        Caption {
+            anchors.top: block.bottom
+            width: parent.width
+            height: Theme.captionHeight
+            title: root.title
+            titleEmpty: root.titleEmpty
+            watched: root.watched
+            author: root.author
+            dateText: root.dateText
+            metadataState: root.metadataState
+            hasNote: root.hasNote
+        }
+    }
+
+    // The pop of a video just added: a quick shrink and a spring back, with the ring flashing.
+    QtObject {
+        id: arrival
+
+        function check() {
+            if (root.collection && root.videoId !== "" && root.collection.claimArrival(root.videoId))
+                pop.restart()
+        }
+    }
+
+    SequentialAnimation {
+        id: pop
+
+        ParallelAnimation {
+            NumberAnimation { target: root; property: "scale"; to: 0.85; duration: 160; easing.type: Easing.OutQuad }
+            NumberAnimation { target: ring; property: "opacity"; to: 1; duration: 160 }
+        }
+        ParallelAnimation {
+            NumberAnimation { target: root; property: "scale"; to: 1; duration: 740; easing.type: Easing.OutElastic; easing.amplitude: 1.0; easing.period: 0.45 }
+            NumberAnimation { target: ring; property: "opacity"; to: 0; duration: 740; easing.type: Easing.InQuad }
+        }
+    }
+}

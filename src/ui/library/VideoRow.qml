@@ -1,0 +1,114 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Kavrel
+
+// One row of the list view: a 16:9 picture, the title, a line of author · date · source, and the
+// summary when there is one; at the right the selection mark or the favourite heart.
+Pressable {
+    id: root
+
+    required property int index
+    required property string videoId
+    required property string title
+    required property string author
+    required property string dateText
+    required property string sourceIcon
+    required property string sourceName
+    required property string thumbnail
+    required property string durationText
+    required property bool favorite
+    required property bool watched
+    required property string metadataState
+    required property bool music
+    required property bool letterboxed
+    required property string summary
+    required property bool selected
+    required property bool selecting
+    required property bool current
+    property VideoListModel collection: null
+
+    height: Theme.rowHeight
+    pressedScale: 0.98
+    haptic: false
+    onTapped: if (root.collection) root.collection.open(root.index)
+
+    Rectangle {
+        anchors.fill: parent
+        radius: Theme.radiusTile
+        color: root.selected || root.current ? Theme.selection : (root.hovered ? Theme.alpha(Theme.selection, 0.5) : "transparent")
+    }
+
+    Item {
+        id: picture
+
+        x: 8
+        anchors.verticalCenter: parent.verticalCenter
+        height: parent.height - 16
+        width: Math.round(height * 16 / 9)
+
+        Thumbnail {
+            anchors.fill: parent
+            link: root.thumbnail
+            letterboxed: root.letterboxed
+            metadataState: root.metadataState
+            sourceIcon: root.sourceIcon
+            music: root.music
+        }
+
+        CornerMask {
+            anchors.fill: parent
+            radius: 10
+            color: root.selected || root.current ? Qt.tint(Theme.paper, Theme.selection) : Theme.paper
+        }
+
+        DurationBadge {
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 5
+            compact: true
+            visible: root.durationText !== ""
+            text: root.durationText
+        }
+    }
+
+    Column {
+        anchors.left: picture.right
+        anchors.leftMargin: 14
+        anchors.right: mark.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 3
+
+        VideoTitle {
+            width: parent.width
+            title: root.title
+            watched: root.watched
+        }
+
+        KText {
+            width: parent.width
+            textStyle: TextStyle.BodySmall
+            text: [root.author, root.dateText, root.sourceName].filter(s => s !== "").join(" · ")
+        }
+
+        KText {
+            width: parent.width
+            visible: root.summary !== ""
+            textStyle: TextStyle.BodySmall
+            color: Theme.tertiaryText
+            text: root.summary
+        }
+    }
+
+    Icon {
+        id: mark
+
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.selecting || root.favorite
+        name: root.selecting ? (root.selected ? "check_mark" : "check_mark_circled") : "heart_solid"
+        color: root.selecting && !root.selected ? Theme.tertiaryText : Theme.ink
+        size: 18
+    }
+}

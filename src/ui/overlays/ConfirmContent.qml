@@ -1,0 +1,57 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Kavrel
+
+// The question's content: title, message, the action in ink and "Отмена".
+Column {
+    id: root
+
+    required property Answer answer
+    property string title
+    property string message
+    property string action
+
+    spacing: 12
+
+    Item {
+        width: 1
+        height: 6
+    }
+
+    KText {
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: root.title
+        textStyle: TextStyle.TitleLarge
+    }
+
+    KText {
+        width: parent.width
+        visible: root.message !== ""
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: root.message
+        textStyle: TextStyle.BodyMedium
+        color: Theme.secondaryText
+    }
+
+    Item {
+        width: 1
+        height: 8
+    }
+
+    InkButton {
+        objectName: "confirmAction"
+        expand: true
+        label: root.action
+        onTapped: root.answer.resolve(true)
+    }
+
+    GlassPill {
+        expand: true
+        pillHeight: Theme.buttonHeight
+        label: L10n.tr("Отмена")
+        onTapped: root.answer.resolve(false)
+    }
+}

@@ -1,0 +1,156 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Kavrel
+
+// A floating glass menu, 260 wide, hung below or above its anchor (window coordinates). Entries
+// are MenuEntry objects or plain objects with the same fields; an entry without title and action
+// is a separator. A tap closes the menu first, then runs the entry's action.
+Popup {
+    id: root
+
+    required property Answer answer
+    required property var entries
+    required property rect anchorRect
+    readonly property real windowWidth: root.parent ? root.parent.width : 0
+    readonly property real windowHeight: root.parent ? root.parent.height : 0
+    readonly property int separatorCount: root.entries.filter(e => root.isSeparator(e)).length
+    readonly property var place: OverlayGeometry.menuPlace(root.anchorRect, root.windowWidth, root.windowHeight,
+                                                           root.entries.length - root.separatorCount, root.separatorCount)
+    readonly property bool anyChecked: root.entries.some(e => !!e.checked)
+    readonly property bool alignRight: root.anchorRect.x + root.anchorRect.width / 2 > root.windowWidth / 2
+    property var chosen: null
+
+    function isSeparator(entry: var): bool {
+        return !entry || ((!entry.title || entry.title === "") && !entry.action)
+    }
+
+    modal: true
+    dim: false
+    focus: true
+    padding: 6
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    width: Theme.menuWidth
+    height: Math.min(list.contentHeight + root.topPadding + root.bottomPadding, root.place.maxHeight)
+    x: root.place.x
+    y: root.place.above ? root.place.y - root.height : root.place.y
+    transformOrigin: root.place.above ? (root.alignRight ? Popup.BottomRight : Popup.BottomLeft)
+                                      : (root.alignRight ? Popup.TopRight : Popup.TopLeft)
+
+    onClosed: {
+        const entry = root.chosen
+        root.answer.resolve(entry ? entry.title : undefined)
+        if (entry && entry.action)
+            entry.action()
+        root.destroy()
+    }
+
+    Overlay.modal: Item {
+        Accessible.role: Accessible.Pane
+        Accessible.name: "menu"
+    }
+
+    background: Glass {
+        shape: GlassShape.Rect
+        radius: 18
+        strong: true
+        shadow: true
+    }
+
+    contentItem: ListView {
+        id: list
+
+        clip: true
+        interactive: list.contentHeight > list.height
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.entries
+        implicitHeight: list.contentHeight
+        ScrollBar.vertical: KScrollBar {}
+
+        delegate: Item {
+            id: row
+
+            required property var modelData
+            readonly property bool separator: root.isSeparator(row.modelData)
+
+            width: ListView.view.width
+            height: row.separator ? Theme.menuSeparatorHeight : Theme.menuRowHeight
+
+            Rectangle {
+                visible: row.separator
+                anchors.verticalCenter: parent.verticalCenter
+                x: 10
+                width: parent.width - 20
+                height: 1
+                color: Theme.hairline
+            }
+
+            Rectangle {
+                visible: !row.separator
+                anchors.fill: parent
+                radius: 12
+                color: hover.hovered ? Theme.selection : "transparent"
+            }
+
+            Icon {
+                visible: !row.separator && !!row.modelData.checked
+                anchors.verticalCenter: parent.verticalCenter
+                x: 10
+                name: "check_mark"
+                size: 16
+            }
+
+            KText {
+                visible: !row.separator
+                anchors.verticalCenter: parent.verticalCenter
+                x: root.anyChecked ? 34 : 14
+                width: parent.width - x - (rowIcon.visible ? 44 : 14)
+                text: row.separator ? "" : row.modelData.title
+                textStyle: row.separator || !row.modelData.destructive ? TextStyle.BodyLarge : TextStyle.TitleMedium
+                font.pixelSize: 16
+            }
+
+            Icon {
+                id: rowIcon
+
+                visible: !row.separator && !!row.modelData.icon
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                name: row.separator || !row.modelData.icon ? "" : row.modelData.icon
+                size: 19
+            }
+
+            HoverHandler {
+                id: hover
+
+                enabled: !row.separator
+                cursorShape: Qt.PointingHandCursor
+            }
+
+            TapHandler {
+                enabled: !row.separator
+                onTapped: {
+                    root.chosen = row.modelData
+                    root.close()
+                }
+            }
+        }
+    }
+
+    enter: Transition {
+        ParallelAnimation {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.fast }
+            NumberAnimation { property: "scale"; from: 0.7; to: 1; duration: Theme.normal; easing.type: Easing.OutBack; easing.overshoot: 1.0 }
+        }
+    }
+
+    exit: Transition {
+        ParallelAnimation {
+            NumberAnimation { property: "opacity"; to: 0; duration: Theme.fast }
+            NumberAnimation { property: "scale"; to: 0.7; duration: Theme.fast; easing.type: Easing.InCubic }
+        }
+    }
+
+    Component.onCompleted: root.open()
+}

@@ -1,0 +1,129 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Kavrel
+
+// The one container of every dialog and picker: a centred dialog in a window at least 700 wide,
+// a sheet rising from the bottom edge in a narrower one. The content is built from `builder`
+// with the sheet's `answer`; resolving the answer closes the sheet, and closing it any other way
+// answers undefined.
+Popup {
+    id: root
+
+    required property Answer answer
+    required property Component builder
+    property bool expand: false
+    // Given to the content besides the answer.
+    property var contentProperties: ({})
+    readonly property real windowWidth: root.parent ? root.parent.width : 0
+    readonly property real windowHeight: root.parent ? root.parent.height : 0
+    readonly property bool dialog: OverlayGeometry.isDialog(root.windowWidth)
+    readonly property real maxHeight: OverlayGeometry.sheetMaxHeight(root.windowWidth, root.windowHeight, root.expand)
+
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 22
+    topPadding: root.dialog ? 18 : 12
+    width: root.dialog ? Math.min(Theme.dialogMaxWidth, root.windowWidth - 32) : root.windowWidth
+    height: root.expand ? root.maxHeight : Math.min(root.maxHeight, holder.implicitHeight + root.topPadding + root.bottomPadding + (root.dialog ? 0 : 8))
+    x: root.dialog ? Math.round((root.windowWidth - root.width) / 2) : 0
+    y: root.dialog ? Math.round((root.windowHeight - root.height) / 2) : root.windowHeight - root.height
+
+    onClosed: {
+        root.answer.resolve(undefined)
+        root.destroy()
+    }
+
+    Overlay.modal: Rectangle {
+        color: Theme.isDark ? Qt.rgba(0, 0, 0, 0.55) : Qt.rgba(0, 0, 0, 0.22)
+
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.normal }
+        }
+    }
+
+    background: Item {
+        GlassShadow {
+            x: -spread
+            y: -spread
+            width: parent.width + 2 * spread
+            height: parent.height + 2 * spread
+            spread: 36
+            offsetY: 12
+            radius: Theme.radiusSheet
+            color: Theme.shadow
+            visible: root.dialog
+        }
+
+        Rectangle {
+            width: parent.width
+            // A sheet's lower corners run off the window's edge.
+            height: parent.height + (root.dialog ? 0 : Theme.radiusSheet)
+            radius: Theme.radiusSheet
+            color: Theme.paper
+            border.width: Theme.isDark ? 1 : 0
+            border.color: Theme.hairline
+        }
+
+        Rectangle {
+            visible: !root.dialog
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 6
+            width: 38
+            height: 5
+            radius: 2.5
+            color: Theme.hairline
+        }
+    }
+
+    contentItem: Item {
+        id: holder
+
+        implicitHeight: holder.childrenRect.height
+        clip: true
+    }
+
+    enter: Transition {
+        ParallelAnimation {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.fast }
+            NumberAnimation {
+                property: root.dialog ? "scale" : "y"
+                from: root.dialog ? 0.94 : root.windowHeight
+                to: root.dialog ? 1 : root.windowHeight - root.height
+                duration: Theme.slow
+                easing.type: Easing.OutBack
+                easing.overshoot: 0.8
+            }
+        }
+    }
+
+    exit: Transition {
+        ParallelAnimation {
+            NumberAnimation { property: "opacity"; to: 0; duration: Theme.fast }
+            NumberAnimation {
+                property: root.dialog ? "scale" : "y"
+                to: root.dialog ? 0.96 : root.windowHeight
+                duration: Theme.normal
+                easing.type: Easing.InCubic
+            }
+        }
+    }
+
+    Connections {
+        target: root.answer
+
+        function onFinished() {
+            root.close()
+        }
+    }
+
+    Component.onCompleted: {
+        const properties = Object.assign({ answer: root.answer }, root.contentProperties)
+        const item = root.builder.createObject(holder, properties)
+        if (item)
+            item.width = Qt.binding(() => holder.width)
+        root.open()
+    }
+}

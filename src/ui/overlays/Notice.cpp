@@ -1,0 +1,72 @@
+#include "Notice.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+namespace {
+
+// The process-wide slot: the banner on screen and its timer.
+struct Slot
+{
+    QPointer<QQuickItem> banner;
+    QTimer timer;
+};
+
+Slot &slot()
+{
+    static Slot *s = [] {
+        auto *created = new Slot;
+        created->timer.setSingleShot(true);
+        created->timer.setInterval(Notice::durationMs);
+        return created;
+    }();
+    return *s;
+}
+
+} // namespace
+
+Notice::Notice(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QQuickItem *Notice::current() { return slot().banner; }
+
+void Notice::expire()
+{
+    QQuickItem *leaving = slot().banner;
+    slot().banner = nullptr;
+    if (leaving)
+        QMetaObject::invokeMethod(leaving, "leave");
+}
+
+void Notice::show(QQuickItem *context, const QString &text, const QString &icon)
+{
+    QQuickWindow *window = context ? context->window() : nullptr;
+    QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
+    QQuickItem *overlay = window ? window->property("overlay").value<QQuickItem *>() : nullptr;
+    if (!overlay || !engine)
+        return;
+
+    Slot &s = slot();
+    s.timer.stop();
+    delete s.banner.data();
+
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kavrel/overlays/NoticeBanner.qml")));
+    QObject *object = component.createWithInitialProperties(
+        {{QStringLiteral("text"), text}, {QStringLiteral("icon"), icon.isEmpty() ? QStringLiteral("check_mark") : icon}},
+        qmlContext(context));
+    auto *banner = qobject_cast<QQuickItem *>(object);
+    if (!banner) {
+        qWarning() << component.errorString();
+        delete object;
+        return;
+    }
+    banner->setParentItem(overlay);
+    banner->setParent(overlay);
+    s.banner = banner;
+    QObject::disconnect(&s.timer, nullptr, nullptr, nullptr);
+    QObject::connect(&s.timer, &QTimer::timeout, &Notice::expire);
+    s.timer.start();
+}

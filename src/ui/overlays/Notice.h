@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QTimer>
+#include <QtQml/qqml.h>
+
+// The short notice banner: `Notice.show(item, text, icon)`. One at a time for the whole program:
+// a new notice removes the shown one at once; each stays 2.6 seconds, then leaves.
+class Notice : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit Notice(QObject *parent = nullptr);
+
+    // Does nothing when `context` is in no window with an overlay layer.
+    Q_INVOKABLE void show(QQuickItem *context, const QString &text, const QString &icon = QStringLiteral("check_mark"));
+
+    // The banner shown now, if any (for tests).
+    [[nodiscard]] static QQuickItem *current();
+
+    static constexpr int durationMs = 2600;
+
+private:
+    static void expire();
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+
+// The named colours of one look. The program is monochrome: ink on paper, and translucent glass.
+struct Palette
+{
+    QColor ink;
+    QColor paper;
+    QColor fill;
+    QColor hairline;
+    QColor secondaryText;
+    QColor tertiaryText;
+    QColor glass;
+    QColor glassStrong;
+    QColor glassEdge;
+    QColor shadow;
+    QColor sidebar;
+    QColor selection;
+    // Not a colour: lets a control pick its own light or dark variant.
+    bool isDark = false;
+
+    [[nodiscard]] static Palette light();
+    [[nodiscard]] static Palette dark();
+    // Every colour moves linearly from a to b; the dark flag flips at the halfway point.
+    [[nodiscard]] static Palette lerp(const Palette &a, const Palette &b, double t);
+
+    bool operator==(const Palette &other) const = default;
+};

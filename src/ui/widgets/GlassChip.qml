@@ -1,0 +1,66 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Kavrel
+
+// A stadium with a glyph, a label and a count; a selected chip is filled with ink.
+Pressable {
+    id: root
+
+    property string label
+    property string icon
+    property int count: -1
+    property bool selected: false
+    property real chipHeight: 36
+
+    readonly property color contentColor: root.selected ? Theme.paper : Theme.ink
+
+    height: root.chipHeight
+    width: row.implicitWidth + 28
+    pressedScale: 0.94
+    longPressable: true
+    secondaryClickable: true
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: root.selected ? Theme.ink : Theme.glassStrong
+        border.width: root.selected ? 0 : 1
+        border.color: Theme.alpha(Theme.hairline, 0.5)
+
+        Behavior on color {
+            ColorAnimation { duration: Theme.fast }
+        }
+
+        Row {
+            id: row
+
+            anchors.centerIn: parent
+            spacing: 6
+
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.icon !== ""
+                name: root.icon
+                size: 16
+                color: root.contentColor
+            }
+
+            KText {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.label !== ""
+                text: root.label
+                textStyle: TextStyle.LabelMedium
+                color: root.contentColor
+            }
+
+            KText {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.count >= 0
+                text: root.count
+                textStyle: TextStyle.LabelMedium
+                color: root.contentColor
+                opacity: 0.55
+            }
+        }
+    }
+}

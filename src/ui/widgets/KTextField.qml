@@ -1,0 +1,30 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Kavrel
+
+// A text field in the program's look: a quiet fill, a hairline outline while focused.
+TextField {
+    id: root
+
+    implicitHeight: 46
+    leftPadding: 14
+    rightPadding: 14
+    font: Theme.font(TextStyle.BodyLarge)
+    color: Theme.ink
+    placeholderTextColor: Theme.tertiaryText
+    selectionColor: Theme.alpha(Theme.ink, 0.18)
+    selectedTextColor: Theme.ink
+    cursorDelegate: Rectangle {
+        width: 2
+        color: Theme.ink
+        visible: root.activeFocus && root.cursorVisible
+    }
+
+    background: Rectangle {
+        radius: 12
+        color: Theme.fill
+        border.width: root.activeFocus ? 1 : 0
+        border.color: Theme.hairline
+    }
+}

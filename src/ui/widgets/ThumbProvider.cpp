@@ -1,0 +1,10 @@
+#include "ThumbProvider.h"
+
+#include "ThumbResponse.h"
+
+#include <QUrl>
+
+QQuickImageResponse *ThumbProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
+{
+    return new ThumbResponse(QUrl::fromPercentEncoding(id.toUtf8()), requestedSize);
+}
