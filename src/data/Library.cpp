@@ -411,8 +411,9 @@ void Library::changed(Video *video)
         Q_EMIT videoChanged(video);
     } else {
         m_unnamedEdits = true;
-        // Without the video named, any key may have moved.
-        rebuildIndex();
+        // Without the video named, any key may have moved: look at each, move only what did.
+        for (const auto &each : m_videos)
+            m_index.refresh(each.get());
     }
     Q_EMIT libraryChanged();
     save();
