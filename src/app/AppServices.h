@@ -4,6 +4,7 @@
 #include "data/IncomingShares.h"
 #include "data/Library.h"
 #include "data/Prefs.h"
+#include "services/Sorter.h"
 
 #include <QObject>
 
@@ -14,6 +15,7 @@ class AppServices : public QObject
     Q_PROPERTY(Prefs *prefs READ prefs CONSTANT)
     Q_PROPERTY(Library *library READ library CONSTANT)
     Q_PROPERTY(Nav *nav READ nav CONSTANT)
+    Q_PROPERTY(Sorter *sorter READ sorter CONSTANT)
 
 public:
     AppServices(Prefs *prefs, Library *library, Nav *nav, QObject *parent = nullptr);
@@ -21,6 +23,10 @@ public:
     [[nodiscard]] Prefs *prefs() const { return m_prefs; }
     [[nodiscard]] Library *library() const { return m_library; }
     [[nodiscard]] Nav *nav() const { return m_nav; }
+    // The background pipeline of metadata and categories; set once at start-up (none in tests of
+    // the interface alone).
+    [[nodiscard]] Sorter *sorter() const { return m_sorter; }
+    void setSorter(Sorter *sorter) { m_sorter = sorter; }
     // Links and backup texts handed to the program from outside; set once at start-up.
     [[nodiscard]] IncomingShares *incoming() const { return m_incoming; }
     void setIncoming(IncomingShares *incoming) { m_incoming = incoming; }
@@ -30,4 +36,5 @@ private:
     Library *m_library;
     Nav *m_nav;
     IncomingShares *m_incoming = nullptr;
+    Sorter *m_sorter = nullptr;
 };

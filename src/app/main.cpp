@@ -7,6 +7,7 @@
 #include "data/Library.h"
 #include "data/Prefs.h"
 #include "data/Storage.h"
+#include "services/Sorter.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -31,8 +32,12 @@ QCoro::Task<> start(QApplication &app, QQmlApplicationEngine &engine, SingleInst
     // Whatever is still waiting to be written reaches the disk before the process ends.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, library, &Library::flush);
 
+    auto *sorter = new Sorter(library, prefs, nullptr, &app);
     auto *nav = new Nav(&app);
     auto *services = new AppServices(prefs, library, nav, &app);
+    services->setSorter(sorter);
+    // Subscribes to the library and looks at what needs metadata or a category; not waited for.
+    sorter->start();
 
     auto *incoming = new IncomingShares(&app);
     services->setIncoming(incoming);

@@ -4,22 +4,67 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <optional>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-// Compact writer of the library file. RapidJSON keeps keys in the order written, writes reals in
-// their shortest round-trip form and whole reals with ".0".
-using JsonWriter = rapidjson::Writer<rapidjson::StringBuffer>;
+// UTF-16 to a JSON string literal; defined below.
+char *writeJsonString(char *out, QStringView text);
+
+// Compact writer of the library file and the wire formats. Keys keep the order written. Texts go
+// from UTF-16 straight into the output, escaped in the same pass, and keys (plain ASCII literals
+// of ours) are copied without escaping: a large library is mostly these two.
+class JsonWriter : public rapidjson::Writer<rapidjson::StringBuffer>
+{
+public:
+    using Writer::Writer;
+
+    bool Key(const char *key)
+    {
+        Prefix(rapidjson::kStringType);
+        const size_t length = std::strlen(key);
+        char *out = os_->Push(length + 2);
+        out[0] = '"';
+        std::memcpy(out + 1, key, length);
+        out[length + 1] = '"';
+        return EndValue(true);
+    }
+
+    // A text known to need no escaping (dates, value names of ours).
+    bool PlainText(const char *text, size_t length)
+    {
+        Prefix(rapidjson::kStringType);
+        char *out = os_->Push(length + 2);
+        out[0] = '"';
+        std::memcpy(out + 1, text, length);
+        out[length + 1] = '"';
+        return EndValue(true);
+    }
+
+    bool Text(QStringView text)
+    {
+        Prefix(rapidjson::kStringType);
+        const size_t room = size_t(text.size()) * 6 + 2;
+        char *start = os_->Push(room);
+        const char *end = writeJsonString(start, text);
+        os_->Pop(room - size_t(end - start));
+        return EndValue(true);
+    }
+};
 
 // The JSON string literal of a text, quotes included, converted from UTF-16 and escaped in one
 // pass (a lone surrogate becomes U+FFFD). Answers the end of what was written; `out` must have
 // room for 6 bytes per code unit plus 2.
-char *writeJsonString(char *out, QStringView text);
 
 template <class W> void writeText(W &w, QStringView text)
 {
+    if constexpr (std::is_same_v<W, JsonWriter>) {
+        w.Text(text);
+        return;
+    }
     thread_local std::string buffer;
     const size_t room = size_t(text.size()) * 6 + 2;
     if (buffer.size() < room)
@@ -60,7 +105,10 @@ template <class W> void writeDate(W &w, DateTime time)
 {
     char buffer[40];
     const int n = formatIsoDate(time, buffer);
-    w.String(buffer, rapidjson::SizeType(n));
+    if constexpr (std::is_same_v<W, JsonWriter>)
+        w.PlainText(buffer, size_t(n));
+    else
+        w.String(buffer, rapidjson::SizeType(n));
 }
 
 template <class W> void writeOptionalDate(W &w, const std::optional<DateTime> &time)

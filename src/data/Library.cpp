@@ -10,7 +10,8 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <qcorofuture.h>
+#include <QFutureWatcher>
+#include <qcorosignal.h>
 #include <rapidjson/error/en.h>
 
 struct Library::Snapshot
@@ -410,8 +411,9 @@ void Library::changed(Video *video)
         Q_EMIT videoChanged(video);
     } else {
         m_unnamedEdits = true;
-        // Without the video named, any key may have moved.
-        rebuildIndex();
+        // Without the video named, any key may have moved: look at each, move only what did.
+        for (const auto &each : m_videos)
+            m_index.refresh(each.get());
     }
     Q_EMIT libraryChanged();
     save();
@@ -478,10 +480,16 @@ QCoro::Task<> Library::drainWrites()
     while (self && m_nextWrite) {
         auto snap = std::move(m_nextWrite);
         snap->setAside = m_setAsidePending;
-        const QString error = co_await QtConcurrent::run(&m_writer,
-            [snap] { return writeNow(snap->path, encodeRecords(snap->folders, snap->videos), snap->setAside); });
+        // Waited for through the watcher's one finished signal: awaiting the future itself can resume
+        // this coroutine twice with the QCoro release Debian ships.
+        QFutureWatcher<QString> watcher;
+        watcher.setFuture(QtConcurrent::run(&m_writer, [snap] {
+            return writeNow(snap->path, encodeRecords(snap->folders, snap->videos), snap->setAside);
+        }));
+        co_await qCoro(&watcher, &QFutureWatcherBase::finished);
         if (!self)
             co_return;
+        const QString error = watcher.result();
         if (error.isEmpty()) {
             if (snap->setAside)
                 m_setAsidePending = false;
