@@ -98,7 +98,11 @@ void run(int count, int runs)
         doc.Accept(w);
     });
     const double encode = medianMs(runs, [&] { (void)source.encode(); });
-    const double save = medianMs(runs, [&] { writeLibrary(path, source.encode()); });
+    // The quit path: encode and write at once, as the writer thread does for a debounced save.
+    const double save = medianMs(runs, [&] {
+        source.changed();
+        source.flush();
+    });
     const double copy = medianMs(runs, [&] { copyWithFsync(bytes, dir.filePath(QStringLiteral("copy.json"))); });
     // What a save costs the window: the picture taken when the timer fires. The first one after a
     // change that named no video copies every record; later ones copy only the touched record.

@@ -25,9 +25,9 @@ struct Library::Snapshot
 namespace {
 
 template <class Folders, class Videos, class FolderOf, class VideoOf>
-QByteArray encodeDocument(const Folders &folders, const Videos &videos, FolderOf folderOf, VideoOf videoOf)
+void encodeDocument(rapidjson::StringBuffer &buffer, const Folders &folders, const Videos &videos, FolderOf folderOf,
+                    VideoOf videoOf)
 {
-    rapidjson::StringBuffer buffer;
     // A video takes about 1.3 KB; reserving once saves copying the document while it grows.
     buffer.Reserve(size_t(videos.size()) * 1800 + 256);
     JsonWriter w(buffer);
@@ -47,7 +47,6 @@ QByteArray encodeDocument(const Folders &folders, const Videos &videos, FolderOf
         videoOf(video).toJson(w);
     w.EndArray();
     w.EndObject();
-    return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
 }
 
 const rapidjson::Value *recordList(const rapidjson::Document &doc, const char *key)
@@ -148,16 +147,18 @@ void Library::decode(QByteArray bytes)
 
 QByteArray Library::encode() const
 {
-    return encodeDocument(
-        m_folders, m_videos, [](const auto &f) -> const Folder & { return *f; },
+    rapidjson::StringBuffer buffer;
+    encodeDocument(
+        buffer, m_folders, m_videos, [](const auto &f) -> const Folder & { return *f; },
         [](const auto &v) -> const Video & { return *v; });
+    return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
 }
 
-QByteArray Library::encodeRecords(
-    const std::vector<Folder> &folders, const std::vector<std::shared_ptr<const Video>> &videos)
+void Library::encodeRecords(rapidjson::StringBuffer &buffer, const std::vector<Folder> &folders,
+                            const std::vector<std::shared_ptr<const Video>> &videos)
 {
-    return encodeDocument(
-        folders, videos, [](const Folder &f) -> const Folder & { return f; },
+    encodeDocument(
+        buffer, folders, videos, [](const Folder &f) -> const Folder & { return f; },
         [](const auto &v) -> const Video & { return *v; });
 }
 
@@ -442,7 +443,7 @@ std::shared_ptr<Library::Snapshot> Library::takeSnapshot()
     return snap;
 }
 
-QString Library::writeNow(const QString &path, const QByteArray &bytes, bool setAside)
+QString Library::writeNow(const QString &path, QByteArrayView bytes, bool setAside)
 {
     try {
         if (setAside && QFileInfo::exists(path)) {
@@ -484,7 +485,10 @@ QCoro::Task<> Library::drainWrites()
         // this coroutine twice with the QCoro release Debian ships.
         QFutureWatcher<QString> watcher;
         watcher.setFuture(QtConcurrent::run(&m_writer, [snap] {
-            return writeNow(snap->path, encodeRecords(snap->folders, snap->videos), snap->setAside);
+            // Written straight from the encoder's buffer: a large library is not copied once more.
+            rapidjson::StringBuffer buffer;
+            encodeRecords(buffer, snap->folders, snap->videos);
+            return writeNow(snap->path, QByteArrayView(buffer.GetString(), qsizetype(buffer.GetSize())), snap->setAside);
         }));
         co_await qCoro(&watcher, &QFutureWatcherBase::finished);
         if (!self)
@@ -514,7 +518,11 @@ void Library::flush()
     QString error;
     try {
         path = filePath();
-        error = writeNow(path, encode(), m_setAsidePending);
+        rapidjson::StringBuffer buffer;
+        encodeDocument(
+            buffer, m_folders, m_videos, [](const auto &f) -> const Folder & { return *f; },
+            [](const auto &v) -> const Video & { return *v; });
+        error = writeNow(path, QByteArrayView(buffer.GetString(), qsizetype(buffer.GetSize())), m_setAsidePending);
     } catch (const std::exception &e) {
         error = QString::fromStdString(e.what());
     }

@@ -118,9 +118,9 @@ private:
 
     void writeSnapshot();
     QCoro::Task<> drainWrites();
-    static QByteArray encodeRecords(
-        const std::vector<Folder> &folders, const std::vector<std::shared_ptr<const Video>> &videos);
-    static QString writeNow(const QString &path, const QByteArray &bytes, bool setAside);
+    static void encodeRecords(rapidjson::StringBuffer &buffer, const std::vector<Folder> &folders,
+                              const std::vector<std::shared_ptr<const Video>> &videos);
+    static QString writeNow(const QString &path, QByteArrayView bytes, bool setAside);
 
     QString m_filePath;
     std::vector<std::unique_ptr<Video>> m_videos;

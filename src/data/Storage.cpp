@@ -53,7 +53,7 @@ std::optional<QByteArray> readLibrary(const QString &path)
     return bytes;
 }
 
-void writeLibrary(const QString &path, const QByteArray &bytes)
+void writeLibrary(const QString &path, QByteArrayView bytes)
 {
     const QString tmp = path + QStringLiteral(".tmp");
     const QByteArray tmpName = QFile::encodeName(tmp);
@@ -62,7 +62,7 @@ void writeLibrary(const QString &path, const QByteArray &bytes)
         fail(QStringLiteral("cannot create"), tmp, errnoText());
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -21,7 +22,7 @@ public:
 
 // Writes path + ".tmp", flushes it to the disk, then renames it over the file, so a crash leaves
 // either the old or the new file. Throws StorageError.
-void writeLibrary(const QString &path, const QByteArray &bytes);
+void writeLibrary(const QString &path, QByteArrayView bytes);
 
 // Moves a file this program could not read out of the way (timestamped suffix, same folder), so the
 // next save does not destroy it. Answers the new path. Throws StorageError.
