@@ -1,0 +1,4 @@
+#pragma once
+
+// How a send to a nearby device ended.
+enum class SendResult { Done, Declined, Failed, Cancelled };
