@@ -204,6 +204,9 @@ private Q_SLOTS:
         QTest::addRow("v1 send") << QByteArray(
             "POST /kavrel/v1/send HTTP/1.1\r\nContent-Length: 13\r\n\r\n{\"videos\":[]}")
                                  << 202 << QByteArray("{\"ok\":true}");
+        QTest::addRow("v1 send expecting continue") << QByteArray(
+            "POST /kavrel/v1/send HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 13\r\n\r\n"
+            "{\"videos\":[]}") << 202 << QByteArray("{\"ok\":true}");
         QTest::addRow("not HTTP") << QByteArray("HELLO\r\n\r\n") << 400 << QByteArray();
         QTest::addRow("head too large") << QByteArray(
             "GET /kavrel/v1/hello HTTP/1.1\r\nX-Pad: " + QByteArray(20000, 'a') + "\r\n\r\n")
@@ -228,6 +231,14 @@ private Q_SLOTS:
         // Only the well-formed version-1 send reaches the user; refused ones never do.
         QCOMPARE(m_rx.transfers.size(), status == 202 ? 1 : 0);
         QVERIFY(QDir(m_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    void pipelinedRequestIsNotServed()
+    {
+        const QByteArray hello = "GET /kavrel/v1/hello HTTP/1.1\r\n\r\n";
+        const QByteArray answer = rawExchange(m_server->port(), hello + hello);
+        QCOMPARE(answer.count("HTTP/1.1 200 OK"), 1);
+        QVERIFY(answer.contains("\r\nConnection: close\r\n"));
     }
 
     void identityHeaders_data()
