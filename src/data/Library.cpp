@@ -128,7 +128,6 @@ void Library::decode(QByteArray bytes)
     }
     m_videos.clear();
     if (const auto *list = recordList(doc, "videos")) {
-        m_videos.reserve(list->Size());
         int n = 0;
         for (const auto &item : list->GetArray()) {
             ++n;

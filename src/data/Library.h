@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
@@ -89,7 +90,9 @@ public:
     // Puts a new video where its creation time belongs (newest first); the caller reports the change.
     Video *insertByCreation(std::unique_ptr<Video> video);
 
-    [[nodiscard]] const std::vector<std::unique_ptr<Video>> &videos() const { return m_videos; }
+    // Newest first. A deque, so a new video goes in front without moving the whole library.
+    using VideoList = std::deque<std::unique_ptr<Video>>;
+    [[nodiscard]] const VideoList &videos() const { return m_videos; }
     [[nodiscard]] const std::vector<std::unique_ptr<Folder>> &folders() const { return m_folders; }
     [[nodiscard]] bool isLoaded() const { return m_loaded; }
     [[nodiscard]] QString filePath() const;
@@ -123,7 +126,7 @@ private:
     static QString writeNow(const QString &path, QByteArrayView bytes, bool setAside);
 
     QString m_filePath;
-    std::vector<std::unique_ptr<Video>> m_videos;
+    VideoList m_videos;
     std::vector<std::unique_ptr<Folder>> m_folders;
     VideoIndex m_index;
     bool m_loaded = false;
