@@ -7,10 +7,15 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -53,44 +58,56 @@ std::optional<QByteArray> readLibrary(const QString &path)
     return bytes;
 }
 
-void writeLibrary(const QString &path, QByteArrayView bytes)
+namespace {
+
+// Waits until the file's bytes are on the disk, not just in the system's cache.
+bool syncToDisk(int handle)
 {
-    const QString tmp = path + QStringLiteral(".tmp");
-    const QByteArray tmpName = QFile::encodeName(tmp);
-    const int fd = ::open(tmpName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        fail(QStringLiteral("cannot create"), tmp, errnoText());
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const QString reason = errnoText();
-            ::close(fd);
-            ::unlink(tmpName.constData());
-            fail(QStringLiteral("cannot write"), tmp, reason);
-        }
-        done += n;
-    }
-    if (::fsync(fd) != 0) {
-        const QString reason = errnoText();
-        ::close(fd);
-        ::unlink(tmpName.constData());
-        fail(QStringLiteral("cannot flush"), tmp, reason);
-    }
-    ::close(fd);
-    if (::rename(tmpName.constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString reason = errnoText();
-        ::unlink(tmpName.constData());
-        fail(QStringLiteral("cannot replace"), path, reason);
-    }
-    // The rename itself lives in the folder; flush that too so it survives a power cut.
-    const int dir = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+#ifdef Q_OS_WIN
+    return ::_commit(handle) == 0;
+#else
+    return ::fsync(handle) == 0;
+#endif
+}
+
+// The new name of a file in a folder is itself a write to the folder; flush it where that exists.
+void syncFolder(const QString &folder)
+{
+#ifndef Q_OS_WIN
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+} // namespace
+
+void writeLibrary(const QString &path, QByteArrayView bytes)
+{
+    const QString tmp = path + QStringLiteral(".tmp");
+    QFile file(tmp);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(QStringLiteral("cannot create"), tmp, file.errorString());
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush() || !syncToDisk(file.handle())) {
+        const QString reason = file.errorString().isEmpty() ? errnoText() : file.errorString();
+        file.close();
+        QFile::remove(tmp);
+        fail(QStringLiteral("cannot write"), tmp, reason);
+    }
+    file.close();
+    // Replaces the old file in one step on every platform (MoveFileEx with replace on Windows).
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(tmp.toStdU16String()), std::filesystem::path(path.toStdU16String()),
+                            error);
+    if (error) {
+        QFile::remove(tmp);
+        fail(QStringLiteral("cannot replace"), path, QString::fromStdString(error.message()));
+    }
+    syncFolder(QFileInfo(path).absolutePath());
 }
 
 QString setAsideUnreadable(const QString &path)
