@@ -72,6 +72,8 @@ ApplicationWindow {
 
     Component.onCompleted: {
         Overlays.backdrop = home
+        Overlays.layer = home.Overlay.overlay
+        Notice.layer = home.Overlay.overlay
         // The first palette is set at once; later theme changes animate.
         Theme.animated = true
     }

@@ -31,6 +31,14 @@ Notice::Notice(QObject *parent)
 {
 }
 
+void Notice::setLayer(QQuickItem *layer)
+{
+    if (layer == m_layer)
+        return;
+    m_layer = layer;
+    Q_EMIT layerChanged();
+}
+
 QQuickItem *Notice::current() { return slot().banner; }
 
 void Notice::expire()
@@ -45,7 +53,7 @@ void Notice::show(QQuickItem *context, const QString &text, const QString &icon)
 {
     QQuickWindow *window = context ? context->window() : nullptr;
     QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
-    QQuickItem *overlay = window ? window->property("overlay").value<QQuickItem *>() : nullptr;
+    QQuickItem *overlay = window && m_layer && m_layer->window() == window ? m_layer.data() : nullptr;
     if (!overlay || !engine)
         return;
 

@@ -13,6 +13,8 @@ class Notice : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The window's topmost layer, where notices float; the window sets it.
+    Q_PROPERTY(QQuickItem *layer READ layer WRITE setLayer NOTIFY layerChanged)
 
 public:
     explicit Notice(QObject *parent = nullptr);
@@ -25,6 +27,14 @@ public:
 
     static constexpr int durationMs = 2600;
 
+    [[nodiscard]] QQuickItem *layer() const { return m_layer; }
+    void setLayer(QQuickItem *layer);
+
+Q_SIGNALS:
+    void layerChanged();
+
 private:
+    QPointer<QQuickItem> m_layer;
+
     static void expire();
 };

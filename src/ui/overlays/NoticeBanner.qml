@@ -10,6 +10,7 @@ Item {
     property string text
     property string icon: "check_mark"
     readonly property real restY: 18
+    readonly property real maxTextWidth: Math.min(420, (root.parent ? root.parent.width : 400) - 110)
 
     function leave() {
         drop.stop()
@@ -17,7 +18,7 @@ Item {
     }
 
     anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-    width: Math.min(capsule.implicitWidth, (parent ? parent.width : 400) - 32)
+    width: capsule.width
     height: capsule.height
     y: -root.height - 20
     z: 1000
@@ -26,9 +27,8 @@ Item {
     Glass {
         id: capsule
 
-        implicitWidth: row.implicitWidth + 40
-        width: root.width
-        height: Math.max(48, label.implicitHeight + 24)
+        width: row.implicitWidth + 40
+        height: Math.max(48, label.height + 24)
         shape: GlassShape.Capsule
         strong: true
         shadow: true
@@ -37,7 +37,6 @@ Item {
             id: row
 
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 40)
             spacing: 10
 
             Icon {
@@ -50,7 +49,7 @@ Item {
                 id: label
 
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, capsule.width - 80)
+                width: Math.min(label.implicitWidth, root.maxTextWidth)
                 text: root.text
                 textStyle: TextStyle.LabelLarge
                 wrapMode: Text.Wrap

@@ -8,8 +8,10 @@ import Kavrel
 QtObject {
     id: root
 
-    // What frosted overlays blur; the window's root content.
+    // What frosted overlays blur (the window's root content), and the layer they open in; the
+    // window sets both.
     property Item backdrop: null
+    property Item layer: null
     // The separator row shared by every menu.
     readonly property var separator: ({ title: "", action: null })
 
@@ -24,8 +26,7 @@ QtObject {
     }
 
     function overlayOf(context: Item): Item {
-        const window = context ? context.Window.window : null
-        return window && window.overlay ? window.overlay : null
+        return context && context.Window.window ? root.layer : null
     }
 
     function newAnswer(context: Item): Answer {

@@ -1,0 +1,169 @@
+#include "app/AppServices.h"
+#include "overlays/Answer.h"
+#include "overlays/Notice.h"
+#include "widgets/DiskImage.h"
+#include "support/TestPaths.h"
+
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+void qml_register_types_Kavrel();
+
+// The window with a real library, exercised as a user would: both layouts, both themes, the grid
+// and the list, a sheet, a menu, a prompt and notices. Any QML warning fails the run.
+class TestShellQml : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Prefs> m_prefs;
+    std::unique_ptr<Library> m_library;
+    std::unique_ptr<Nav> m_nav;
+    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+
+    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
+    QQuickItem *find(const char *name) const { return window()->findChild<QQuickItem *>(QLatin1String(name)); }
+
+    // Runs a line of QML in the window's scope (`home` is the item that holds the shell).
+    QVariant run(const QString &code)
+    {
+        QQmlExpression expression(qmlContext(window()), window(), code);
+        const QVariant value = expression.evaluate();
+        if (expression.hasError())
+            qWarning() << expression.error().toString();
+        return value;
+    }
+
+    Answer *answer(const QVariant &value) { return qobject_cast<Answer *>(value.value<QObject *>()); }
+
+    int overlayChildren() const
+    {
+        auto *overlay = m_engine->singletonInstance<Notice *>(qmlTypeId("Kavrel", 1, 0, "Notice"))->layer();
+        return overlay ? int(overlay->childItems().size()) : -1;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qml_register_types_Kavrel();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+
+        const QString libraryFile = m_dir.filePath(QStringLiteral("kavrel-library.json"));
+        QVERIFY(QFile::copy(fixturePath(QStringLiteral("screenshots/kavrel-library.json")), libraryFile));
+        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
+        m_prefs->setOnboarded(true);
+        m_library = std::make_unique<Library>(libraryFile);
+        QCoro::waitFor(m_library->load());
+        QVERIFY(m_library->videos().size() > 30);
+        // Every picture is already in the cache: the test never reaches the network.
+        QImage picture(64, 36, QImage::Format_RGB32);
+        picture.fill(QColor(90, 110, 160));
+        for (const auto &video : m_library->videos())
+            if (video->thumbnailUrl && !video->thumbnailUrl->isEmpty())
+                picture.save(DiskImage::instance()->folder() + u'/' + DiskImage::name(*video->thumbnailUrl), "PNG");
+        m_nav = std::make_unique<Nav>();
+        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
+        m_engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
+        QVERIFY(window());
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QTRY_VERIFY(find("shell"));
+    }
+
+    void layoutsAndThemes()
+    {
+        for (const QSize size : {QSize(1280, 800), QSize(420, 860), QSize(899, 700), QSize(900, 700)}) {
+            window()->resize(size);
+            QTRY_COMPARE(find("shell")->width(), double(size.width()));
+            QCOMPARE(find("shell")->property("wide").toBool(), size.width() >= 900);
+            QTest::qWait(50);
+        }
+        m_prefs->setThemeMode(ThemeMode::dark);
+        QTRY_VERIFY(find("shell"));
+        QTest::qWait(300);
+        m_prefs->setThemeMode(ThemeMode::light);
+        QTRY_VERIFY(find("shell"));
+        window()->resize(1280, 800);
+    }
+
+    void gridScrollsAndListShows()
+    {
+        QQuickItem *library = find("libraryView");
+        QVERIFY(library);
+        auto *collection = library->property("collection").value<QQuickItem *>();
+        QVERIFY(collection);
+        auto *flickable = collection->property("flickable").value<QQuickItem *>();
+        QVERIFY(flickable);
+        for (int y = 0; y < 3000; y += 250) {
+            flickable->setProperty("contentY", y);
+            QTest::qWait(5);
+        }
+        m_nav->openPane(m_library->videos()[3].get(), {});
+        QTest::qWait(300);
+        m_nav->closePane();
+        m_prefs->setView(LibraryView::list);
+        QTRY_VERIFY(find("libraryView"));
+        QTest::qWait(100);
+        m_prefs->setView(LibraryView::grid);
+        QTRY_VERIFY(find("libraryView"));
+    }
+
+    void sheetMenuPromptAndNotices()
+    {
+        // A prompt answered with spaces gives the empty text.
+        Answer *prompt = answer(run(QStringLiteral("Overlays.askText(home, 'Новый тег', 'например, свет', '')")));
+        QVERIFY(prompt);
+        QVERIFY(!prompt->done());
+        QVERIFY(overlayChildren() > 0);
+        QTest::qWait(300);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(window(), Qt::Key_Space);
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(prompt->done());
+        QCOMPARE(prompt->value(), QVariant(QString()));
+
+        // A question dismissed from outside answers false.
+        Answer *question = answer(run(QStringLiteral("Overlays.confirm(home, 'Удалить видео?', '', 'Удалить')")));
+        QVERIFY(question);
+        QTest::qWait(300);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(question->done());
+        QCOMPARE(question->value(), QVariant(false));
+
+        // A menu runs the chosen entry's action after closing.
+        Answer *menu = answer(run(QStringLiteral(
+            "Overlays.menu(home, [{ title: 'Открыть', icon: 'play_fill', action: () => home.objectName = 'opened' },"
+            " Overlays.separator, { title: 'Удалить', icon: 'trash', destructive: true, checked: true }],"
+            " Qt.point(200, 200))")));
+        QVERIFY(menu);
+        QTest::qWait(300);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(230, 230));
+        QTRY_VERIFY(menu->done());
+        QCOMPARE(menu->value().toString(), QStringLiteral("Открыть"));
+        QCOMPARE(run(QStringLiteral("home.objectName")).toString(), QStringLiteral("opened"));
+
+        // Two notices: the first goes at once.
+        QQuickItem *shell = find("shell");
+        Notice &notice = *m_engine->singletonInstance<Notice *>(qmlTypeId("Kavrel", 1, 0, "Notice"));
+        notice.show(shell, QStringLiteral("Ссылка скопирована"), QStringLiteral("link"));
+        QPointer<QQuickItem> first = Notice::current();
+        QVERIFY(first);
+        notice.show(shell, QStringLiteral("Удалено"), QStringLiteral("trash"));
+        QTRY_VERIFY(!first);
+        QVERIFY(Notice::current());
+        QTRY_VERIFY_WITH_TIMEOUT(!Notice::current(), 4000);
+    }
+};
+
+QTEST_MAIN(TestShellQml)
+#include "tst_shellqml.moc"
