@@ -263,6 +263,8 @@ QQuickItem *MasonryView::take(int row)
     QObject *object = m_delegate->beginCreate(context);
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
+        if (m_delegate->isError())
+            qWarning().noquote() << m_delegate->errorString();
         delete object;
         return nullptr;
     }
@@ -271,7 +273,8 @@ QQuickItem *MasonryView::take(int row)
     for (const auto &[role, name] : std::as_const(m_roles))
         if (meta->indexOfProperty(name.constData()) >= 0)
             initial.insert(QString::fromUtf8(name), index.data(role));
-    initial.insert(QStringLiteral("index"), row);
+    if (meta->indexOfProperty("index") >= 0)
+        initial.insert(QStringLiteral("index"), row);
     if (meta->indexOfProperty("cellWidth") >= 0)
         initial.insert(QStringLiteral("cellWidth"), m_layout.cellWidth());
     if (meta->indexOfProperty("entering") >= 0)
@@ -295,7 +298,8 @@ void MasonryView::assign(QQuickItem *item, int row, const QVector<int> &roles)
             item->setProperty(name.constData(), index.data(role));
     }
     if (roles.isEmpty()) {
-        item->setProperty("index", row);
+        if (meta->indexOfProperty("index") >= 0)
+            item->setProperty("index", row);
         if (meta->indexOfProperty("cellWidth") >= 0)
             item->setProperty("cellWidth", m_layout.cellWidth());
         m_lastId.insert(item, m_idRoleId >= 0 ? index.data(m_idRoleId) : QVariant(row));
