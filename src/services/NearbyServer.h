@@ -29,7 +29,8 @@ public:
         qint64 headBytes = 16 * 1024; // request line and headers
         std::chrono::milliseconds idle{30000}; // a connection that sends nothing while we wait for it
         std::chrono::milliseconds answerWait{180000}; // an offer waiting for the user
-        int waitingOffers = 8; // offers waiting at once; more are declined at once
+        // Offers waiting at once (each may hold a 20 MB document); more are declined at once.
+        int waitingOffers = 4;
     };
 
     explicit NearbyServer(QObject *parent = nullptr);
