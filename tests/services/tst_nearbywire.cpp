@@ -233,6 +233,31 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
     }
 
+    void chunkedBodyOverTheLimit_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addRow("offer") << QByteArray("/kavrel/v2/offer");
+        QTest::addRow("version-1 send") << QByteArray("/kavrel/v1/send");
+    }
+
+    void chunkedBodyOverTheLimit()
+    {
+        QFETCH(QByteArray, path);
+        // Without a Content-Length the body is read up to the limit and refused past it.
+        const QByteArray chunk = QByteArray(1024 * 1024, ' ');
+        QByteArray request = "POST " + path + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+        for (int i = 0; i < 19; ++i)
+            request += "100000\r\n" + chunk + "\r\n";
+        // The byte past the limit is the last one sent, so the server has read everything when it
+        // closes and its answer is not lost to a reset.
+        const int rest = 20'000'001 - 19 * 1024 * 1024;
+        request += QByteArray::number(rest, 16) + "\r\n" + chunk.left(rest);
+        const QByteArray answer = rawExchange(m_server->port(), request);
+        QVERIFY2(answer.startsWith("HTTP/1.1 413 Payload Too Large\r\n"), answer.left(100).constData());
+        QVERIFY(answer.endsWith("Content-Length: 0\r\nConnection: close\r\n\r\n"));
+        QVERIFY(m_rx.transfers.isEmpty());
+    }
+
     void pipelinedRequestIsNotServed()
     {
         const QByteArray hello = "GET /kavrel/v1/hello HTTP/1.1\r\n\r\n";
