@@ -22,6 +22,13 @@ Item {
         services: root.services
     }
 
+    // Backup files handed to the program are imported here and told as a notice. Links wait for the
+    // add sheet, which will offer them.
+    IncomingReceiver {
+        services: root.services
+        onNotice: (text, icon) => Notice.show(root, text, icon)
+    }
+
     VideoListModel {
         id: allVideos
 

@@ -1,0 +1,45 @@
+#include "IncomingReceiver.h"
+
+#include "app/AppServices.h"
+#include "data/IncomingShares.h"
+
+IncomingReceiver::IncomingReceiver(QObject *parent) : QObject(parent)
+{
+    connect(&m_imports, &Imports::notice, this, &IncomingReceiver::notice);
+}
+
+void IncomingReceiver::setServices(AppServices *services)
+{
+    if (m_services == services)
+        return;
+    m_services = services;
+    Q_EMIT servicesChanged();
+    start();
+}
+
+void IncomingReceiver::componentComplete()
+{
+    // Only now are the screen's handlers of our signals in place.
+    m_complete = true;
+    start();
+}
+
+void IncomingReceiver::start()
+{
+    if (m_started || !m_complete || !m_services || !m_services->incoming())
+        return;
+    m_started = true;
+    m_imports.setLibrary(m_services->library());
+    IncomingShares *shares = m_services->incoming();
+    for (const Incoming &item : shares->takePending())
+        receive(item);
+    connect(shares, &IncomingShares::incoming, this, &IncomingReceiver::receive);
+}
+
+void IncomingReceiver::receive(const Incoming &item)
+{
+    if (item.isFile)
+        m_imports.importText(item.text);
+    else
+        Q_EMIT linkArrived(item.text);
+}

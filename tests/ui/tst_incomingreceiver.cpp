@@ -1,0 +1,49 @@
+#include "app/AppServices.h"
+#include "core/L10n.h"
+#include "shell/IncomingReceiver.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// What the program is handed reaches the shell: waiting items first, then each as it comes.
+class TestIncomingReceiver : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void takesPendingThenListens()
+    {
+        L10n::resolve(QStringLiteral("ru"));
+        QTemporaryDir dir;
+        Prefs prefs(dir.filePath(QStringLiteral("settings.ini")));
+        Library library(dir.filePath(QStringLiteral("lib.json")));
+        library.setSaveDelay(std::chrono::hours(1));
+        Nav nav;
+        AppServices services(&prefs, &library, &nav);
+        IncomingShares shares;
+        services.setIncoming(&shares);
+        shares.deliver({QStringLiteral("{\"app\":\"Kavrel\",\"videos\":[{\"url\":\"https://vimeo.com/1\"}]}"), true});
+
+        IncomingReceiver receiver;
+        QSignalSpy notices(&receiver, &IncomingReceiver::notice);
+        QSignalSpy links(&receiver, &IncomingReceiver::linkArrived);
+        receiver.setServices(&services);
+        QCOMPARE(notices.count(), 0); // nothing before the screen is complete
+        receiver.componentComplete();
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices[0][0].toString(), QStringLiteral("Добавлено 1 видео"));
+        QCOMPARE(library.videos().size(), size_t(1));
+
+        shares.deliver({QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), false});
+        QCOMPARE(links.count(), 1);
+        QCOMPARE(links[0][0].toString(), QStringLiteral("https://youtu.be/dQw4w9WgXcQ"));
+        shares.deliver({QStringLiteral("not a backup"), true});
+        QCOMPARE(notices.count(), 2);
+        QCOMPARE(notices[1][0].toString(), QStringLiteral("Это не резервная копия Kavrel"));
+        QVERIFY(shares.takePending().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestIncomingReceiver)
+#include "tst_incomingreceiver.moc"
