@@ -144,12 +144,17 @@ void Library::decode(QByteArray bytes)
     m_sortedByCreation = true;
 }
 
-QByteArray Library::encode() const
+void Library::encodeInto(rapidjson::StringBuffer &buffer) const
 {
-    rapidjson::StringBuffer buffer;
     encodeDocument(
         buffer, m_folders, m_videos, [](const auto &f) -> const Folder & { return *f; },
         [](const auto &v) -> const Video & { return *v; });
+}
+
+QByteArray Library::encode() const
+{
+    rapidjson::StringBuffer buffer;
+    encodeInto(buffer);
     return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
 }
 
@@ -518,9 +523,7 @@ void Library::flush()
     try {
         path = filePath();
         rapidjson::StringBuffer buffer;
-        encodeDocument(
-            buffer, m_folders, m_videos, [](const auto &f) -> const Folder & { return *f; },
-            [](const auto &v) -> const Video & { return *v; });
+        encodeInto(buffer);
         error = writeNow(path, QByteArrayView(buffer.GetString(), qsizetype(buffer.GetSize())), m_setAsidePending);
     } catch (const std::exception &e) {
         error = QString::fromStdString(e.what());

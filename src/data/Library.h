@@ -121,6 +121,7 @@ private:
 
     void writeSnapshot();
     QCoro::Task<> drainWrites();
+    void encodeInto(rapidjson::StringBuffer &buffer) const;
     static void encodeRecords(rapidjson::StringBuffer &buffer, const std::vector<Folder> &folders,
                               const std::vector<std::shared_ptr<const Video>> &videos);
     static QString writeNow(const QString &path, QByteArrayView bytes, bool setAside);
