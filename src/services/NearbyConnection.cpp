@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "data/JsonWriter.h"
+#include "services/NearbyChannel.h"
 #include "services/NearbyServer.h"
 #include "services/NearbyWire.h"
 
@@ -10,8 +11,6 @@
 namespace {
 
 constexpr qint64 kReadChunk = 256 * 1024;
-// Qt stops taking bytes from the kernel beyond this, so a fast peer and a slow disk cost no memory.
-constexpr qint64 kReadBuffer = 1024 * 1024;
 
 const char *reason(int status)
 {
@@ -46,11 +45,10 @@ struct NearbyConnection::OfferSlot
     QPointer<NearbyConnection> connection;
 };
 
-NearbyConnection::NearbyConnection(QTcpSocket *socket, NearbyServer *server) :
-    QObject(server), m_socket(socket), m_server(server)
+NearbyConnection::NearbyConnection(NearbyChannel *channel, NearbyServer *server) :
+    QObject(server), m_channel(channel), m_server(server)
 {
-    socket->setParent(this);
-    socket->setReadBufferSize(kReadBuffer);
+    channel->setParent(this);
     http_parser_init(&m_parser, HTTP_REQUEST);
     m_parser.data = this;
     m_idle.setSingleShot(true);
@@ -61,15 +59,11 @@ NearbyConnection::NearbyConnection(QTcpSocket *socket, NearbyServer *server) :
             m_offer->answered = true;
         answerOffer(std::nullopt);
     });
-    connect(socket, &QTcpSocket::readyRead, this, &NearbyConnection::readSocket);
-    connect(socket, &QTcpSocket::disconnected, this, &NearbyConnection::teardown);
-    connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        if (error != QAbstractSocket::RemoteHostClosedError)
-            teardown();
-    });
+    connect(channel, &NearbyChannel::readyRead, this, &NearbyConnection::readChannel);
+    connect(channel, &NearbyChannel::closed, this, &NearbyConnection::teardown);
     m_idle.start(m_server->limits().idle);
-    if (socket->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, &NearbyConnection::readSocket, Qt::QueuedConnection);
+    if (channel->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &NearbyConnection::readChannel, Qt::QueuedConnection);
 }
 
 NearbyConnection::~NearbyConnection()
@@ -79,8 +73,8 @@ NearbyConnection::~NearbyConnection()
 
 void NearbyConnection::closeNow()
 {
-    if (m_socket)
-        m_socket->abort();
+    if (m_channel)
+        m_channel->abort();
     teardown();
 }
 
@@ -98,8 +92,8 @@ void NearbyConnection::teardown()
     }
     if (m_session)
         finishUpload(false, false);
-    if (m_socket)
-        m_socket->abort();
+    if (m_channel)
+        m_channel->abort();
     deleteLater();
 }
 
@@ -120,19 +114,19 @@ const http_parser_settings &NearbyConnection::settings()
     return settings;
 }
 
-void NearbyConnection::readSocket()
+void NearbyConnection::readChannel()
 {
-    if (m_gone || !m_socket)
+    if (m_gone || !m_channel)
         return;
     if (m_busy) {
         // The peer did not wait for the answer: it is served, and then the connection closes.
-        if (m_socket->bytesAvailable() > 0)
+        if (m_channel->bytesAvailable() > 0)
             m_closeAfter = true;
         return;
     }
     m_idle.start(m_server->limits().idle);
-    while (!m_busy && !m_gone && m_socket && m_socket->bytesAvailable() > 0) {
-        const QByteArray data = m_socket->read(kReadChunk);
+    while (!m_busy && !m_gone && m_channel && m_channel->bytesAvailable() > 0) {
+        const QByteArray data = m_channel->read(kReadChunk);
         const size_t parsed = http_parser_execute(&m_parser, &settings(), data.constData(), size_t(data.size()));
         const auto error = HTTP_PARSER_ERRNO(&m_parser);
         if (m_gone)
@@ -141,7 +135,7 @@ void NearbyConnection::readSocket()
             m_complete = false;
             m_busy = true;
             m_idle.stop();
-            if (parsed < size_t(data.size()) || m_socket->bytesAvailable() > 0)
+            if (parsed < size_t(data.size()) || m_channel->bytesAvailable() > 0)
                 m_closeAfter = true;
             try {
                 dispatch();
@@ -280,8 +274,8 @@ int NearbyConnection::headersComplete()
         m_refuse = 413;
         return -1;
     }
-    if (m_expectContinue && m_socket)
-        m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+    if (m_expectContinue && m_channel)
+        m_channel->write("HTTP/1.1 100 Continue\r\n\r\n");
     return 0;
 }
 
@@ -487,7 +481,7 @@ void NearbyConnection::finishUpload(bool complete, bool reply)
 
 void NearbyConnection::respond(int status, const QByteArray &body)
 {
-    if (m_gone || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
+    if (m_gone || !m_channel || !m_channel->isOpen()) {
         teardown();
         return;
     }
@@ -498,14 +492,14 @@ void NearbyConnection::respond(int status, const QByteArray &body)
     if (!keep)
         head += "Connection: close\r\n";
     head += "\r\n";
-    m_socket->write(head + body);
+    m_channel->write(head + body);
     if (!keep) {
-        m_socket->disconnectFromHost();
+        m_channel->close();
         return;
     }
     m_busy = false;
     http_parser_pause(&m_parser, 0);
     m_idle.start(m_server->limits().idle);
-    if (m_socket->bytesAvailable() > 0)
-        QMetaObject::invokeMethod(this, &NearbyConnection::readSocket, Qt::QueuedConnection);
+    if (m_channel->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &NearbyConnection::readChannel, Qt::QueuedConnection);
 }

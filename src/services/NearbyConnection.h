@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QObject>
 #include <QPointer>
-#include <QTcpSocket>
 #include <QTimer>
 #include <http_parser.h>
 #include <memory>
 #include <optional>
 
+class NearbyChannel;
 class NearbyServer;
 struct NearbySession;
 
@@ -21,7 +21,8 @@ class NearbyConnection : public QObject
     Q_OBJECT
 
 public:
-    NearbyConnection(QTcpSocket *socket, NearbyServer *server);
+    // Takes `channel` over.
+    NearbyConnection(NearbyChannel *channel, NearbyServer *server);
     ~NearbyConnection() override;
 
     // Drops the connection at once; an upload in progress counts as failed.
@@ -40,7 +41,7 @@ private:
     static int onMessageComplete(http_parser *parser);
     static const http_parser_settings &settings();
 
-    void readSocket();
+    void readChannel();
     bool countHead(size_t length);
     void takeHeader();
     int headersComplete();
@@ -53,7 +54,7 @@ private:
     void respond(int status, const QByteArray &body = {});
     void teardown();
 
-    QPointer<QTcpSocket> m_socket;
+    QPointer<NearbyChannel> m_channel;
     NearbyServer *m_server;
     http_parser m_parser;
     QTimer m_idle;

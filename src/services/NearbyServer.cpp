@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "services/NearbyConnection.h"
+#include "services/NearbySocketChannel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,7 +51,7 @@ NearbyServer::NearbyServer(QObject *parent) : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection())
-            new NearbyConnection(socket, this);
+            serve(new NearbySocketChannel(socket));
     });
 }
 
@@ -61,8 +62,7 @@ NearbyServer::~NearbyServer()
 
 bool NearbyServer::start(const QString &ownId, TransferHandler onTransfer, quint16 port)
 {
-    m_ownId = ownId;
-    m_onTransfer = std::move(onTransfer);
+    prepare(ownId, std::move(onTransfer));
     if (m_server.isListening())
         return true;
     if (m_server.listen(QHostAddress::AnyIPv4, port))
@@ -72,6 +72,17 @@ bool NearbyServer::start(const QString &ownId, TransferHandler onTransfer, quint
         return true;
     qCWarning(lcNearby).noquote() << "Kavrel nearby: the server could not listen:" << m_server.errorString();
     return false;
+}
+
+void NearbyServer::prepare(const QString &ownId, TransferHandler onTransfer)
+{
+    m_ownId = ownId;
+    m_onTransfer = std::move(onTransfer);
+}
+
+void NearbyServer::serve(NearbyChannel *channel)
+{
+    new NearbyConnection(channel, this);
 }
 
 void NearbyServer::stop()

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 
+class NearbyChannel;
 class NearbyConnection;
 
 // The HTTP side that answers peers: hello, offers that wait for the user's answer, uploads into
@@ -39,6 +40,10 @@ public:
     // Listens on all IPv4 interfaces at `port`, or at a port the system picks when that fails.
     // False when nothing could be bound.
     bool start(const QString &ownId, TransferHandler onTransfer, quint16 port = NearbyWire::kPort);
+    // What `start` sets besides listening: for a server whose peers come only through `serve`.
+    void prepare(const QString &ownId, TransferHandler onTransfer);
+    // Answers the peer at the other end of `channel`, which the server takes over.
+    void serve(NearbyChannel *channel);
     // Closes the server and every open connection at once.
     void stop();
     [[nodiscard]] bool isListening() const { return m_server.isListening(); }
