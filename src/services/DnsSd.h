@@ -3,6 +3,7 @@
 #include "services/DnsSdService.h"
 
 #include <QObject>
+#include <memory>
 
 // The platform's service discovery as the nearby service needs it: one registration and one
 // browse of one type at a time, and resolving what was found.
@@ -12,6 +13,9 @@ class DnsSd : public QObject
 
 public:
     using QObject::QObject;
+
+    // This platform's own facility; each platform's backend defines it in its source file.
+    [[nodiscard]] static std::unique_ptr<DnsSd> platform(QObject *parent = nullptr);
 
     // False with `error` set when the facility cannot be used (no daemon, name conflict).
     virtual bool registerService(const DnsSdService &service, QString *error) = 0;
