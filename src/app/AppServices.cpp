@@ -4,7 +4,15 @@
 #include "data/Library.h"
 #include "data/Prefs.h"
 
-AppServices::AppServices(Prefs *prefs, Library *library, Nav *nav, QObject *parent)
-    : QObject(parent), m_prefs(prefs), m_library(library), m_nav(nav)
+AppServices::AppServices(Prefs *prefs, Library *library, Nav *nav, QObject *parent) :
+    QObject(parent), m_prefs(prefs), m_library(library), m_nav(nav)
 {
+}
+
+void AppServices::startNearby()
+{
+    if (!m_nearby)
+        return;
+    // Reading the id stores a new one on first use, so peers keep knowing this device.
+    m_nearby->start(m_prefs->nearbyId(), Nearby::deviceName(m_prefs->nearbyName()));
 }

@@ -4,6 +4,7 @@
 #include "data/IncomingShares.h"
 #include "data/Library.h"
 #include "data/Prefs.h"
+#include "services/Nearby.h"
 #include "services/Sorter.h"
 
 #include <QObject>
@@ -16,6 +17,7 @@ class AppServices : public QObject
     Q_PROPERTY(Library *library READ library CONSTANT)
     Q_PROPERTY(Nav *nav READ nav CONSTANT)
     Q_PROPERTY(Sorter *sorter READ sorter CONSTANT)
+    Q_PROPERTY(Nearby *nearby READ nearby CONSTANT)
 
 public:
     AppServices(Prefs *prefs, Library *library, Nav *nav, QObject *parent = nullptr);
@@ -30,6 +32,14 @@ public:
     // Links and backup texts handed to the program from outside; set once at start-up.
     [[nodiscard]] IncomingShares *incoming() const { return m_incoming; }
     void setIncoming(IncomingShares *incoming) { m_incoming = incoming; }
+    // Sharing with devices on the local network; set once at start-up (none in tests of the
+    // interface alone).
+    [[nodiscard]] Nearby *nearby() const { return m_nearby; }
+    void setNearby(Nearby *nearby) { m_nearby = nearby; }
+
+    // Brings sharing up under the stored device id and the chosen name (the computer's when none
+    // is chosen). Start-up calls it when sharing is on; so does the settings screen.
+    Q_INVOKABLE void startNearby();
 
 private:
     Prefs *m_prefs;
@@ -37,4 +47,5 @@ private:
     Nav *m_nav;
     IncomingShares *m_incoming = nullptr;
     Sorter *m_sorter = nullptr;
+    Nearby *m_nearby = nullptr;
 };

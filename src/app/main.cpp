@@ -7,6 +7,8 @@
 #include "data/Library.h"
 #include "data/Prefs.h"
 #include "data/Storage.h"
+#include "services/DnsSd.h"
+#include "services/Nearby.h"
 #include "services/Sorter.h"
 
 #include <QApplication>
@@ -21,8 +23,8 @@ void qml_register_types_Kavrel();
 namespace {
 
 // The start sequence; everything here runs before the first frame.
-QCoro::Task<> start(QApplication &app, QQmlApplicationEngine &engine, SingleInstance &instance,
-                    QString libraryPath, QStringList args)
+QCoro::Task<> start(
+    QApplication &app, QQmlApplicationEngine &engine, SingleInstance &instance, QString libraryPath, QStringList args)
 {
     // Opens the settings and resolves the interface language, so every text from here on is in it.
     auto *prefs = Prefs::load(&app);
@@ -38,6 +40,13 @@ QCoro::Task<> start(QApplication &app, QQmlApplicationEngine &engine, SingleInst
     services->setSorter(sorter);
     // Subscribes to the library and looks at what needs metadata or a category; not waited for.
     sorter->start();
+
+    auto *nearby = new Nearby(DnsSd::platform(), &app);
+    services->setNearby(nearby);
+    // Binding and advertising take no noticeable time; discovery answers later, as events. A
+    // failure is logged and leaves the rest of the program as it is.
+    if (prefs->nearby())
+        services->startNearby();
 
     auto *incoming = new IncomingShares(&app);
     services->setIncoming(incoming);

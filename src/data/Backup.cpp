@@ -215,7 +215,11 @@ ImportResult Backup::import(const QString &text, Library &library)
             if (!link || link->host().isEmpty())
                 link = LinkParser::firstUrl(urlText);
             if (!link) {
-                ++result.skipped;
+                // A file sent beside the links arrives on its own; counting it as a skipped video
+                // would tell the user something was lost.
+                const auto file = item.FindMember("file");
+                if (!(urlText.isEmpty() && file != item.MemberEnd() && file->value.IsObject()))
+                    ++result.skipped;
                 continue;
             }
             QStringList folderIds;

@@ -19,19 +19,10 @@ QString newTransferId()
 
 } // namespace
 
-Nearby::Nearby(std::unique_ptr<DnsSd> dnsSd, QObject *parent) : QObject(parent), m_dnsSd(std::move(dnsSd))
+Nearby::Nearby(std::unique_ptr<DnsSd> dnsSd, QObject *parent)
+    : QObject(parent), m_dnsSd(std::move(dnsSd)), m_discovery(m_dnsSd.get())
 {
-    connect(m_dnsSd.get(), &DnsSd::found, this, [this](const DnsSdService &service) {
-        if (service.attribute("id") != m_ownId || m_ownId.isEmpty())
-            m_dnsSd->resolve(service);
-    });
-    connect(m_dnsSd.get(), &DnsSd::resolved, this, &Nearby::addDevice);
-    connect(m_dnsSd.get(), &DnsSd::updated, this, &Nearby::addDevice);
-    connect(m_dnsSd.get(), &DnsSd::lost, this, [this](const DnsSdService &service) {
-        // Names are what the user sees; two entries of one name leave together.
-        m_devices.removeIf([&](const auto &entry) { return entry.value().name == service.name; });
-        Q_EMIT changed();
-    });
+    connect(&m_discovery, &NearbyDiscovery::changed, this, &Nearby::changed);
 }
 
 Nearby::~Nearby()
@@ -42,6 +33,7 @@ Nearby::~Nearby()
 void Nearby::start(const QString &id, const QString &name)
 {
     m_ownId = id;
+    m_discovery.setOwnId(id);
     m_ownName = name;
     if (!m_running)
         startTransport();
@@ -67,17 +59,13 @@ void Nearby::refresh()
 {
     if (!m_running)
         return;
-    m_devices.clear();
-    Q_EMIT changed();
+    m_discovery.clear();
     discover();
 }
 
 QList<NearbyDevice> Nearby::devices() const
 {
-    QList<NearbyDevice> list = m_devices.values();
-    std::stable_sort(
-        list.begin(), list.end(), [](const NearbyDevice &a, const NearbyDevice &b) { return a.name < b.name; });
-    return list;
+    return m_discovery.devices();
 }
 
 void Nearby::startTransport()
@@ -86,7 +74,7 @@ void Nearby::startTransport()
         return; // logged by the server; nothing to advertise
     DnsSdService service;
     service.name = m_ownName;
-    service.type = QString::fromLatin1(kServiceType);
+    service.type = QString::fromLatin1(NearbyDiscovery::kServiceType);
     service.port = m_server.port();
     service.txt = {{"id", m_ownId.toUtf8()}, {"os", NearbyWire::osWord()}, {"v", "2"}};
     const QStringList addresses = NearbyServer::localAddresses();
@@ -103,58 +91,19 @@ void Nearby::startTransport()
 
 void Nearby::stopTransport()
 {
-    m_dnsSd->stopBrowsing();
+    m_discovery.stop();
     if (m_registered)
         m_dnsSd->unregisterService();
     m_registered = false;
     m_server.stop();
-    m_devices.clear();
     m_running = false;
 }
 
 void Nearby::discover()
 {
-    m_dnsSd->stopBrowsing();
     QString error;
-    if (!m_dnsSd->browse(QString::fromLatin1(kServiceType), &error))
+    if (!m_discovery.start(&error))
         qCWarning(lcNearby).noquote() << "Kavrel nearby:" << error;
-}
-
-NearbyDevice Nearby::deviceFrom(const DnsSdService &service)
-{
-    NearbyDevice device;
-    device.id = service.attribute("id").value_or(service.name);
-    device.name = service.name;
-    device.os = service.attribute("os").value_or(QStringLiteral("unknown"));
-    QStringList addresses;
-    const auto add = [&](const QString &address) {
-        if (!address.isEmpty() && !addresses.contains(address))
-            addresses.append(address);
-    };
-    for (const QString &entry : service.attribute("ip").value_or(QString()).split(QLatin1Char(',')))
-        add(entry.trimmed());
-    for (const QString &address : service.addresses) {
-        if (!address.contains(QLatin1Char(':')))
-            add(address);
-    }
-    for (const QString &address : service.addresses)
-        add(address);
-    device.addresses = addresses;
-    device.port = service.port;
-    device.hostname = service.hostname;
-    bool ok = false;
-    const int v = service.attribute("v").value_or(QString()).trimmed().toInt(&ok);
-    device.v = ok ? v : 1;
-    return device;
-}
-
-void Nearby::addDevice(const DnsSdService &service)
-{
-    const NearbyDevice device = deviceFrom(service);
-    if (device.id == m_ownId)
-        return;
-    m_devices.insert(device.id, device);
-    Q_EMIT changed();
 }
 
 void Nearby::onTransfer(RawTransfer transfer)
@@ -275,4 +224,10 @@ QString Nearby::defaultDeviceName()
 {
     const QString host = QSysInfo::machineHostName().trimmed();
     return host.isEmpty() ? QStringLiteral("Kavrel") : host;
+}
+
+QString Nearby::deviceName(const QString &chosen)
+{
+    const QString trimmed = chosen.trimmed();
+    return trimmed.isEmpty() ? defaultDeviceName() : trimmed;
 }

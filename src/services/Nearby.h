@@ -4,6 +4,7 @@
 #include "services/IncomingTransfer.h"
 #include "services/NearbyClient.h"
 #include "services/NearbyDevice.h"
+#include "services/NearbyDiscovery.h"
 #include "services/NearbyServer.h"
 #include "services/ReceiveState.h"
 
@@ -19,8 +20,6 @@ class Nearby : public QObject
     Q_OBJECT
 
 public:
-    static constexpr const char *kServiceType = "_kavrel._tcp";
-
     explicit Nearby(std::unique_ptr<DnsSd> dnsSd, QObject *parent = nullptr);
     ~Nearby() override;
 
@@ -50,8 +49,8 @@ public:
     void setReceiveFolder(const QString &folder) { m_receiveFolder = folder; }
 
     [[nodiscard]] static QString defaultDeviceName();
-    // A device from a resolved service, as discovery stores it.
-    [[nodiscard]] static NearbyDevice deviceFrom(const DnsSdService &service);
+    // The name to advertise: the one the user chose, else the computer's.
+    [[nodiscard]] static QString deviceName(const QString &chosen);
 
 Q_SIGNALS:
     void changed(); // the device list or the running state
@@ -63,10 +62,10 @@ private:
     void stopTransport();
     void discover();
     void onTransfer(RawTransfer transfer);
-    void addDevice(const DnsSdService &service);
     void setReceiveState(std::optional<ReceiveState> state);
 
     std::unique_ptr<DnsSd> m_dnsSd;
+    NearbyDiscovery m_discovery;
     NearbyServer m_server;
     NearbyClient::Limits m_clientLimits;
     QString m_receiveFolder;
@@ -74,7 +73,6 @@ private:
     bool m_registered = false;
     QString m_ownId;
     QString m_ownName;
-    QMap<QString, NearbyDevice> m_devices;
     QList<IncomingTransfer> m_pending;
     std::optional<ReceiveState> m_receiveState;
     std::optional<QString> m_receivingId;

@@ -21,7 +21,7 @@ DnsSdService service(const QString &name, QList<QPair<QByteArray, QByteArray>> t
 {
     DnsSdService s;
     s.name = name;
-    s.type = QString::fromLatin1(Nearby::kServiceType);
+    s.type = QString::fromLatin1(NearbyDiscovery::kServiceType);
     s.port = 4000;
     s.hostname = name + u".local."_qs;
     s.addresses = addresses;
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QFETCH(int, v);
         QFETCH(QStringList, addresses);
         QFETCH(QString, kind);
-        const NearbyDevice device = Nearby::deviceFrom(service);
+        const NearbyDevice device = NearbyDiscovery::deviceFrom(service);
         QCOMPARE(device.id, id);
         QCOMPARE(device.name, service.name);
         QCOMPARE(device.os, os);
