@@ -7,6 +7,8 @@
 #include "services/NearbyWire.h"
 
 #include <QUrl>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -241,8 +243,11 @@ int NearbyConnection::headersComplete()
 {
     if (m_inValue)
         takeHeader();
+    // The parser takes lengths up to nearly 2^64; past 2^63 one is held as the largest qint64, which
+    // is just as far over any limit and never equals what arrives.
     if (m_parser.flags & F_CONTENTLENGTH)
-        m_contentLength = qint64(m_parser.content_length);
+        m_contentLength
+            = qint64(std::min<quint64>(m_parser.content_length, quint64(std::numeric_limits<qint64>::max())));
 
     QByteArray path = m_url;
     const qsizetype query = path.indexOf('?');

@@ -199,6 +199,10 @@ private Q_SLOTS:
             << QByteArray("POST /kavrel/v1/send HTTP/1.1\r\nContent-Length: 20000001\r\n\r\n") << 413 << QByteArray();
         QTest::addRow("offer announced too large")
             << QByteArray("POST /kavrel/v2/offer HTTP/1.1\r\nContent-Length: 20000001\r\n\r\n") << 413 << QByteArray();
+        // A length past the largest signed 64-bit number is still a length over the limit.
+        QTest::addRow("offer announced past 2^63")
+            << QByteArray("POST /kavrel/v2/offer HTTP/1.1\r\nContent-Length: 10000000000000000000\r\n\r\n") << 413
+            << QByteArray();
         QTest::addRow("v1 send of a list")
             << QByteArray("POST /kavrel/v1/send HTTP/1.1\r\nContent-Length: 2\r\n\r\n[]") << 400 << QByteArray();
         QTest::addRow("v1 send") << QByteArray(
