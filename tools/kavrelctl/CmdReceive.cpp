@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTimer>
 #include <deque>
 #include <rapidjson/document.h>
@@ -258,6 +259,7 @@ int runReceive(const QStringList &args, CtlContext &ctx)
     if (const auto stop = parseCommand(parser, u"receive"_qs, args, ctx))
         return *stop;
     const QString libraryPath = libraryPathFrom(parser);
+    QDir().mkpath(QFileInfo(libraryPath).absolutePath());
     // Links could not be saved while the program holds the library; say so before anyone sends.
     if (!LibraryLock(libraryPath).tryLock()) {
         ctx.err << "kavrelctl receive: Kavrel is running and holds this library; it receives by itself, or close "
