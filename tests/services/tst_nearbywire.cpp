@@ -1,5 +1,6 @@
 #include "services/NearbyClient.h"
 #include "services/NearbyHttpLink.h"
+#include "services/NearbyMemoryChannel.h"
 #include "services/NearbyServer.h"
 
 #include <QDir>
@@ -537,6 +538,52 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::NewOnly), qPrintable(file.errorString()));
         QVERIFY(!QFile::exists(dir.filePath(u"elsewhere"_qs)));
+    }
+
+    void bytesInAnyPieces_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("answer"); // how the answer starts
+        const QByteArray upload = "POST /kavrel/v2/upload/0123456789abcdef/1741168800000000-0 HTTP/1.1\r\n";
+        QTest::addRow("hello") << QByteArray("GET /kavrel/v1/hello HTTP/1.1\r\n\r\n")
+                               << QByteArray("HTTP/1.1 200 OK\r\n");
+        QTest::addRow("upload") << QByteArray(upload + "Content-Length: 5\r\n\r\nhello")
+                                << QByteArray("HTTP/1.1 200 OK\r\n");
+        QTest::addRow("chunked upload") << QByteArray(
+            upload + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
+                                        << QByteArray("HTTP/1.1 400 Bad Request\r\n");
+        QTest::addRow("v1 send expecting continue") << QByteArray(
+            "POST /kavrel/v1/send HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 13\r\n\r\n"
+            "{\"videos\":[]}") << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 202 Accepted\r\n");
+        QTest::addRow("head too large") << QByteArray(
+            "GET /kavrel/v1/hello HTTP/1.1\r\nX-Pad: " + QByteArray(20000, 'a') + "\r\n\r\n")
+                                        << QByteArray("HTTP/1.1 400 Bad Request\r\n");
+    }
+
+    // The server parses what arrives as it arrives: the answer is the same whether a request comes
+    // whole, a byte at a time, or in pieces that cut through the head and the body anywhere.
+    void bytesInAnyPieces()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, answer);
+        const QList<OutgoingFile> files = makeFiles({5});
+        RawTransfer offer{{}, {}, {}, QString::fromUtf8(documentFor(files)), [](std::optional<QString>) {}};
+        acceptInto(offer, u"0123456789abcdef"_qs);
+        QList<QByteArray> answers;
+        for (const qsizetype piece : {request.size(), qsizetype(1), qsizetype(7), qsizetype(1000)}) {
+            auto *channel = new NearbyMemoryChannel;
+            m_server->serve(channel);
+            for (qsizetype at = 0; at < request.size(); at += piece) {
+                channel->feed(request.mid(at, piece));
+                QCoreApplication::processEvents();
+            }
+            QCoreApplication::processEvents();
+            answers.append(channel->written());
+            channel->hangUp();
+        }
+        QVERIFY2(answers[0].startsWith(answer), answers[0].constData());
+        for (const QByteArray &other : std::as_const(answers))
+            QCOMPARE(other, answers[0]);
     }
 
     void receiveFolderIsCreated()
