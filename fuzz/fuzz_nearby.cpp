@@ -190,6 +190,7 @@ struct Run
     int answer = 0; // 0 accept, 1 decline, 2 never
     bool later = false;
     int transfers = 0;
+    QStringList sessions;
     QList<RawTransfer> waiting;
     NearbyServer *server = nullptr;
 
@@ -208,6 +209,7 @@ struct Run
 
     void expect(const QString &id, const QList<TransferFile> &files)
     {
+        sessions.append(id);
         server->expect(
             id, files, g_box->receive, [] {},
             [](std::optional<QString> path) {
@@ -317,8 +319,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         settle();
         if (run.later)
             run.answerWaiting();
-        if (int(piece) == dropAt)
-            server->drop(kSessionId);
+        if (int(piece) == dropAt) {
+            for (const QString &id : std::as_const(run.sessions))
+                server->drop(id);
+        }
         settle();
     }
 
