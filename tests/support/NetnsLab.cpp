@@ -8,9 +8,11 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +67,13 @@ QByteArray avahiConfig(const NetnsLab::Peer &peer)
         .toUtf8();
 }
 
+// Whatever the lab starts ends with this process, even when the test is killed and no destructor
+// runs: the signal survives the exec chain of ip netns exec, unshare and sh.
+void endWithUs(QProcess &process)
+{
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile file(path);
@@ -99,6 +108,8 @@ NetnsLab::Status NetnsLab::start(QString *why, bool withAvahi)
         *why = QStringLiteral("no temporary folder");
         return Status::Failed;
     }
+
+    removeLeftovers();
 
     // Unique per process and per lab, so that parallel tests never share a namespace.
     const QString stem = QStringLiteral("kv%1-%2").arg(QCoreApplication::applicationPid()).arg(++labCount);
@@ -181,6 +192,7 @@ bool NetnsLab::startBus(Slot &slot, QString *why)
         return false;
     }
     slot.bus = std::make_unique<QProcess>();
+    endWithUs(*slot.bus);
     slot.bus->setProcessChannelMode(QProcess::SeparateChannels);
     slot.bus->start(QStringLiteral("ip"),
         {QStringLiteral("netns"), QStringLiteral("exec"), slot.peer.netns, QStringLiteral("dbus-daemon"),
@@ -212,6 +224,7 @@ bool NetnsLab::startAvahi(int index, QString *why)
                                           " && exec avahi-daemon --no-drop-root --no-chroot -f \"$1\"");
     slot.avahiOutput.clear();
     slot.avahi = std::make_unique<QProcess>();
+    endWithUs(*slot.avahi);
     slot.avahi->setProcessEnvironment(environment(index));
     slot.avahi->setProcessChannelMode(QProcess::MergedChannels);
     slot.avahi->start(QStringLiteral("ip"),
@@ -278,6 +291,7 @@ QProcess *NetnsLab::run(
     int index, const QString &program, const QStringList &arguments, QProcess::ProcessChannelMode channels)
 {
     auto process = std::make_unique<QProcess>();
+    endWithUs(*process);
     process->setProcessChannelMode(channels);
     process->setProcessEnvironment(environment(index));
     process->start(QStringLiteral("ip"),
@@ -306,6 +320,21 @@ bool NetnsLab::waitForLine(QProcess *process, const QString &needle, int timeout
     }
 }
 
+bool NetnsLab::waitForText(QProcess *process, const QString &needle, int timeoutMs, QByteArray *seen, qsizetype from)
+{
+    const QByteArray wanted = needle.toUtf8();
+    QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        *seen += process->readAllStandardOutput();
+        if (seen->indexOf(wanted, from) >= 0)
+            return true;
+        if (deadline.hasExpired() || process->state() == QProcess::NotRunning)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        process->waitForReadyRead(20);
+    }
+}
+
 void NetnsLab::end(QProcess *process)
 {
     if (process->state() == QProcess::NotRunning)
@@ -314,6 +343,27 @@ void NetnsLab::end(QProcess *process)
     if (!process->waitForFinished(kEndMs)) {
         process->kill();
         process->waitForFinished(kEndMs);
+    }
+}
+
+void NetnsLab::removeLeftovers()
+{
+    // A lab whose test was killed outright keeps its namespaces; its processes ended with it.
+    static const QRegularExpression ours(QStringLiteral("^kv(\\d+)-\\d+[ab]$"));
+    const QStringList names = QDir(QStringLiteral("/run/netns")).entryList(QDir::Files | QDir::System);
+    for (const QString &name : names) {
+        const auto match = ours.match(name);
+        if (!match.hasMatch())
+            continue;
+        const pid_t owner = pid_t(match.captured(1).toLongLong());
+        if (kill(owner, 0) == 0 || errno != ESRCH)
+            continue;
+        QProcess pids;
+        pids.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("pids"), name});
+        if (!pids.waitForFinished(kEndMs) || !pids.readAllStandardOutput().trimmed().isEmpty())
+            continue;
+        QString ignored;
+        ip({QStringLiteral("netns"), QStringLiteral("delete"), name}, &ignored);
     }
 }
 

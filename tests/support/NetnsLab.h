@@ -66,6 +66,8 @@ public:
     // Everything read is appended to `seen`.
     static bool waitForLine(
         QProcess *process, const QString &needle, int timeoutMs, QByteArray *seen, qsizetype from = -1);
+    // The same for text that need not end a line (a prompt), looked for from `from` on.
+    static bool waitForText(QProcess *process, const QString &needle, int timeoutMs, QByteArray *seen, qsizetype from);
     // Ends a process started here: SIGTERM, then SIGKILL when it does not go in time.
     static void end(QProcess *process);
 
@@ -80,6 +82,7 @@ private:
 
     bool ip(const QStringList &arguments, QString *why);
     bool startBus(Slot &slot, QString *why);
+    void removeLeftovers();
     void tearDown();
 
     QTemporaryDir m_dir;
