@@ -3,9 +3,16 @@
 // the receiver, which accepts the offer at once.
 //
 //   bench_nearby [--dir DIR] [--large-mb N] [--small-count N] [--small-kb N] [--runs N]
+//                [--copy no] [--durable no]
 //
 // DIR holds the sources and every copy while the run lasts (the default is the temp folder); all
-// of it is removed at the end. --large-mb 0 or --small-count 0 leaves that case out.
+// of it is removed at the end. --large-mb 0 or --small-count 0 leaves that case out; --copy no
+// leaves out the copies, --durable no the receivers that fsync.
+//
+// The receiver does not fsync what it writes. To show what that would cost, the transfer is also
+// timed with receivers that fsync each file from the bench's own session callbacks, which run
+// before the server answers the upload: once at the end of each file ("fsync at end"), and once
+// with write-back started every few megabytes on the way ("early write-back").
 #include "services/IncomingTransfer.h"
 #include "services/NearbyClient.h"
 #include "services/NearbyServer.h"
@@ -20,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -35,8 +43,16 @@ struct Options
     qint64 largeMB = 1024;
     int smallCount = 1000;
     qint64 smallKB = 1024;
-    int runs = 3;
+    int runs = 5;
+    bool copy = true;
+    bool durable = true;
 };
+
+// How the receiving process treats the files it is given.
+enum class Durability { None, AtEnd, Early };
+constexpr const char *kDurabilityNames[] = {"none", "end", "early"};
+// Early write-back starts the disk on each stretch of this many bytes as soon as it is written.
+constexpr qint64 kWriteBehind = 8 * kMB;
 
 // The peak resident set of a process in kB, as the kernel counts it.
 qint64 peakRssKB(const QString &pid = QStringLiteral("self"))
@@ -63,6 +79,14 @@ QByteArray loadAverage()
 {
     QFile file(QStringLiteral("/proc/loadavg"));
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray("?");
+}
+
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 void fail(const char *what, const QString &detail = {})
@@ -147,27 +171,86 @@ bool sameBytes(const QString &a, const QString &b)
     return true;
 }
 
+// Empties `dir` but keeps it: a new folder may land in another part of the disk, which here can
+// write at a very different speed.
 void clearFolder(const QString &dir)
 {
-    QDir(dir).removeRecursively();
-    QDir().mkpath(dir);
+    QDir folder(dir);
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        folder.remove(name);
     settle(dir);
 }
 
 // ---- the receiving process ----
 
-int receive(const QString &dir)
+// Makes received files durable the way a receiver could, from the session's callbacks.
+class Durable
+{
+public:
+    Durable(Durability mode, QString dir) : m_mode(mode), m_dir(std::move(dir)) { }
+
+    void start(const QList<TransferFile> &files)
+    {
+        m_files = files;
+        m_index = 0;
+        m_done = 0;
+    }
+
+    // `bytes` of the session are written.
+    void progress(qint64 bytes)
+    {
+        if (m_mode != Durability::Early || m_index >= m_files.size())
+            return;
+        const qint64 offset = bytes - m_done;
+        if (m_fd < 0) {
+            m_fd = ::open(QFile::encodeName(m_dir + QLatin1Char('/') + m_files[m_index].name).constData(), O_RDONLY);
+            m_started = 0;
+        }
+        if (m_fd >= 0 && offset - m_started >= kWriteBehind) {
+            ::sync_file_range(m_fd, m_started, offset - m_started, SYNC_FILE_RANGE_WRITE);
+            m_started = offset;
+        }
+    }
+
+    // The upload of the current file ended; it is durable when this returns.
+    void fileDone(const std::optional<QString> &path)
+    {
+        if (m_mode != Durability::None && path) {
+            const int fd = m_fd >= 0 ? m_fd : ::open(QFile::encodeName(*path).constData(), O_RDONLY);
+            if (fd < 0 || ::fsync(fd) != 0)
+                fail("cannot fsync", *path);
+            if (fd != m_fd)
+                ::close(fd);
+        }
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+        if (m_index < m_files.size())
+            m_done += m_files[m_index++].size;
+    }
+
+private:
+    Durability m_mode;
+    QString m_dir;
+    QList<TransferFile> m_files;
+    qsizetype m_index = 0;
+    qint64 m_done = 0; // bytes of the files before the current one
+    int m_fd = -1;
+    qint64 m_started = 0; // write-back is started up to here
+};
+
+int receive(const QString &dir, Durability mode)
 {
     NearbyServer server;
+    Durable durable(mode, dir);
     int remaining = 0;
     bool failed = false;
-    qint64 progress = 0;
     const bool listening = server.start(
         QStringLiteral("BENCH-RECEIVER"),
         [&](RawTransfer transfer) {
             const IncomingTransfer offer{transfer.fromName, transfer.fromOs, transfer.body, transfer.answer};
             const QList<TransferFile> files = offer.files();
             remaining = int(files.size());
+            durable.start(files);
             const QString id = QStringLiteral("bench");
             server.expect(
                 id, files, dir,
@@ -176,13 +259,14 @@ int receive(const QString &dir)
                     std::fflush(stdout);
                 },
                 [&](std::optional<QString> path) {
+                    durable.fileDone(path);
                     failed = failed || !path;
                     if (--remaining == 0) {
                         std::printf("received %s\n", failed ? "failed" : "ok");
                         std::fflush(stdout);
                     }
                 },
-                [&](qint64 bytes) { progress = bytes; });
+                [&](qint64 bytes) { durable.progress(bytes); });
             transfer.answer(id);
         },
         0);
@@ -211,14 +295,22 @@ struct Case
     qint64 bytes = 0;
 };
 
+struct TransferRun
+{
+    double seconds = 0;
+    double syncAfter = 0; // fsync of every received file once the transfer is done
+    qint64 senderPeakKB = 0;
+    qint64 receiverPeakKB = 0;
+    double senderCpu = 0; // seconds of user and system time during the transfer
+    double receiverCpu = 0; // the receiving process's whole life
+};
+
 struct Sample
 {
     double copySync = 0; // seconds
     double copy = 0;
-    double transfer = 0;
-    double syncAfter = 0; // fsync of every received file once the transfer is done
-    qint64 senderPeakKB = 0;
-    qint64 receiverPeakKB = 0;
+    double copySyncAfter = 0; // fsync of every copied file once the copy without fsync is done
+    TransferRun transfer[3]; // by Durability
 };
 
 QByteArray documentFor(const QList<OutgoingFile> &files)
@@ -250,7 +342,9 @@ Case makeCase(const QString &name, const QString &dir, int count, qint64 size)
     return c;
 }
 
-double timeCopy(const Case &c, const QString &out, bool sync)
+// The seconds of the copy; without fsync on the way, also those of an fsync of every copied file
+// afterwards (in `syncAfter`), which is how the received files are measured.
+double timeCopy(const Case &c, const QString &out, bool sync, double *syncAfter = nullptr)
 {
     std::vector<char> buffer(kCopyBuffer);
     QElapsedTimer timer;
@@ -258,6 +352,12 @@ double timeCopy(const Case &c, const QString &out, bool sync)
     for (const OutgoingFile &file : c.files)
         copyFile(file.path, out + QLatin1Char('/') + file.file.name, sync, buffer);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (syncAfter) {
+        timer.restart();
+        for (const OutgoingFile &file : c.files)
+            syncFile(out + QLatin1Char('/') + file.file.name);
+        *syncAfter = double(timer.nsecsElapsed()) / 1e9;
+    }
     clearFolder(out);
     return seconds;
 }
@@ -275,11 +375,13 @@ QByteArray readLine(QProcess &process, const char *prefix)
     }
 }
 
-void timeTransfer(const Case &c, const QString &out, Sample &sample)
+TransferRun timeTransfer(const Case &c, const QString &out, Durability mode)
 {
+    TransferRun run;
     QProcess receiver;
     receiver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    receiver.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--receive"), out});
+    receiver.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--receive"), out, QString::fromLatin1(kDurabilityNames[int(mode)])});
     if (!receiver.waitForStarted())
         fail("the receiver did not start");
     NearbyDevice device;
@@ -291,32 +393,37 @@ void timeTransfer(const Case &c, const QString &out, Sample &sample)
     const QByteArray document = documentFor(c.files);
 
     resetPeakRss();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const double childrenBefore = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer timer;
     timer.start();
     const SendResult result = QCoro::waitFor(NearbyClient::deliver(device, document, c.files,
         std::make_shared<NearbyCancel>(), QStringLiteral("BENCH-SENDER"), QStringLiteral("Sender"), {}, {}, {}));
-    sample.transfer = double(timer.nsecsElapsed()) / 1e9;
-    sample.senderPeakKB = peakRssKB();
+    run.seconds = double(timer.nsecsElapsed()) / 1e9;
+    run.senderPeakKB = peakRssKB();
+    run.senderCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     if (result != SendResult::Done)
         fail("the transfer did not end done");
     if (readLine(receiver, "received") != "ok")
         fail("the receiver reports a failed file");
     receiver.write("quit\n");
-    sample.receiverPeakKB = readLine(receiver, "peak").toLongLong();
+    run.receiverPeakKB = readLine(receiver, "peak").toLongLong();
     receiver.closeWriteChannel();
     if (!receiver.waitForFinished(10000))
         fail("the receiver did not end");
+    run.receiverCpu = cpuSeconds(RUSAGE_CHILDREN) - childrenBefore;
 
-    // What the receiver leaves to the kernel's write-back, paid at once.
+    // What the receiver left to the kernel's write-back, paid at once.
     timer.restart();
     for (const OutgoingFile &file : c.files)
         syncFile(out + QLatin1Char('/') + file.file.name);
-    sample.syncAfter = double(timer.nsecsElapsed()) / 1e9;
+    run.syncAfter = double(timer.nsecsElapsed()) / 1e9;
     for (const OutgoingFile &file : c.files) {
         if (!sameBytes(file.path, out + QLatin1Char('/') + file.file.name))
             fail("received bytes differ from", file.path);
     }
     clearFolder(out);
+    return run;
 }
 
 double median(std::vector<double> values)
@@ -325,46 +432,73 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void measure(const Case &c, const QString &out, int runs)
+void measure(const Case &c, const QString &out, const Options &options)
 {
+    const int runs = options.runs;
     const double mb = double(c.bytes) / double(kMB);
     std::vector<Sample> samples;
-    for (int run = 0; run < runs; ++run) {
+    // Round 0 is not counted: memory and disk space touched for the first time are much slower
+    // on a virtual machine, and the first round pays for that whatever it measures.
+    for (int run = 0; run <= runs; ++run) {
         // Interleaved, so that load from elsewhere falls on every kind of measurement alike.
         Sample s;
-        s.copySync = timeCopy(c, out, true);
-        s.copy = timeCopy(c, out, false);
-        timeTransfer(c, out, s);
-        std::printf("  run %d: copy+fsync %.0f MB/s, copy %.0f MB/s, transfer %.0f MB/s (+fsync after: %.0f MB/s), "
-                    "peak RSS sender %lld kB, receiver %lld kB\n",
-            run + 1, mb / s.copySync, mb / s.copy, mb / s.transfer, mb / (s.transfer + s.syncAfter), s.senderPeakKB,
-            s.receiverPeakKB);
+        if (options.copy) {
+            s.copySync = timeCopy(c, out, true);
+            s.copy = timeCopy(c, out, false, &s.copySyncAfter);
+        }
+        s.transfer[0] = timeTransfer(c, out, Durability::None);
+        if (options.durable) {
+            s.transfer[1] = timeTransfer(c, out, Durability::AtEnd);
+            s.transfer[2] = timeTransfer(c, out, Durability::Early);
+        }
+        const TransferRun &t = s.transfer[0];
+        std::printf("  %s %d: copy+fsync %.0f MB/s, copy %.0f (fsync after: %.0f), transfer %.0f (fsync after: "
+                    "%.0f), fsync at end %.0f, early write-back %.0f; peak RSS sender %lld kB, receiver %lld kB, "
+                    "CPU sender %.2f s, receiver %.2f s\n",
+            run == 0 ? "warm-up" : "run", run, mb / s.copySync, mb / s.copy, mb / (s.copy + s.copySyncAfter),
+            mb / t.seconds, mb / (t.seconds + t.syncAfter), mb / s.transfer[1].seconds, mb / s.transfer[2].seconds,
+            t.senderPeakKB, t.receiverPeakKB, t.senderCpu, t.receiverCpu);
         std::fflush(stdout);
-        samples.push_back(s);
+        if (run > 0)
+            samples.push_back(s);
     }
-    const auto pick = [&](auto field) {
+    const auto rate = [&](auto seconds) {
         std::vector<double> values;
         for (const Sample &s : samples)
-            values.push_back(field(s));
-        return median(values);
+            values.push_back(seconds(s));
+        return mb / median(values);
     };
-    const double copySync = mb / pick([](const Sample &s) { return s.copySync; });
-    const double copy = mb / pick([](const Sample &s) { return s.copy; });
-    const double transfer = mb / pick([](const Sample &s) { return s.transfer; });
-    const double durable = mb / pick([](const Sample &s) { return s.transfer + s.syncAfter; });
     qint64 senderPeak = 0, receiverPeak = 0;
     for (const Sample &s : samples) {
-        senderPeak = std::max(senderPeak, s.senderPeakKB);
-        receiverPeak = std::max(receiverPeak, s.receiverPeakKB);
+        for (const TransferRun &t : s.transfer) {
+            senderPeak = std::max(senderPeak, t.senderPeakKB);
+            receiverPeak = std::max(receiverPeak, t.receiverPeakKB);
+        }
     }
-    std::printf("%s: %.0f MB in %lld files, median of %d\n"
-                "  copy with fsync     %7.0f MB/s\n"
-                "  copy without fsync  %7.0f MB/s\n"
-                "  transfer            %7.0f MB/s  = %.2f x copy with fsync, %.2f x copy without\n"
-                "  transfer + fsync    %7.0f MB/s  = %.2f x copy with fsync (received files fsynced afterwards)\n"
-                "  peak RSS            sender %lld kB, receiver %lld kB\n",
-        qPrintable(c.name), mb, qint64(c.files.size()), runs, copySync, copy, transfer, transfer / copySync,
-        transfer / copy, durable, durable / copySync, senderPeak, receiverPeak);
+    const double transfer = rate([](const Sample &s) { return s.transfer[0].seconds; });
+    const double syncAfter = rate([](const Sample &s) { return s.transfer[0].seconds + s.transfer[0].syncAfter; });
+    const double atEnd = rate([](const Sample &s) { return s.transfer[1].seconds; });
+    const double early = rate([](const Sample &s) { return s.transfer[2].seconds; });
+    const double copySync = options.copy ? rate([](const Sample &s) { return s.copySync; }) : 0;
+    const double copy = options.copy ? rate([](const Sample &s) { return s.copy; }) : 0;
+    const double copySyncAfter = options.copy ? rate([](const Sample &s) { return s.copy + s.copySyncAfter; }) : 0;
+    const auto line = [&](const char *what, double value, bool shown) {
+        if (!shown)
+            return;
+        std::printf("  %-34s %7.0f MB/s", what, value);
+        if (options.copy)
+            std::printf("  %5.2f x copy with fsync, %5.2f x copy without", value / copySync, value / copy);
+        std::printf("\n");
+    };
+    std::printf("%s: %.0f MB in %lld files, median of %d\n", qPrintable(c.name), mb, qint64(c.files.size()), runs);
+    line("copy, each file fsynced", copySync, options.copy);
+    line("copy, fsync of each afterwards", copySyncAfter, options.copy);
+    line("copy without fsync", copy, options.copy);
+    line("transfer (the receiver as it is)", transfer, true);
+    line("transfer, fsync of each afterwards", syncAfter, true);
+    line("transfer, receiver fsyncs at end", atEnd, options.durable);
+    line("transfer, early write-back + fsync", early, options.durable);
+    std::printf("  peak RSS (VmHWM)                   sender %lld kB, receiver %lld kB\n", senderPeak, receiverPeak);
     std::fflush(stdout);
 }
 
@@ -382,6 +516,10 @@ Options parse(const QStringList &args)
             o.smallCount = value.toInt();
         else if (key == QLatin1String("--small-kb"))
             o.smallKB = value.toLongLong();
+        else if (key == QLatin1String("--copy"))
+            o.copy = value != QLatin1String("no");
+        else if (key == QLatin1String("--durable"))
+            o.durable = value != QLatin1String("no");
         else if (key == QLatin1String("--runs"))
             o.runs = std::max(1, value.toInt());
         else
@@ -396,8 +534,14 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    if (args.size() == 3 && args[1] == QLatin1String("--receive"))
-        return receive(args[2]);
+    if (args.size() == 4 && args[1] == QLatin1String("--receive")) {
+        const QByteArray mode = args[3].toLatin1();
+        for (int m = 0; m < 3; ++m) {
+            if (mode == kDurabilityNames[m])
+                return receive(args[2], Durability(m));
+        }
+        fail("unknown receiver mode", args[3]);
+    }
 
     const Options options = parse(args);
     QTemporaryDir root(options.dir + QStringLiteral("/bench_nearby-XXXXXX"));
@@ -406,20 +550,19 @@ int main(int argc, char *argv[])
     const QString out = root.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
     std::printf("bench_nearby in %s, load average %s\n", qPrintable(root.path()), loadAverage().constData());
-    std::printf("received files are written as they come and not fsynced by the receiver; \"transfer + fsync\" "
-                "adds an fsync of each afterwards\n");
+    std::printf("the receiver does not fsync what it receives; the receivers that do are the bench's own\n");
     std::fflush(stdout);
 
     if (options.largeMB > 0) {
         const QString dir = root.filePath(QStringLiteral("large"));
         const Case c = makeCase(QStringLiteral("large"), dir, 1, options.largeMB * kMB);
-        measure(c, out, options.runs);
+        measure(c, out, options);
         QDir(dir).removeRecursively();
     }
     if (options.smallCount > 0) {
         const QString dir = root.filePath(QStringLiteral("small"));
         const Case c = makeCase(QStringLiteral("small"), dir, options.smallCount, options.smallKB * 1024);
-        measure(c, out, options.runs);
+        measure(c, out, options);
         QDir(dir).removeRecursively();
     }
     std::printf("load average %s\n", loadAverage().constData());
