@@ -82,8 +82,7 @@ void Nearby::startTransport()
         service.txt.append({"ip", addresses.mid(0, 3).join(QLatin1Char(',')).toUtf8()});
     // Without discovery the server still takes transfers from peers that know its address.
     QString error;
-    m_registered = m_dnsSd->registerService(service, &error);
-    if (!m_registered)
+    if (!m_dnsSd->registerService(service, &error))
         qCWarning(lcNearby).noquote() << "Kavrel nearby:" << error;
     m_running = true;
     discover();
@@ -92,9 +91,10 @@ void Nearby::startTransport()
 void Nearby::stopTransport()
 {
     m_discovery.stop();
-    if (m_registered)
+    // Also after a failed registration: the facility may still hold it and advertise it once
+    // its daemon appears, which must not happen to a device that stopped sharing.
+    if (m_running)
         m_dnsSd->unregisterService();
-    m_registered = false;
     m_server.stop();
     m_running = false;
 }

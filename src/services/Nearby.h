@@ -70,7 +70,6 @@ private:
     NearbyClient::Limits m_clientLimits;
     QString m_receiveFolder;
     bool m_running = false;
-    bool m_registered = false;
     QString m_ownId;
     QString m_ownName;
     QList<IncomingTransfer> m_pending;

@@ -26,6 +26,8 @@ class TestCtlNearby : public QObject
         env.insert(u"XDG_CONFIG_HOME"_qs, root + u"/config"_qs);
         env.insert(u"XDG_DATA_HOME"_qs, root + u"/data"_qs);
         env.insert(u"XDG_CACHE_HOME"_qs, root + u"/cache"_qs);
+        // These run by address; nothing may reach a discovery daemon of the machine itself.
+        env.insert(u"DBUS_SYSTEM_BUS_ADDRESS"_qs, u"unix:path="_qs + m_dir.filePath(u"no-bus"_qs));
         return env;
     }
 
