@@ -13,8 +13,15 @@ Item {
     readonly property string paneId: root.services.nav.paneId
     readonly property real paneWidth: root.wide && root.paneId !== "" ? OverlayGeometry.paneWidth(root.width) : 0
 
+    // The sheet of the first waiting offer, once none is open.
+    function showOffer() {
+        if (offers.ready)
+            offers.show(Overlays.sheet(root, incomingSheet, false, { offer: offers.current }))
+    }
+
     objectName: "shell"
     focus: true
+    Component.onCompleted: Qt.callLater(root.showOffer)
 
     ShellController {
         id: controller
@@ -27,6 +34,33 @@ Item {
     IncomingReceiver {
         services: root.services
         onNotice: (text, icon) => Notice.show(root, text, icon)
+    }
+
+    // Offers of nearby devices, one sheet at a time: those that came before the shell first.
+    IncomingOffers {
+        id: offers
+
+        services: root.services
+        onReadyChanged: Qt.callLater(root.showOffer)
+        onNotice: (text, icon) => Notice.show(root, text, icon)
+    }
+
+    ReceiveProgress {
+        id: receiveProgress
+
+        services: root.services
+    }
+
+    // In the window's topmost layer, so it floats above every screen and sheet.
+    ReceiveBanner {
+        parent: Overlays.layer
+        progress: receiveProgress
+    }
+
+    Component {
+        id: incomingSheet
+
+        IncomingSheet {}
     }
 
     VideoListModel {

@@ -1,0 +1,108 @@
+#include "IncomingOffer.h"
+
+#include "DeviceIcon.h"
+#include "app/Nav.h"
+#include "core/Fmt.h"
+#include "core/L10n.h"
+#include "core/Link.h"
+#include "core/LinkParser.h"
+#include "core/Source.h"
+#include "data/Library.h"
+#include "data/Video.h"
+#include "library/VideoListModel.h"
+
+#include <rapidjson/document.h>
+
+namespace {
+
+QString textMember(const rapidjson::Value &record, const char *name)
+{
+    const auto member = record.FindMember(name);
+    if (member == record.MemberEnd() || !member->value.IsString())
+        return {};
+    return QString::fromUtf8(member->value.GetString(), qsizetype(member->value.GetStringLength()));
+}
+
+// The object records of the document's `videos`, the same ones the transfer counts.
+QList<const rapidjson::Value *> records(const rapidjson::Document &document)
+{
+    QList<const rapidjson::Value *> list;
+    if (document.HasParseError() || !document.IsObject())
+        return list;
+    const auto videos = document.FindMember("videos");
+    if (videos == document.MemberEnd() || !videos->value.IsArray())
+        return list;
+    for (const rapidjson::Value &record : videos->value.GetArray()) {
+        if (record.IsObject())
+            list.append(&record);
+    }
+    return list;
+}
+
+rapidjson::Document parse(const QString &body)
+{
+    rapidjson::Document document;
+    const QByteArray utf8 = body.toUtf8();
+    document.Parse(utf8.constData(), size_t(utf8.size()));
+    return document;
+}
+
+QVariantMap row(const rapidjson::Value &record)
+{
+    QVariantMap row;
+    const QString url = textMember(record, "url");
+    const std::optional<TransferFile> file = TransferFile::fromRecord(record);
+    std::optional<Video> preview;
+    if (const auto link = Link::parse(url); link && !link->host().isEmpty()) {
+        VideoInit init;
+        init.title = textMember(record, "title");
+        init.metadataState = MetadataState::ready;
+        preview.emplace(link->toString(), LinkParser::youTubeThumbnail(*link), std::move(init));
+    }
+    if (file)
+        row[QStringLiteral("text")] = file->name + QStringLiteral(" · ") + Fmt::fileSize(file->size);
+    else
+        row[QStringLiteral("text")] = preview ? preview->displayTitle() : url;
+    row[QStringLiteral("preview")] = preview.has_value();
+    const QString thumbnail = preview ? preview->thumbnailUrl.value_or(QString()) : QString();
+    row[QStringLiteral("thumbnail")] = thumbnail;
+    row[QStringLiteral("letterboxed")]
+        = preview && VideoListModel::isLetterboxed(thumbnail, preview->aspectRatio, preview->url);
+    row[QStringLiteral("sourceIcon")] = preview ? Sources::icon(preview->source) : QString();
+    return row;
+}
+
+} // namespace
+
+QVariantMap IncomingOffer::describe(const IncomingTransfer &transfer)
+{
+    const rapidjson::Document document = parse(transfer.body);
+    const QList<const rapidjson::Value *> all = records(document);
+    QVariantList rows;
+    for (qsizetype i = 0; i < std::min<qsizetype>(shownRows, all.size()); ++i)
+        rows.append(row(*all[i]));
+    const qint64 totalBytes = transfer.totalBytes();
+    const qsizetype more = all.size() - shownRows;
+    return {
+        {QStringLiteral("name"), transfer.name},
+        {QStringLiteral("deviceIcon"), DeviceIcon::of(transfer.os)},
+        // The sender chooses its name: it goes in last, so nothing in it is taken for a placeholder.
+        {QStringLiteral("title"),
+            trf(QStringLiteral("«{name}» хочет передать {videos}"),
+                {{QStringLiteral("videos"), Fmt::items(all.size())}, {QStringLiteral("name"), transfer.name}})},
+        {QStringLiteral("sizeText"), totalBytes > 0 ? Fmt::fileSize(totalBytes) : QString()},
+        {QStringLiteral("rows"), rows},
+        {QStringLiteral("moreText"),
+            more > 0 ? trf(QStringLiteral("и ещё {n}"), {{QStringLiteral("n"), QString::number(more)}}) : QString()},
+    };
+}
+
+bool IncomingOffer::hasLinks(const IncomingTransfer &transfer)
+{
+    const rapidjson::Document document = parse(transfer.body);
+    for (const rapidjson::Value *record : records(document)) {
+        if (!textMember(*record, "url").isEmpty())
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,418 @@
+#include "app/AppServices.h"
+#include "nearby/IncomingOffers.h"
+#include "overlays/Notice.h"
+#include "services/MemoryDnsSd.h"
+#include "services/NearbyMemoryChannel.h"
+#include "services/NearbyWire.h"
+#include "widgets/DiskImage.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+void qml_register_types_Kavrel();
+
+namespace {
+
+QByteArray J(const char *text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+QByteArray document(const QByteArray &videos)
+{
+    return J("{'app':'Kavrel','version':1,'exportedAt':'2025-03-05T10:00:00Z','folders':[],'videos':[") + videos + "]}";
+}
+
+QByteArray fileRecord(const QString &id, const QString &name, qint64 size)
+{
+    return J("{'url':'','title':'") + name.toUtf8() + J("','file':{'id':'") + id.toUtf8() + J("','name':'")
+        + name.toUtf8() + J("','size':") + QByteArray::number(size) + "}}";
+}
+
+const QByteArray fiveLinks
+    = J("{'url':'https://www.youtube.com/watch?v=dQw4w9WgXcQ','title':'Never Gonna Give You Up'},"
+        "{'url':'https://vimeo.com/76979871','title':'The New Vimeo Player'},"
+        "{'url':'https://example.com/talks/1','title':'Talk'},"
+        "{'url':'https://vimeo.com/22439234','title':''},"
+        "{'url':'https://example.org/five','title':'Five'}");
+const QString youTubePicture = u"https://i.ytimg.com/vi/dQw4w9WgXcQ/hqdefault.jpg"_qs;
+
+// The body of a finished HTTP answer, or nothing while none has been written.
+std::optional<QByteArray> answerBody(const NearbyMemoryChannel *channel)
+{
+    if (!channel)
+        return std::nullopt;
+    const QByteArray &written = channel->written();
+    const qsizetype end = written.indexOf("\r\n\r\n");
+    if (end < 0)
+        return std::nullopt;
+    return written.mid(end + 4);
+}
+
+} // namespace
+
+// The receiving side of nearby sharing in the window: every offer gets its sheet, one at a time,
+// and an accepted transfer its banner, from the first progress to the end. Offers reach the real
+// service through its server, from a peer inside the test or another service over 127.0.0.1. Any
+// QML warning fails the run. With KAVREL_SHOT_DIR set the test saves what it sees there as PNGs
+// (KAVREL_SHOT_THEME=dark and KAVREL_SHOT_SIZE=420x860 to vary them).
+class TestIncomingSheet : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<MemoryDnsSd::Network> m_network;
+    std::unique_ptr<Nearby> m_nearby;
+    std::unique_ptr<Prefs> m_prefs;
+    std::unique_ptr<Library> m_library;
+    std::unique_ptr<Nav> m_nav;
+    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QList<QUrl> m_opened;
+
+    // Another device on the same network, and what its send came to.
+    std::unique_ptr<Nearby> m_sender;
+    std::optional<SendResult> m_result;
+    std::optional<QCoro::Task<>> m_sending;
+
+    QCoro::Task<> send(NearbyDevice to, QByteArray body, QList<OutgoingFile> files)
+    {
+        m_result = co_await m_sender->send(std::move(to), std::move(body), {}, std::move(files), {}, {});
+    }
+
+    QString receiveFolder() const { return m_dir->filePath(u"received"_qs); }
+
+    std::unique_ptr<Nearby> makeNearby(const QString &id, const QString &name)
+    {
+        auto nearby = std::make_unique<Nearby>(std::make_unique<MemoryDnsSd>(m_network));
+        nearby->setReceiveFolder(m_dir->filePath(u"received-by-"_qs + id));
+        nearby->server().start(id, {}, 0); // a free port, so tests never meet a running program
+        nearby->start(id, name);
+        return nearby;
+    }
+
+    void open()
+    {
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->setInitialProperties({{u"services"_qs, QVariant::fromValue(m_services.get())}});
+        m_engine->load(QUrl(u"qrc:/Kavrel/Main.qml"_qs));
+        QVERIFY(window());
+        const QList<QByteArray> size = qgetenv("KAVREL_SHOT_SIZE").split('x');
+        if (size.size() == 2)
+            window()->resize(size[0].toInt(), size[1].toInt());
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QTRY_VERIFY(find("shell"));
+    }
+
+    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
+    QQuickItem *find(const char *name) const { return window()->findChild<QQuickItem *>(QLatin1String(name)); }
+    QString text(const char *name) const
+    {
+        QQuickItem *item = find(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    // Shown on screen: visible, and not an item of a sheet that is leaving.
+    bool shown(const char *name) const
+    {
+        QQuickItem *item = find(name);
+        return item && item->isVisible() && item->opacity() > 0;
+    }
+    // Every item of that name in the window's item tree, in its order (a repeater's items are
+    // nobody's QObject children).
+    static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
+    {
+        if (item->objectName() == name)
+            found.append(item);
+        for (QQuickItem *child : item->childItems())
+            collect(child, name, found);
+    }
+    QList<QQuickItem *> items(const QString &name) const
+    {
+        QList<QQuickItem *> found;
+        collect(window()->contentItem(), name, found);
+        return found;
+    }
+    int sheets() const { return int(items(u"incomingSheet"_qs).size()); }
+    QStringList rowTexts() const
+    {
+        QStringList texts;
+        for (QQuickItem *row : items(u"incomingRowText"_qs))
+            texts.append(row->property("text").toString());
+        return texts;
+    }
+
+    void click(const char *name)
+    {
+        QQuickItem *item = find(name);
+        QVERIFY2(item, name);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // Waits until the sheet has finished rising, so that clicks land where its controls are.
+    void settle() { QTest::qWait(600); }
+
+    void snap(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("KAVREL_SHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        const QString theme = qEnvironmentVariable("KAVREL_SHOT_THEME", u"light"_qs);
+        const QString size = qEnvironmentVariable("KAVREL_SHOT_SIZE", u"1280x800"_qs);
+        window()->grabWindow().save(folder + u'/' + name + u'-' + theme + u'-' + size + u".png"_qs);
+    }
+
+    // A peer inside the test: its request goes to the service's server as it would over the network.
+    QPointer<NearbyMemoryChannel> request(const QByteArray &head, const QByteArray &body)
+    {
+        auto *channel = new NearbyMemoryChannel;
+        m_nearby->server().serve(channel);
+        channel->feed(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QCoreApplication::processEvents();
+        return channel;
+    }
+    QPointer<NearbyMemoryChannel> offer(const QString &name, const QByteArray &os, const QByteArray &body)
+    {
+        return request("POST /kavrel/v2/offer HTTP/1.1\r\nX-Kavrel-From-Name: " + NearbyWire::encodeName(name)
+                + "\r\nX-Kavrel-From-Id: " + name.toUtf8().toHex() + "\r\nX-Kavrel-From-Os: " + os
+                + "\r\nContent-Type: application/json; charset=utf-8\r\n",
+            body);
+    }
+    QPointer<NearbyMemoryChannel> upload(const QByteArray &transfer, const QString &file, const QByteArray &bytes)
+    {
+        return request("POST /kavrel/v2/upload/" + transfer + '/' + file.toUtf8() + " HTTP/1.1\r\n", bytes);
+    }
+    // The transfer id the offer on `channel` was accepted with.
+    static QByteArray acceptedAs(const NearbyMemoryChannel *channel)
+    {
+        const QByteArray body = answerBody(channel).value_or(QByteArray());
+        const qsizetype at = body.indexOf(J("'transfer':'"));
+        return at < 0 ? QByteArray() : body.mid(at + 12, body.indexOf('"', at + 12) - at - 12);
+    }
+
+public Q_SLOTS:
+    // The system's handler of file links, so that "Показать" opens nothing on the test machine.
+    void openUrl(const QUrl &url) { m_opened.append(url); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qml_register_types_Kavrel();
+        QDesktopServices::setUrlHandler(u"file"_qs, this, "openUrl");
+        // The one picture the offers show is already in the cache: nothing is fetched.
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(QColor(200, 90, 80));
+        QVERIFY(picture.save(DiskImage::instance()->folder() + u'/' + DiskImage::name(youTubePicture), "PNG"));
+    }
+
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(u"file"_qs); }
+
+    void init()
+    {
+        // Binding loops, missing properties and unknown types all print warnings.
+        QTest::failOnWarning(QRegularExpression(u".*"_qs));
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_network = MemoryDnsSd::newNetwork();
+        m_nearby = makeNearby(u"BBBB"_qs, u"Boris"_qs);
+        m_nearby->setReceiveFolder(receiveFolder());
+        m_prefs.reset(Prefs::load(m_dir->filePath(u"settings.ini"_qs)));
+        m_prefs->setOnboarded(true);
+        m_prefs->setLanguage(u"ru"_qs);
+        if (qgetenv("KAVREL_SHOT_THEME") == "dark")
+            m_prefs->setThemeMode(ThemeMode::dark);
+        m_library = std::make_unique<Library>(m_dir->filePath(u"kavrel-library.json"_qs));
+        m_library->setSaveDelay(std::chrono::hours(1));
+        m_nav = std::make_unique<Nav>();
+        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
+        m_services->setNearby(m_nearby.get());
+        m_opened.clear();
+    }
+
+    void cleanup()
+    {
+        m_engine.reset();
+        m_services.reset();
+        // A send still under way ends once the receiver is gone.
+        m_nearby.reset();
+        if (m_sending)
+            QTRY_VERIFY(m_result.has_value());
+        m_sending.reset();
+        m_result.reset();
+        m_sender.reset();
+    }
+
+    // An offer that came before the window is shown once the shell is there; "Не нужно" declines.
+    void offerBeforeTheShell()
+    {
+        const auto waiting = offer(u"Anna"_qs, "ios", document(J("{'url':'https://vimeo.com/76979871'}")));
+        QVERIFY(!answerBody(waiting));
+        open();
+        QTRY_VERIFY(shown("incomingTitle"));
+        QCOMPARE(text("incomingTitle"), u"«Anna» хочет передать 1 материал"_qs);
+        settle();
+        click("incomingDecline");
+        QTRY_COMPARE(answerBody(waiting), std::optional(J("{'accepted':false}")));
+        QTRY_COMPARE(sheets(), 0);
+        QCOMPARE(m_library->videos().size(), size_t(0));
+    }
+
+    // Five links: four rows and "и ещё 1", no size line. Accepting imports them, tells it as a
+    // notice and answers that nothing is to be uploaded; no banner comes.
+    void linksAccepted()
+    {
+        open();
+        const auto channel = offer(u"Anna’s iPhone"_qs, "ios", document(fiveLinks));
+        QTRY_VERIFY(shown("incomingTitle"));
+        QCOMPARE(text("incomingTitle"), u"«Anna’s iPhone» хочет передать 5 материалов"_qs);
+        QVERIFY(!shown("incomingSize"));
+        QCOMPARE(rowTexts(),
+            (QStringList{u"Never Gonna Give You Up"_qs, u"The New Vimeo Player"_qs, u"Talk"_qs, u"Видео из Vimeo"_qs}));
+        QVERIFY(shown("incomingMore"));
+        QCOMPARE(text("incomingMore"), u"и ещё 1"_qs);
+        settle();
+        snap(u"incoming-links"_qs);
+        click("incomingAccept");
+        QTRY_COMPARE(answerBody(channel), std::optional(J("{'accepted':true,'transfer':'none'}")));
+        QCOMPARE(m_library->videos().size(), size_t(5));
+        QVERIFY(Notice::current());
+        QCOMPARE(Notice::current()->property("text").toString(), u"Добавлено 5 видео"_qs);
+        QTRY_COMPARE(sheets(), 0);
+        QVERIFY(!m_nearby->receiveState());
+        QVERIFY(!shown("receiveBanner"));
+    }
+
+    // Files only, from another device over 127.0.0.1: Enter accepts, nothing is imported, and the
+    // banner follows the transfer to its end; "Показать" opens the folder, "Готово" puts it away.
+    void filesAccepted()
+    {
+        open();
+        m_sender = makeNearby(u"AAAA"_qs, u"Anna"_qs);
+        QTRY_COMPARE(m_sender->devices().size(), 1);
+        NearbyDevice boris = m_sender->devices().first();
+        boris.addresses = {u"127.0.0.1"_qs};
+        QList<OutgoingFile> files;
+        QByteArray records;
+        for (int i = 0; i < 2; ++i) {
+            OutgoingFile file;
+            file.path = m_dir->filePath(u"out-%1.bin"_qs.arg(i));
+            QFile out(file.path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray(300000 * (i + 1), char('a' + i)));
+            file.file = {u"1741168800000000-%1"_qs.arg(i), u"clip %1.mp4"_qs.arg(i), out.size()};
+            files.append(file);
+            records += (i ? "," : "") + fileRecord(file.file.id, file.file.name, file.file.size);
+        }
+        m_sending = send(boris, document(records), files);
+        QTRY_VERIFY(shown("incomingTitle"));
+        QCOMPARE(text("incomingTitle"), u"«Anna» хочет передать 2 материала"_qs);
+        QCOMPARE(text("incomingSize"), u"900 КБ"_qs);
+        QCOMPARE(rowTexts(), (QStringList{u"clip 0.mp4 · 300 КБ"_qs, u"clip 1.mp4 · 600 КБ"_qs}));
+        QVERIFY(!shown("incomingMore"));
+        settle();
+        snap(u"incoming-files"_qs);
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(shown("receiveBanner"));
+        QTRY_COMPARE(m_result, std::optional(SendResult::Done));
+        QTRY_COMPARE(text("receiveText"), u"Файлы в папке «Загрузки/Kavrel»"_qs);
+        QCOMPARE(m_library->videos().size(), size_t(0));
+        QVERIFY(!Notice::current());
+        QVERIFY(QFile::exists(QDir(receiveFolder()).filePath(u"clip 1.mp4"_qs)));
+        QVERIFY(shown("receiveShow"));
+        QVERIFY(!shown("receiveCancel"));
+        QTest::qWait(600);
+        snap(u"banner-done"_qs);
+        click("receiveShow");
+        QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(receiveFolder())});
+        click("receiveDone");
+        QVERIFY(!m_nearby->receiveState());
+        QTRY_VERIFY(!find("receiveBanner")->isVisible());
+    }
+
+    // While files come the banner shows the sender and the bytes so far; "Отменить" stops the
+    // receive and later uploads of it are refused.
+    void receivingCancelled()
+    {
+        open();
+        const auto channel = offer(u"Anna’s iPhone"_qs, "ios",
+            document(fileRecord(u"f1"_qs, u"holiday.mov"_qs, 1200000) + ','
+                + fileRecord(u"f2"_qs, u"notes.txt"_qs, 800000)));
+        QTRY_VERIFY(shown("incomingAccept"));
+        settle();
+        click("incomingAccept");
+        QTRY_VERIFY(!acceptedAs(channel).isEmpty());
+        const QByteArray transfer = acceptedAs(channel);
+        QTRY_VERIFY(shown("receiveBanner"));
+        QCOMPARE(text("receiveText"), u"Принимаю от «Anna’s iPhone»"_qs);
+        QCOMPARE(text("receiveBytes"), u"0 Б"_qs);
+        const auto first = upload(transfer, u"f1"_qs, QByteArray(1200000, 'x'));
+        QTRY_COMPARE(text("receiveBytes"), u"1,2 МБ"_qs);
+        QVERIFY(!shown("receiveShow"));
+        QTest::qWait(600);
+        snap(u"banner-receiving"_qs);
+        click("receiveCancel");
+        QVERIFY(!m_nearby->receiveState());
+        QTRY_VERIFY(!find("receiveBanner")->isVisible());
+        const auto late = upload(transfer, u"f2"_qs, QByteArray(800000, 'y'));
+        QTRY_VERIFY(late && late->written().startsWith("HTTP/1.1 410"));
+    }
+
+    // A transfer the sender broke off ends as failed: no "Показать", only "Готово".
+    void failedTransfer()
+    {
+        open();
+        const auto channel = offer(u"Anna"_qs, "android",
+            document(fileRecord(u"f1"_qs, u"a.bin"_qs, 10) + ',' + fileRecord(u"f2"_qs, u"b.bin"_qs, 20)));
+        QTRY_VERIFY(shown("incomingAccept"));
+        settle();
+        click("incomingAccept");
+        QTRY_VERIFY(!acceptedAs(channel).isEmpty());
+        const QByteArray transfer = acceptedAs(channel);
+        upload(transfer, u"f1"_qs, QByteArray(10, 'x'));
+        request("POST /kavrel/v2/cancel/" + transfer + " HTTP/1.1\r\n", {});
+        QTRY_COMPARE(text("receiveText"), u"Часть файлов не дошла"_qs);
+        QVERIFY(shown("receiveBanner"));
+        QVERIFY(!shown("receiveShow"));
+        QVERIFY(!shown("receiveCancel"));
+        QVERIFY(shown("receiveDone"));
+        QTest::qWait(600);
+        snap(u"banner-failed"_qs);
+        click("receiveDone");
+        QVERIFY(!m_nearby->receiveState());
+        QTRY_VERIFY(!find("receiveBanner")->isVisible());
+    }
+
+    // Offers that come while a sheet is open wait their turn. Escape closes a sheet without an
+    // answer; the next offer's sheet follows.
+    void offersWaitTheirTurn()
+    {
+        open();
+        const auto first = offer(u"Anna"_qs, "macos", document(J("{'url':'https://vimeo.com/1'}")));
+        const auto second = offer(u"Oleg"_qs, "windows", document(J("{'url':'https://vimeo.com/2'}")));
+        QTRY_VERIFY(shown("incomingTitle"));
+        QCOMPARE(text("incomingTitle"), u"«Anna» хочет передать 1 материал"_qs);
+        settle();
+        QCOMPARE(sheets(), 1);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_COMPARE(text("incomingTitle"), u"«Oleg» хочет передать 1 материал"_qs);
+        QTRY_COMPARE(sheets(), 1);
+        settle();
+        click("incomingDecline");
+        QTRY_COMPARE(answerBody(second), std::optional(J("{'accepted':false}")));
+        QTRY_COMPARE(sheets(), 0);
+        QVERIFY(!answerBody(first));
+        QCOMPARE(m_library->videos().size(), size_t(0));
+    }
+};
+
+QTEST_MAIN(TestIncomingSheet)
+#include "tst_incomingsheet.moc"
