@@ -107,7 +107,8 @@ class TestIncomingSheet : public QObject
         const QList<QByteArray> size = qgetenv("KAVREL_SHOT_SIZE").split('x');
         if (size.size() == 2)
             window()->resize(size[0].toInt(), size[1].toInt());
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
         QTRY_VERIFY(find("shell"));
     }
 
@@ -338,19 +339,27 @@ private Q_SLOTS:
         QTRY_VERIFY(!find("receiveBanner")->isVisible());
     }
 
-    // While files come the banner shows the sender and the bytes so far; "Отменить" stops the
+    // Links and files: the links are imported at once and told as a notice, the files follow.
+    // While they come the banner shows the sender and the bytes so far; "Отменить" stops the
     // receive and later uploads of it are refused.
     void receivingCancelled()
     {
         open();
         const auto channel = offer(u"Anna’s iPhone"_qs, "ios",
-            document(fileRecord(u"f1"_qs, u"holiday.mov"_qs, 1200000) + ','
+            document(J("{'url':'https://vimeo.com/76979871','title':'Link'},")
+                + fileRecord(u"f1"_qs, u"holiday.mov"_qs, 1200000) + ','
                 + fileRecord(u"f2"_qs, u"notes.txt"_qs, 800000)));
         QTRY_VERIFY(shown("incomingAccept"));
+        QCOMPARE(text("incomingSize"), u"2 МБ"_qs);
         settle();
         click("incomingAccept");
         QTRY_VERIFY(!acceptedAs(channel).isEmpty());
         const QByteArray transfer = acceptedAs(channel);
+        QCOMPARE(m_library->videos().size(), size_t(1));
+        QVERIFY(Notice::current());
+        QCOMPARE(Notice::current()->property("text").toString(), u"Добавлено 1 видео"_qs);
+        QTest::qWait(600);
+        snap(u"banner-with-notice"_qs);
         QTRY_VERIFY(shown("receiveBanner"));
         QCOMPARE(text("receiveText"), u"Принимаю от «Anna’s iPhone»"_qs);
         QCOMPARE(text("receiveBytes"), u"0 Б"_qs);

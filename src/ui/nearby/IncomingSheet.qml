@@ -75,6 +75,8 @@ Column {
     KText {
         objectName: "incomingMore"
         width: parent.width
+        // Under the rows' texts (past a row's picture and its gap), as the list's last line.
+        leftPadding: 84
         visible: root.offer.moreText !== ""
         text: root.offer.moreText
         textStyle: TextStyle.BodySmall

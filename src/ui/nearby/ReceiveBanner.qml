@@ -12,7 +12,9 @@ Item {
     // What the bar shows; kept as it was while the bar leaves.
     property int phase: ReceiveProgress.None
     property string text
-    readonly property real restY: 18
+    // Below the notice while one is shown (accepting links and files brings both at once).
+    readonly property Item notice: Notice.shown
+    readonly property real restY: 18 + (root.notice ? root.notice.height + 10 : 0)
     readonly property real maxWidth: Math.min(560, (root.parent ? root.parent.width : 400) - 24)
 
     function follow() {
@@ -76,7 +78,8 @@ Item {
                     anchors.centerIn: parent
                     visible: root.phase === ReceiveProgress.Receiving
                     value: root.progress.fraction
-                    size: 24
+                    size: 28
+                    lineWidth: 3
                 }
 
                 Rectangle {
@@ -131,6 +134,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.phase === ReceiveProgress.Receiving
                 pillHeight: 34
+                textStyle: TextStyle.LabelLarge
                 label: L10n.tr("Отменить")
                 onTapped: root.progress.cancel()
             }
@@ -142,6 +146,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.phase === ReceiveProgress.Done
                 pillHeight: 34
+                textStyle: TextStyle.LabelLarge
                 label: L10n.tr("Показать")
                 onTapped: root.progress.showFolder()
             }

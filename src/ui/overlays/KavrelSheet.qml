@@ -15,6 +15,10 @@ Popup {
     property bool expand: false
     // Given to the content besides the answer.
     property var contentProperties: ({})
+    // How far a sheet is sunk below its place, as a share of its height: it rises and sinks through
+    // this rather than through y, so that y keeps following the content's height, which columns
+    // settle only after the sheet has begun to rise.
+    property real sunk: 0
     readonly property real windowWidth: root.parent ? root.parent.width : 0
     readonly property real windowHeight: root.parent ? root.parent.height : 0
     readonly property bool dialog: OverlayGeometry.isDialog(root.windowWidth)
@@ -29,7 +33,7 @@ Popup {
     width: root.dialog ? Math.min(Theme.dialogMaxWidth, root.windowWidth - 32) : root.windowWidth
     height: root.expand ? root.maxHeight : Math.min(root.maxHeight, holder.implicitHeight + root.topPadding + root.bottomPadding + (root.dialog ? 0 : 8))
     x: root.dialog ? Math.round((root.windowWidth - root.width) / 2) : 0
-    y: root.dialog ? Math.round((root.windowHeight - root.height) / 2) : root.windowHeight - root.height
+    y: root.dialog ? Math.round((root.windowHeight - root.height) / 2) : root.windowHeight - root.height * (1 - root.sunk)
 
     onClosed: {
         root.answer.resolve(undefined)
@@ -89,9 +93,9 @@ Popup {
         ParallelAnimation {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.fast }
             NumberAnimation {
-                property: root.dialog ? "scale" : "y"
-                from: root.dialog ? 0.94 : root.windowHeight
-                to: root.dialog ? 1 : root.windowHeight - root.height
+                property: root.dialog ? "scale" : "sunk"
+                from: root.dialog ? 0.94 : 1
+                to: root.dialog ? 1 : 0
                 duration: Theme.slow
                 easing.type: Easing.OutBack
                 easing.overshoot: 0.8
@@ -103,8 +107,8 @@ Popup {
         ParallelAnimation {
             NumberAnimation { property: "opacity"; to: 0; duration: Theme.fast }
             NumberAnimation {
-                property: root.dialog ? "scale" : "y"
-                to: root.dialog ? 0.96 : root.windowHeight
+                property: root.dialog ? "scale" : "sunk"
+                to: root.dialog ? 0.96 : 1
                 duration: Theme.normal
                 easing.type: Easing.InCubic
             }

@@ -74,6 +74,12 @@ void Notice::show(QQuickItem *context, const QString &text, const QString &icon)
     banner->setParentItem(overlay);
     banner->setParent(overlay);
     s.banner = banner;
+    m_shown = banner;
+    connect(banner, &QObject::destroyed, this, [this] {
+        if (!m_shown)
+            Q_EMIT shownChanged();
+    });
+    Q_EMIT shownChanged();
     QObject::disconnect(&s.timer, nullptr, nullptr, nullptr);
     QObject::connect(&s.timer, &QTimer::timeout, &Notice::expire);
     s.timer.start();

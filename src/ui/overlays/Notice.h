@@ -15,6 +15,8 @@ class Notice : public QObject
     QML_SINGLETON
     // The window's topmost layer, where notices float; the window sets it.
     Q_PROPERTY(QQuickItem *layer READ layer WRITE setLayer NOTIFY layerChanged)
+    // The notice this object put on screen, until it is gone; what floats beside it makes room.
+    Q_PROPERTY(QQuickItem *shown READ shown NOTIFY shownChanged)
 
 public:
     explicit Notice(QObject *parent = nullptr);
@@ -29,12 +31,15 @@ public:
 
     [[nodiscard]] QQuickItem *layer() const { return m_layer; }
     void setLayer(QQuickItem *layer);
+    [[nodiscard]] QQuickItem *shown() const { return m_shown; }
 
 Q_SIGNALS:
     void layerChanged();
+    void shownChanged();
 
 private:
     QPointer<QQuickItem> m_layer;
+    QPointer<QQuickItem> m_shown;
 
     static void expire();
 };

@@ -1,62 +1,41 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
 import Kavrel
 
 // A circular progress mark: a faint full ring with the done part drawn over it in ink, from the
-// top, clockwise.
-Item {
+// top, clockwise. Painted, so that it is smooth on every renderer.
+Canvas {
     id: root
 
     property real value: 0
     property real size: 22
     property real lineWidth: 2.5
     readonly property real clamped: Math.max(0, Math.min(1, root.value))
-    readonly property real ringRadius: (root.size - root.lineWidth) / 2
+    readonly property color trackColor: Theme.hairline
+    readonly property color doneColor: Theme.ink
 
     width: root.size
     height: root.size
-
-    Shape {
-        anchors.fill: parent
-        // Shapes are drawn without antialiasing unless multisampled.
-        layer.enabled: true
-        layer.samples: 4
-        layer.smooth: true
-
-        ShapePath {
-            strokeColor: Theme.hairline
-            strokeWidth: root.lineWidth
-            fillColor: "transparent"
-
-            PathAngleArc {
-                centerX: root.size / 2
-                centerY: root.size / 2
-                radiusX: root.ringRadius
-                radiusY: root.ringRadius
-                startAngle: 0
-                sweepAngle: 360
-            }
-        }
-
-        ShapePath {
-            strokeColor: Theme.ink
-            strokeWidth: root.lineWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-
-            PathAngleArc {
-                centerX: root.size / 2
-                centerY: root.size / 2
-                radiusX: root.ringRadius
-                radiusY: root.ringRadius
-                startAngle: -90
-                sweepAngle: 360 * root.clamped
-
-                Behavior on sweepAngle {
-                    NumberAnimation { duration: Theme.fast }
-                }
-            }
-        }
+    antialiasing: true
+    onClampedChanged: root.requestPaint()
+    onTrackColorChanged: root.requestPaint()
+    onDoneColorChanged: root.requestPaint()
+    onPaint: {
+        const context = root.getContext("2d")
+        const centre = root.width / 2
+        const radius = (Math.min(root.width, root.height) - root.lineWidth) / 2
+        context.reset()
+        context.lineWidth = root.lineWidth
+        context.lineCap = "round"
+        context.strokeStyle = root.trackColor
+        context.beginPath()
+        context.arc(centre, centre, radius, 0, 2 * Math.PI)
+        context.stroke()
+        if (root.clamped <= 0)
+            return
+        context.strokeStyle = root.doneColor
+        context.beginPath()
+        context.arc(centre, centre, radius, -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * root.clamped)
+        context.stroke()
     }
 }
