@@ -400,6 +400,25 @@ private Q_SLOTS:
         QTRY_VERIFY(!find("receiveBanner")->isVisible());
     }
 
+    // In a narrow window the sheet rises from the bottom edge and comes to rest on it, whole, even
+    // though its rows settle their height only after it has begun to rise.
+    void narrowWindow()
+    {
+        open();
+        window()->resize(420, 860);
+        QTRY_COMPARE(find("shell")->width(), 420.0);
+        offer(u"Anna"_qs, "ios", document(fiveLinks));
+        QTRY_VERIFY(shown("incomingAccept"));
+        settle();
+        QQuickItem *sheet = items(u"incomingSheet"_qs).value(0);
+        QVERIFY(sheet);
+        const QRectF content = sheet->mapRectToScene(QRectF(0, 0, sheet->width(), sheet->height()));
+        QVERIFY2(content.top() > 0 && content.bottom() < 860 && content.bottom() > 860 - 60,
+            qPrintable(u"%1 … %2"_qs.arg(content.top()).arg(content.bottom())));
+        click("incomingDecline");
+        QTRY_COMPARE(sheets(), 0);
+    }
+
     // Offers that come while a sheet is open wait their turn. Escape closes a sheet without an
     // answer; the next offer's sheet follows.
     void offersWaitTheirTurn()
