@@ -12,6 +12,8 @@ Item {
     // What the bar shows; kept as it was while the bar leaves.
     property int phase: ReceiveProgress.None
     property string text
+    property string receivedText
+    property real fraction
     // Below the notice while one is shown (accepting links and files brings both at once).
     readonly property Item notice: Notice.shown
     readonly property real restY: 18 + (root.notice ? root.notice.height + 10 : 0)
@@ -22,6 +24,8 @@ Item {
             return
         root.phase = root.progress.phase
         root.text = root.progress.text
+        root.receivedText = root.progress.receivedText
+        root.fraction = root.progress.fraction
     }
 
     objectName: "receiveBanner"
@@ -77,7 +81,7 @@ Item {
                 ProgressRing {
                     anchors.centerIn: parent
                     visible: root.phase === ReceiveProgress.Receiving
-                    value: root.progress.fraction
+                    value: root.fraction
                     size: 28
                     lineWidth: 3
                 }
@@ -123,7 +127,7 @@ Item {
                 objectName: "receiveBytes"
                 anchors.verticalCenter: parent.verticalCenter
                 visible: root.phase === ReceiveProgress.Receiving
-                text: root.progress.receivedText
+                text: root.receivedText
                 textStyle: TextStyle.BodySmall
             }
 
