@@ -296,6 +296,7 @@ void NearbyConnection::openUpload(const QStringList &segments)
     m_route = Route::Upload;
     m_count = 0;
     m_writeFailed = false;
+    m_created = false;
     m_target = NearbyServer::freeName(session->folder, session->files.value(segments[4]).name);
     m_session = std::move(session);
     m_file = std::make_unique<QFile>(m_target);
@@ -304,7 +305,9 @@ void NearbyConnection::openUpload(const QStringList &segments)
         qCDebug(lcNearby).noquote() << "Kavrel nearby:" << m_target << m_file->errorString();
         m_writeFailed = true;
         m_file.reset();
+        return;
     }
+    m_created = true;
 }
 
 int NearbyConnection::onBody(http_parser *parser, const char *data, size_t length)
@@ -469,13 +472,15 @@ void NearbyConnection::finishUpload(bool complete, bool reply)
     const bool ok = complete && !m_writeFailed && m_contentLength && *m_contentLength == m_count;
     session->received += m_count;
     if (m_server->session(m_transferId) != session) {
-        // Cancelled by either side while the file came in.
-        QFile::remove(m_target);
+        // Cancelled by either side while the file came in. A file someone else put at that name
+        // between choosing it and opening it is not ours to remove.
+        if (m_created)
+            QFile::remove(m_target);
         if (reply)
             respond(200);
         return;
     }
-    if (!complete)
+    if (!complete && m_created)
         session->partial.append(m_target);
     QPointer<NearbyConnection> guard(this);
     if (session->onFile)

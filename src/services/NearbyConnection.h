@@ -83,6 +83,7 @@ private:
     std::unique_ptr<QFile> m_file;
     qint64 m_count = 0;
     bool m_writeFailed = false;
+    bool m_created = false; // this upload made the file at m_target
 
     std::shared_ptr<OfferSlot> m_offer; // while an offer waits for the user
     bool m_busy = false; // a request is being answered

@@ -41,12 +41,11 @@ class TestFirstRun : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        qml_register_types_Kavrel();
-        // Binding loops, missing properties and unknown types all print warnings.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-    }
+    void initTestCase() { qml_register_types_Kavrel(); }
+
+    // Binding loops, missing properties and unknown types all print warnings. (Set per test
+    // function: in this Qt a filter set in initTestCase ends with it.)
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
     void welcomeThenShellThenShellAgain()
     {

@@ -51,6 +51,10 @@ class TestShellQml : public QObject
     }
 
 private Q_SLOTS:
+    // Any QML warning fails the test. (Set per test function too: in this Qt a filter set in
+    // initTestCase ends with it.)
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
