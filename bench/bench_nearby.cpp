@@ -13,6 +13,10 @@
 // timed with receivers that fsync each file from the bench's own session callbacks, which run
 // before the server answers the upload: once at the end of each file ("fsync at end"), and once
 // with write-back started every few megabytes on the way ("early write-back").
+//
+// The copies run in one process, the transfer in two: on a machine busy with other work the two
+// get more of the processors, which favours the transfer. Each round runs its steps in another
+// order after a pause; the figures are medians with the lowest and highest beside them.
 #include "services/IncomingTransfer.h"
 #include "services/NearbyClient.h"
 #include "services/NearbyServer.h"
@@ -24,9 +28,13 @@
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <numeric>
+#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,6 +177,15 @@ bool sameBytes(const QString &a, const QString &b)
             return false;
     }
     return true;
+}
+
+// This virtual machine hands memory that stays free for a moment (2 s) back to its host, and
+// taking it again costs far more than the work measured: a copy into the page cache drops from
+// 3 GB/s to a few hundred MB/s. Whether a step finds such memory depends on what ran just before
+// it; after a pause every step finds the same.
+void pause()
+{
+    QThread::msleep(3000);
 }
 
 // Empties `dir` but keeps it: a new folder may land in another part of the disk, which here can
@@ -426,10 +443,18 @@ TransferRun timeTransfer(const Case &c, const QString &out, Durability mode)
     return run;
 }
 
-double median(std::vector<double> values)
+// MB/s over the counted rounds.
+struct Rate
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Rate rateOf(double mb, std::vector<double> seconds)
+{
+    std::sort(seconds.begin(), seconds.end());
+    return Rate{mb / seconds[seconds.size() / 2], mb / seconds.back(), mb / seconds.front()};
 }
 
 void measure(const Case &c, const QString &out, const Options &options)
@@ -437,20 +462,34 @@ void measure(const Case &c, const QString &out, const Options &options)
     const int runs = options.runs;
     const double mb = double(c.bytes) / double(kMB);
     std::vector<Sample> samples;
+    std::mt19937 shuffler(7);
     // Round 0 is not counted: memory and disk space touched for the first time are much slower
     // on a virtual machine, and the first round pays for that whatever it measures.
     for (int run = 0; run <= runs; ++run) {
-        // Interleaved, so that load from elsewhere falls on every kind of measurement alike.
+        // Interleaved, so that load from elsewhere falls on every kind of measurement alike, and in
+        // another order each round: here the disk writes at very different speeds depending on
+        // what was written and deleted just before.
         Sample s;
+        std::vector<std::function<void()>> stages;
         if (options.copy) {
-            s.copySync = timeCopy(c, out, true);
-            s.copy = timeCopy(c, out, false, &s.copySyncAfter);
+            stages.push_back([&] { s.copySync = timeCopy(c, out, true); });
+            stages.push_back([&] { s.copy = timeCopy(c, out, false, &s.copySyncAfter); });
         }
-        s.transfer[0] = timeTransfer(c, out, Durability::None);
+        stages.push_back([&] { s.transfer[0] = timeTransfer(c, out, Durability::None); });
         if (options.durable) {
-            s.transfer[1] = timeTransfer(c, out, Durability::AtEnd);
-            s.transfer[2] = timeTransfer(c, out, Durability::Early);
+            stages.push_back([&] { s.transfer[1] = timeTransfer(c, out, Durability::AtEnd); });
+            stages.push_back([&] { s.transfer[2] = timeTransfer(c, out, Durability::Early); });
         }
+        std::vector<size_t> order(stages.size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        if (run > 0)
+            std::shuffle(order.begin(), order.end(), shuffler);
+        for (const size_t stage : order) {
+            pause();
+            stages[stage]();
+            std::printf("%s%zu", stage == order.front() ? "  order " : " ", stage);
+        }
+        std::printf("\n");
         const TransferRun &t = s.transfer[0];
         std::printf("  %s %d: copy+fsync %.0f MB/s, copy %.0f (fsync after: %.0f), transfer %.0f (fsync after: "
                     "%.0f), fsync at end %.0f, early write-back %.0f; peak RSS sender %lld kB, receiver %lld kB, "
@@ -466,7 +505,7 @@ void measure(const Case &c, const QString &out, const Options &options)
         std::vector<double> values;
         for (const Sample &s : samples)
             values.push_back(seconds(s));
-        return mb / median(values);
+        return rateOf(mb, values);
     };
     qint64 senderPeak = 0, receiverPeak = 0;
     for (const Sample &s : samples) {
@@ -475,22 +514,24 @@ void measure(const Case &c, const QString &out, const Options &options)
             receiverPeak = std::max(receiverPeak, t.receiverPeakKB);
         }
     }
-    const double transfer = rate([](const Sample &s) { return s.transfer[0].seconds; });
-    const double syncAfter = rate([](const Sample &s) { return s.transfer[0].seconds + s.transfer[0].syncAfter; });
-    const double atEnd = rate([](const Sample &s) { return s.transfer[1].seconds; });
-    const double early = rate([](const Sample &s) { return s.transfer[2].seconds; });
-    const double copySync = options.copy ? rate([](const Sample &s) { return s.copySync; }) : 0;
-    const double copy = options.copy ? rate([](const Sample &s) { return s.copy; }) : 0;
-    const double copySyncAfter = options.copy ? rate([](const Sample &s) { return s.copy + s.copySyncAfter; }) : 0;
-    const auto line = [&](const char *what, double value, bool shown) {
+    const Rate transfer = rate([](const Sample &s) { return s.transfer[0].seconds; });
+    const Rate syncAfter = rate([](const Sample &s) { return s.transfer[0].seconds + s.transfer[0].syncAfter; });
+    const Rate atEnd = rate([](const Sample &s) { return s.transfer[1].seconds; });
+    const Rate early = rate([](const Sample &s) { return s.transfer[2].seconds; });
+    const Rate copySync = rate([](const Sample &s) { return s.copySync; });
+    const Rate copy = rate([](const Sample &s) { return s.copy; });
+    const Rate copySyncAfter = rate([](const Sample &s) { return s.copy + s.copySyncAfter; });
+    const auto line = [&](const char *what, const Rate &value, bool shown) {
         if (!shown)
             return;
-        std::printf("  %-34s %7.0f MB/s", what, value);
+        std::printf("  %-36s %6.0f MB/s (%4.0f-%4.0f)", what, value.median, value.low, value.high);
         if (options.copy)
-            std::printf("  %5.2f x copy with fsync, %5.2f x copy without", value / copySync, value / copy);
+            std::printf("  %5.2f x copy with fsync, %5.2f x copy without", value.median / copySync.median,
+                value.median / copy.median);
         std::printf("\n");
     };
-    std::printf("%s: %.0f MB in %lld files, median of %d\n", qPrintable(c.name), mb, qint64(c.files.size()), runs);
+    std::printf("%s: %.0f MB in %lld files, median (lowest-highest) of %d rounds\n", qPrintable(c.name), mb,
+        qint64(c.files.size()), runs);
     line("copy, each file fsynced", copySync, options.copy);
     line("copy, fsync of each afterwards", copySyncAfter, options.copy);
     line("copy without fsync", copy, options.copy);
@@ -498,7 +539,7 @@ void measure(const Case &c, const QString &out, const Options &options)
     line("transfer, fsync of each afterwards", syncAfter, true);
     line("transfer, receiver fsyncs at end", atEnd, options.durable);
     line("transfer, early write-back + fsync", early, options.durable);
-    std::printf("  peak RSS (VmHWM)                   sender %lld kB, receiver %lld kB\n", senderPeak, receiverPeak);
+    std::printf("  peak RSS (VmHWM)                     sender %lld kB, receiver %lld kB\n", senderPeak, receiverPeak);
     std::fflush(stdout);
 }
 
