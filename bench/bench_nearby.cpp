@@ -38,6 +38,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -470,15 +471,15 @@ void measure(const Case &c, const QString &out, const Options &options)
         // another order each round: here the disk writes at very different speeds depending on
         // what was written and deleted just before.
         Sample s;
-        std::vector<std::function<void()>> stages;
+        std::vector<std::pair<const char *, std::function<void()>>> stages;
         if (options.copy) {
-            stages.push_back([&] { s.copySync = timeCopy(c, out, true); });
-            stages.push_back([&] { s.copy = timeCopy(c, out, false, &s.copySyncAfter); });
+            stages.emplace_back("copy+fsync", [&] { s.copySync = timeCopy(c, out, true); });
+            stages.emplace_back("copy", [&] { s.copy = timeCopy(c, out, false, &s.copySyncAfter); });
         }
-        stages.push_back([&] { s.transfer[0] = timeTransfer(c, out, Durability::None); });
+        stages.emplace_back("transfer", [&] { s.transfer[0] = timeTransfer(c, out, Durability::None); });
         if (options.durable) {
-            stages.push_back([&] { s.transfer[1] = timeTransfer(c, out, Durability::AtEnd); });
-            stages.push_back([&] { s.transfer[2] = timeTransfer(c, out, Durability::Early); });
+            stages.emplace_back("at-end", [&] { s.transfer[1] = timeTransfer(c, out, Durability::AtEnd); });
+            stages.emplace_back("early", [&] { s.transfer[2] = timeTransfer(c, out, Durability::Early); });
         }
         std::vector<size_t> order(stages.size());
         std::iota(order.begin(), order.end(), size_t(0));
@@ -486,8 +487,8 @@ void measure(const Case &c, const QString &out, const Options &options)
             std::shuffle(order.begin(), order.end(), shuffler);
         for (const size_t stage : order) {
             pause();
-            stages[stage]();
-            std::printf("%s%zu", stage == order.front() ? "  order " : " ", stage);
+            stages[stage].second();
+            std::printf("%s%s", stage == order.front() ? "  order: " : ", ", stages[stage].first);
         }
         std::printf("\n");
         const TransferRun &t = s.transfer[0];
