@@ -2,40 +2,42 @@
 
 #include <rapidjson/document.h>
 
-namespace {
-
-template <class F> void forEachRecord(const QString &body, F &&f)
+QList<TransferRecord> IncomingTransfer::records() const
 {
+    QList<TransferRecord> records;
     rapidjson::Document document;
     const QByteArray utf8 = body.toUtf8();
     document.Parse(utf8.constData(), size_t(utf8.size()));
     if (document.HasParseError() || !document.IsObject())
-        return;
+        return records;
     const auto videos = document.FindMember("videos");
     if (videos == document.MemberEnd() || !videos->value.IsArray())
-        return;
+        return records;
+    const auto text = [](const rapidjson::Value &record, const char *key) {
+        const auto member = record.FindMember(key);
+        if (member == record.MemberEnd() || !member->value.IsString())
+            return QString();
+        return QString::fromUtf8(member->value.GetString(), qsizetype(member->value.GetStringLength()));
+    };
     for (const rapidjson::Value &record : videos->value.GetArray()) {
         if (record.IsObject())
-            f(record);
+            records.append({text(record, "url"), text(record, "title"), TransferFile::fromRecord(record)});
     }
+    return records;
 }
-
-} // namespace
 
 int IncomingTransfer::videoCount() const
 {
-    int count = 0;
-    forEachRecord(body, [&](const rapidjson::Value &) { ++count; });
-    return count;
+    return int(records().size());
 }
 
 QList<TransferFile> IncomingTransfer::files() const
 {
     QList<TransferFile> files;
-    forEachRecord(body, [&](const rapidjson::Value &record) {
-        if (auto file = TransferFile::fromRecord(record))
-            files.append(*file);
-    });
+    for (const TransferRecord &record : records()) {
+        if (record.file)
+            files.append(*record.file);
+    }
     return files;
 }
 

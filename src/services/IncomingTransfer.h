@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/TransferFile.h"
+#include "services/TransferRecord.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +16,8 @@ struct IncomingTransfer
     QString body; // the transfer document
     std::function<void(std::optional<QString>)> answer; // empty for a version-1 send
 
-    // The object records of the document's `videos`; 0 when the body is malformed.
+    // The object records of the document's `videos`, in order; none when the body is malformed.
+    [[nodiscard]] QList<TransferRecord> records() const;
     [[nodiscard]] int videoCount() const;
     [[nodiscard]] QList<TransferFile> files() const;
     [[nodiscard]] qint64 totalBytes() const;

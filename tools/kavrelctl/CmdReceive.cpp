@@ -18,39 +18,8 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <deque>
-#include <rapidjson/document.h>
 
 namespace {
-
-struct Record
-{
-    QString url;
-    QString title;
-    std::optional<TransferFile> file;
-};
-
-QList<Record> recordsOf(const QString &body)
-{
-    QList<Record> records;
-    rapidjson::Document document;
-    const QByteArray utf8 = body.toUtf8();
-    document.Parse(utf8.constData(), size_t(utf8.size()));
-    if (document.HasParseError() || !document.IsObject())
-        return records;
-    const auto videos = document.FindMember("videos");
-    if (videos == document.MemberEnd() || !videos->value.IsArray())
-        return records;
-    const auto text = [](const rapidjson::Value &record, const char *key) {
-        const auto member = record.FindMember(key);
-        return member != record.MemberEnd() && member->value.IsString() ? QString::fromUtf8(member->value.GetString())
-                                                                        : QString();
-    };
-    for (const rapidjson::Value &record : videos->value.GetArray()) {
-        if (record.IsObject())
-            records.append({text(record, "url"), text(record, "title"), TransferFile::fromRecord(record)});
-    }
-    return records;
-}
 
 // One offer at a time: shown, asked about, then received to the end before the next is shown.
 class Receiver
@@ -155,14 +124,14 @@ private:
         m_waiting.pop_front();
         m_importFailed = false;
         m_receiving = false;
-        const QList<Record> records = recordsOf(m_current->body);
+        const QList<TransferRecord> records = m_current->records();
         const NearbyDevice sender{{}, m_current->name, m_current->os};
         m_ctx.out << "\n\"" << m_current->name << "\" (" << sender.kind() << ") offers " << records.size()
                   << (records.size() == 1 ? " item" : " items");
         if (m_current->totalBytes() > 0)
             m_ctx.out << ", " << Fmt::fileSize(m_current->totalBytes());
         m_ctx.out << ":\n";
-        for (const Record &record : records) {
+        for (const TransferRecord &record : records) {
             if (record.file)
                 m_ctx.out << "  file  " << record.file->name << "  " << Fmt::fileSize(record.file->size) << "\n";
             else
@@ -176,9 +145,9 @@ private:
 
     void accept()
     {
-        const QList<Record> records = recordsOf(m_current->body);
+        const QList<TransferRecord> records = m_current->records();
         const bool hasLinks
-            = std::any_of(records.begin(), records.end(), [](const Record &r) { return !r.url.isEmpty(); });
+            = std::any_of(records.begin(), records.end(), [](const TransferRecord &r) { return !r.url.isEmpty(); });
         if (hasLinks) {
             // The links go in through the backup import, like the program's own incoming sheet does it.
             try {

@@ -11,51 +11,17 @@
 #include "data/Video.h"
 #include "library/VideoListModel.h"
 
-#include <rapidjson/document.h>
-
 namespace {
 
-QString textMember(const rapidjson::Value &record, const char *name)
-{
-    const auto member = record.FindMember(name);
-    if (member == record.MemberEnd() || !member->value.IsString())
-        return {};
-    return QString::fromUtf8(member->value.GetString(), qsizetype(member->value.GetStringLength()));
-}
-
-// The object records of the document's `videos`, the same ones the transfer counts.
-QList<const rapidjson::Value *> records(const rapidjson::Document &document)
-{
-    QList<const rapidjson::Value *> list;
-    if (document.HasParseError() || !document.IsObject())
-        return list;
-    const auto videos = document.FindMember("videos");
-    if (videos == document.MemberEnd() || !videos->value.IsArray())
-        return list;
-    for (const rapidjson::Value &record : videos->value.GetArray()) {
-        if (record.IsObject())
-            list.append(&record);
-    }
-    return list;
-}
-
-rapidjson::Document parse(const QString &body)
-{
-    rapidjson::Document document;
-    const QByteArray utf8 = body.toUtf8();
-    document.Parse(utf8.constData(), size_t(utf8.size()));
-    return document;
-}
-
-QVariantMap row(const rapidjson::Value &record)
+QVariantMap row(const TransferRecord &record)
 {
     QVariantMap row;
-    const QString url = textMember(record, "url");
-    const std::optional<TransferFile> file = TransferFile::fromRecord(record);
+    const QString &url = record.url;
+    const std::optional<TransferFile> &file = record.file;
     std::optional<Video> preview;
     if (const auto link = Link::parse(url); link && !link->host().isEmpty()) {
         VideoInit init;
-        init.title = textMember(record, "title");
+        init.title = record.title;
         init.metadataState = MetadataState::ready;
         preview.emplace(link->toString(), LinkParser::youTubeThumbnail(*link), std::move(init));
     }
@@ -76,11 +42,10 @@ QVariantMap row(const rapidjson::Value &record)
 
 QVariantMap IncomingOffer::describe(const IncomingTransfer &transfer)
 {
-    const rapidjson::Document document = parse(transfer.body);
-    const QList<const rapidjson::Value *> all = records(document);
+    const QList<TransferRecord> all = transfer.records();
     QVariantList rows;
     for (qsizetype i = 0; i < std::min<qsizetype>(shownRows, all.size()); ++i)
-        rows.append(row(*all[i]));
+        rows.append(row(all[i]));
     const qint64 totalBytes = transfer.totalBytes();
     const qsizetype more = all.size() - shownRows;
     return {
@@ -99,10 +64,6 @@ QVariantMap IncomingOffer::describe(const IncomingTransfer &transfer)
 
 bool IncomingOffer::hasLinks(const IncomingTransfer &transfer)
 {
-    const rapidjson::Document document = parse(transfer.body);
-    for (const rapidjson::Value *record : records(document)) {
-        if (!textMember(*record, "url").isEmpty())
-            return true;
-    }
-    return false;
+    const QList<TransferRecord> all = transfer.records();
+    return std::any_of(all.begin(), all.end(), [](const TransferRecord &record) { return !record.url.isEmpty(); });
 }
