@@ -1,9 +1,9 @@
 // Classifier speed: the fast matcher beside the plain term-by-term reference on the same videos,
 // and the CPU time of reclassifying a library of 50,000 videos (what "sort again" costs).
 
-#include "services/KeywordClassifier.h"
-#include "services/KeywordLexicon.h"
-#include "services/ReferenceClassifier.h"
+#include "services/sorting/KeywordClassifier.h"
+#include "services/sorting/KeywordLexicon.h"
+#include "services/sorting/ReferenceClassifier.h"
 
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>

@@ -17,9 +17,9 @@
 // The copies run in one process, the transfer in two: on a machine busy with other work the two
 // get more of the processors, which favours the transfer. Each round runs its steps in another
 // order after a pause; the figures are medians with the lowest and highest beside them.
-#include "services/IncomingTransfer.h"
-#include "services/NearbyClient.h"
-#include "services/NearbyServer.h"
+#include "services/nearby/IncomingTransfer.h"
+#include "services/nearby/NearbyClient.h"
+#include "services/nearby/NearbyServer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 
 #include "data/Library.h"
 #include "data/Prefs.h"
-#include "services/MetadataService.h"
-#include "services/Sorter.h"
+#include "services/metadata/MetadataService.h"
+#include "services/sorting/Sorter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -15,9 +15,9 @@
 //   3      dropAt (low three bits)
 //   4-15   six cut points, 16-bit little-endian, modulo the length of the bytes
 
-#include "services/IncomingTransfer.h"
-#include "services/NearbyMemoryChannel.h"
-#include "services/NearbyServer.h"
+#include "services/nearby/IncomingTransfer.h"
+#include "services/nearby/NearbyMemoryChannel.h"
+#include "services/nearby/NearbyServer.h"
 
 #include <QCoreApplication>
 #include <QDir>

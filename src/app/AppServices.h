@@ -4,8 +4,8 @@
 #include "data/IncomingShares.h"
 #include "data/Library.h"
 #include "data/Prefs.h"
-#include "services/Nearby.h"
-#include "services/Sorter.h"
+#include "services/nearby/Nearby.h"
+#include "services/sorting/Sorter.h"
 
 #include <QObject>
 

@@ -7,9 +7,9 @@
 #include "data/Library.h"
 #include "data/Prefs.h"
 #include "data/Storage.h"
-#include "services/DnsSd.h"
-#include "services/Nearby.h"
-#include "services/Sorter.h"
+#include "services/nearby/DnsSd.h"
+#include "services/nearby/Nearby.h"
+#include "services/sorting/Sorter.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>

@@ -1,9 +1,9 @@
 #include "app/AppServices.h"
 #include "nearby/IncomingOffers.h"
 #include "overlays/Notice.h"
-#include "services/MemoryDnsSd.h"
-#include "services/NearbyMemoryChannel.h"
-#include "services/NearbyWire.h"
+#include "services/nearby/MemoryDnsSd.h"
+#include "services/nearby/NearbyMemoryChannel.h"
+#include "services/nearby/NearbyWire.h"
 #include "widgets/DiskImage.h"
 
 #include <QDesktopServices>

@@ -3,7 +3,7 @@
 #include "core/ItemCategory.h"
 #include "core/Link.h"
 #include "data/JsonWriter.h"
-#include "services/KeywordClassifier.h"
+#include "services/sorting/KeywordClassifier.h"
 
 // Runs the on-device classifier on texts from the command line, the way the sorter does.
 

@@ -1,8 +1,8 @@
 #include "Command.h"
 #include "CtlParser.h"
 #include "data/JsonWriter.h"
-#include "services/MetadataService.h"
-#include "services/RerouteNetwork.h"
+#include "services/metadata/MetadataService.h"
+#include "services/web/RerouteNetwork.h"
 
 #include <QNetworkAccessManager>
 #include <cmath>

@@ -7,11 +7,11 @@
 #include "core/Fmt.h"
 #include "core/LinkParser.h"
 #include "data/Prefs.h"
-#include "services/Nearby.h"
-#include "services/NearbyClient.h"
-#include "services/NearbyDiscovery.h"
-#include "services/NearbyWire.h"
-#include "services/TransferDocument.h"
+#include "services/nearby/Nearby.h"
+#include "services/nearby/NearbyClient.h"
+#include "services/nearby/NearbyDiscovery.h"
+#include "services/nearby/NearbyWire.h"
+#include "services/nearby/TransferDocument.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

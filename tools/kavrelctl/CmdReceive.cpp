@@ -9,7 +9,7 @@
 #include "core/Fmt.h"
 #include "data/Backup.h"
 #include "data/Prefs.h"
-#include "services/Nearby.h"
+#include "services/nearby/Nearby.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/IncomingTransfer.h"
+#include "services/nearby/IncomingTransfer.h"
 
 #include <QVariantMap>
 

@@ -2,7 +2,7 @@
 
 #include "files/Imports.h"
 #include "overlays/Answer.h"
-#include "services/IncomingTransfer.h"
+#include "services/nearby/IncomingTransfer.h"
 
 #include <QObject>
 #include <QPointer>

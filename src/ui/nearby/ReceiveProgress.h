@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/ReceiveState.h"
+#include "services/nearby/ReceiveState.h"
 
 #include <QObject>
 #include <QPointer>

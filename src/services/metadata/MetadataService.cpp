@@ -1,0 +1,269 @@
+#include "services/metadata/MetadataService.h"
+
+#include "core/Hosts.h"
+#include "core/LinkParser.h"
+#include "core/Log.h"
+#include "services/web/Http.h"
+#include "services/metadata/MetadataParsers.h"
+
+#include <QNetworkAccessManager>
+#include <QUrlQuery>
+#include <rapidjson/error/en.h>
+
+namespace {
+
+constexpr double kVertical = 0.5625;
+constexpr double kWide = 1.7777777777777777;
+
+QString https(QLatin1String host, const QString &path)
+{
+    return u"https://"_qs + host + path;
+}
+QString www(QLatin1String domain)
+{
+    return u"www."_qs + domain;
+}
+
+QNetworkRequest request(const QUrl &url, const QString &agent, const char *language = nullptr)
+{
+    QNetworkRequest r(url);
+    r.setHeader(QNetworkRequest::UserAgentHeader, agent);
+    if (language)
+        r.setRawHeader("Accept-Language", language);
+    return r;
+}
+
+// Query values as form components: every reserved character escaped, spaces as "+".
+QString formComponent(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value, " ").replace(' ', '+'));
+}
+
+QList<std::pair<QString, QString>> vimeoExtra()
+{
+    return {{u"width"_qs, u"1280"_qs}, {u"dnt"_qs, u"1"_qs}};
+}
+
+// The outcome of one of two requests that run side by side; the error is kept, not thrown, so
+// both are always waited for.
+struct Settled
+{
+    std::optional<Metadata> value;
+    std::optional<QString> error;
+    int finishedAs = 0;
+};
+
+QCoro::Task<Settled> settle(QCoro::Task<std::optional<Metadata>> task, std::shared_ptr<int> finished)
+{
+    Settled out;
+    try {
+        out.value = co_await std::move(task);
+    } catch (const std::exception &error) {
+        out.error = QString::fromUtf8(error.what());
+    }
+    out.finishedAs = ++*finished;
+    co_return out;
+}
+
+} // namespace
+
+const QString MetadataService::desktopAgent = QStringLiteral(
+    "Mozilla/5.0 (Macintosh; Intel Mac OS X 15_0) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.0 "
+    "Safari/605.1.15");
+// Instagram, Facebook and Threads give their meta tags to link-preview crawlers only.
+const QString MetadataService::crawlerAgent
+    = u"facebookexternalhit/1.1 (+http://www."_qs + Hosts::facebook + u"/externalhit_uatext.php)"_qs;
+
+MetadataService::MetadataService(QNetworkAccessManager *network) : MetadataService(network, Limits{}) { }
+
+MetadataService::MetadataService(QNetworkAccessManager *network, Limits limits) : m_limits(limits)
+{
+    if (!network) {
+        m_own = std::make_unique<QNetworkAccessManager>();
+        network = m_own.get();
+    }
+    m_network = network;
+}
+
+MetadataService::~MetadataService() = default;
+
+QCoro::Task<Metadata> MetadataService::fetch(Link link) const
+{
+    const Context ctx{m_network, m_limits};
+    Metadata result;
+
+    if (LinkParser::needsResolution(link)) {
+        if (const auto target = co_await resolve(ctx, link)) {
+            link = LinkParser::normalize(*target);
+            result.resolvedUrl = link;
+        }
+    }
+
+    const auto identity = LinkParser::identify(link);
+    if (identity && identity->source() == Source::youtube) {
+        result.thumbnailUrl = https(Hosts::youTubeImages, u"/vi/"_qs + identity->id() + u"/hqdefault.jpg"_qs);
+        result.aspectRatio = identity->kind() == LinkKind::short_ ? kVertical : kWide;
+    }
+
+    const Source source = Sources::detect(link);
+    try {
+        switch (source) {
+        case Source::youtube: co_await fromYouTube(ctx, link, identity, result); break;
+        case Source::vimeo:
+            result.merge(co_await oembed(ctx, https(Hosts::vimeo, u"/api/oembed.json"_qs), link, vimeoExtra()));
+            break;
+        case Source::tiktok:
+            result.merge(co_await oembed(ctx, u"https://"_qs + www(Hosts::tikTok) + u"/oembed"_qs, link, {}));
+            if (!result.aspectRatio)
+                result.aspectRatio = kVertical;
+            break;
+        case Source::reddit:
+            result.merge(co_await oembed(ctx, u"https://"_qs + www(Hosts::reddit) + u"/oembed"_qs, link, {}));
+            break;
+        case Source::rutube:
+            if (identity)
+                result.merge(co_await rutube(ctx, identity->id()));
+            break;
+        case Source::dailymotion:
+            if (identity)
+                result.merge(co_await dailymotion(ctx, identity->id()));
+            break;
+        default: break; // the others answer nothing useful to a program; their pages do
+        }
+        if (result.title.isEmpty() || !result.thumbnailUrl || result.description.isEmpty())
+            result.merge(co_await page(ctx, link, source));
+    } catch (const std::exception &error) {
+        qCWarning(lcMetadata).noquote() << u"Kavrel: metadata for "_qs + link.toString() + u" failed: "_qs
+                + QString::fromUtf8(error.what());
+    }
+
+    if (identity && (identity->kind() == LinkKind::short_ || identity->source() == Source::tiktok))
+        result.aspectRatio = kVertical;
+    co_return result;
+}
+
+QCoro::Task<> MetadataService::fromYouTube(Context ctx, Link link, std::optional<Identity> identity, Metadata &result)
+{
+    // Both requests run at once and both are waited for; if either fails neither is merged.
+    auto finished = std::make_shared<int>(0);
+    auto oembedTask = settle(oembed(ctx, u"https://"_qs + www(Hosts::youTube) + u"/oembed"_qs, link, {}), finished);
+    std::optional<Settled> pageResult;
+    if (identity) {
+        auto pageTask = settle(youTubePage(ctx, *identity), finished);
+        pageResult = co_await std::move(pageTask);
+    }
+    const Settled oembedResult = co_await std::move(oembedTask);
+
+    // The first failure in time is the one reported.
+    const Settled *failed = oembedResult.error ? &oembedResult : nullptr;
+    if (pageResult && pageResult->error && (!failed || pageResult->finishedAs < failed->finishedAs))
+        failed = &*pageResult;
+    if (failed)
+        throw Http::Error(failed->error->toStdString());
+    result.merge(oembedResult.value);
+    if (pageResult)
+        result.merge(pageResult->value);
+}
+
+QCoro::Task<std::optional<Link>> MetadataService::resolve(Context ctx, Link link)
+{
+    const Link start = link;
+    Link current = link;
+    try {
+        for (int step = 0; step < ctx.limits.redirects; ++step) {
+            const Http::Response response = co_await Http::get(
+                ctx.network, request(current.url(), desktopAgent), {ctx.limits.request, false, -1});
+            const int status = response.status;
+            const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+            if (!redirect || response.location.isEmpty())
+                break;
+            const QUrl location(QString::fromUtf8(response.location), QUrl::StrictMode);
+            if (!location.isValid())
+                co_return std::nullopt;
+            const auto next = Link::parse(current.url().resolved(location).toString(QUrl::FullyEncoded));
+            if (!next)
+                co_return std::nullopt;
+            current = *next;
+            if (LinkParser::identify(current))
+                break;
+        }
+    } catch (const std::exception &) {
+        co_return std::nullopt; // a link that cannot be followed is simply kept as it is
+    }
+    if (current == start)
+        co_return std::nullopt;
+    co_return current;
+}
+
+QCoro::Task<std::optional<rapidjson::Document>> MetadataService::json(Context ctx, QUrl url)
+{
+    const Http::Response response
+        = co_await Http::get(ctx.network, request(url, desktopAgent), {ctx.limits.request, true, -1});
+    if (response.status != 200)
+        co_return std::nullopt;
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(
+        response.body.constData(), size_t(response.body.size()));
+    if (doc.HasParseError())
+        throw Http::Error(std::string("invalid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()));
+    if (!doc.IsObject())
+        co_return std::nullopt;
+    co_return std::move(doc);
+}
+
+QCoro::Task<std::optional<Metadata>> MetadataService::oembed(
+    Context ctx, QString endpoint, Link link, QList<std::pair<QString, QString>> extra)
+{
+    QString query = u"url="_qs + formComponent(link.toString()) + u"&format=json"_qs;
+    for (const auto &[name, value] : extra)
+        query += u'&' + formComponent(name) + u'=' + formComponent(value);
+    QUrl url(endpoint);
+    url.setQuery(query, QUrl::StrictMode);
+    const auto doc = co_await json(ctx, url);
+    if (!doc)
+        co_return std::nullopt;
+    co_return MetadataParsers::fromOEmbed(*doc);
+}
+
+QCoro::Task<std::optional<Metadata>> MetadataService::youTubePage(Context ctx, Identity identity)
+{
+    QUrl url(u"https://"_qs + www(Hosts::youTube) + u"/watch"_qs);
+    url.setQuery(u"v="_qs + identity.id() + u"&hl=en"_qs);
+    const Http::Response response
+        = co_await Http::get(ctx.network, request(url, desktopAgent, "en"), {ctx.limits.request, true, -1});
+    if (response.status != 200)
+        co_return std::nullopt;
+    co_return MetadataParsers::fromYouTubePage(QString::fromUtf8(response.body));
+}
+
+QCoro::Task<std::optional<Metadata>> MetadataService::rutube(Context ctx, QString id)
+{
+    QUrl url(https(Hosts::rutube, u"/api/video/"_qs + id + u'/'));
+    url.setQuery(u"format=json"_qs);
+    const auto doc = co_await json(ctx, url);
+    if (!doc)
+        co_return std::nullopt;
+    co_return MetadataParsers::fromRutube(*doc);
+}
+
+QCoro::Task<std::optional<Metadata>> MetadataService::dailymotion(Context ctx, QString id)
+{
+    QUrl url(u"https://api."_qs + Hosts::dailymotion + u"/video/"_qs + id);
+    url.setQuery(u"fields=title,description,duration,thumbnail_720_url,owner.screenname,owner.url,aspect_ratio,"
+                 "created_time"_qs);
+    const auto doc = co_await json(ctx, url);
+    if (!doc)
+        co_return std::nullopt;
+    co_return MetadataParsers::fromDailymotion(*doc);
+}
+
+QCoro::Task<std::optional<Metadata>> MetadataService::page(Context ctx, Link link, Source source)
+{
+    const bool crawler = source == Source::instagram || source == Source::facebook || source == Source::threads;
+    const Http::Response response
+        = co_await Http::get(ctx.network, request(link.url(), crawler ? crawlerAgent : desktopAgent, "ru,en;q=0.8"),
+            {ctx.limits.request, true, ctx.limits.pageBytes});
+    if (response.status >= 400)
+        co_return std::nullopt;
+    co_return MetadataParsers::fromPage(QString::fromUtf8(response.body), link);
+}
