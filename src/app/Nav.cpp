@@ -1,53 +1,72 @@
 #include "app/Nav.h"
 
-#include "data/Video.h"
+Nav::Nav(QObject *parent) : QObject(parent) { }
 
-Nav::Nav(QObject *parent) : QObject(parent) {}
+void Nav::setTab(AppTab tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    Q_EMIT tabChanged();
+}
 
-QString Nav::paneId() const { return m_pane ? m_pane->id : QString(); }
+void Nav::go(int tab)
+{
+    if (tab >= 0 && tab < AppTabs::count)
+        go(AppTab(tab));
+}
 
 void Nav::go(AppTab tab)
 {
-    m_tab = tab;
-    Q_EMIT navChanged();
+    setTab(tab);
 }
 
 void Nav::filter(SmartFilter smart, std::optional<QString> category, std::optional<QString> folderId)
 {
+    const bool changed = smart != m_smart || category != m_category || folderId != m_folderId;
     m_smart = smart;
     m_category = std::move(category);
     m_folderId = std::move(folderId);
-    m_tab = AppTab::library;
-    Q_EMIT navChanged();
+    // The filter is told first: whoever follows the tab then already sees the new filter.
+    if (changed)
+        Q_EMIT filterChanged();
+    setTab(AppTab::library);
 }
 
-void Nav::openPane(Video *video, QStringList queue)
+void Nav::openPane(const QString &videoId, const QStringList &queue)
 {
-    m_pane = video;
-    m_paneQueue = std::move(queue);
-    Q_EMIT navChanged();
+    if (videoId == m_paneId && queue == m_paneQueue)
+        return;
+    m_paneId = videoId;
+    m_paneQueue = queue;
+    Q_EMIT paneChanged();
 }
 
 void Nav::closePane()
 {
-    m_pane = nullptr;
-    Q_EMIT navChanged();
+    if (m_paneId.isEmpty())
+        return;
+    m_paneId.clear();
+    Q_EMIT paneChanged();
 }
 
-void Nav::add(const QString &id)
+bool Nav::add(const QString &id)
 {
-    if (!m_selectedSet.contains(id)) {
-        m_selectedSet.insert(id);
-        m_selected.append(id);
-    }
+    if (m_selectedSet.contains(id))
+        return false;
+    m_selectedSet.insert(id);
+    m_selected.append(id);
+    return true;
 }
 
 void Nav::startSelection(const QString &id)
 {
+    bool changed = !m_selecting;
     m_selecting = true;
     if (!id.isEmpty())
-        add(id);
-    Q_EMIT navChanged();
+        changed = add(id) || changed;
+    if (changed)
+        Q_EMIT selectionChanged();
 }
 
 void Nav::toggle(const QString &id)
@@ -56,26 +75,61 @@ void Nav::toggle(const QString &id)
         m_selected.removeOne(id);
     else
         add(id);
-    Q_EMIT navChanged();
+    Q_EMIT selectionChanged();
 }
 
 void Nav::toggleAll(const QStringList &ids)
 {
-    const bool all = std::all_of(ids.begin(), ids.end(), [this](const QString &id) { return m_selectedSet.contains(id); });
+    const bool all
+        = std::all_of(ids.begin(), ids.end(), [this](const QString &id) { return m_selectedSet.contains(id); });
+    bool changed = false;
     if (all) {
+        changed = !m_selected.isEmpty();
         m_selected.clear();
         m_selectedSet.clear();
     } else {
         for (const QString &id : ids)
-            add(id);
+            changed = add(id) || changed;
     }
-    Q_EMIT navChanged();
+    if (changed)
+        Q_EMIT selectionChanged();
 }
 
 void Nav::endSelection()
 {
+    if (!m_selecting && m_selected.isEmpty())
+        return;
     m_selecting = false;
     m_selected.clear();
     m_selectedSet.clear();
-    Q_EMIT navChanged();
+    Q_EMIT selectionChanged();
+}
+
+void Nav::forget(const QSet<QString> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    const auto gone = [&ids](const QString &id) { return ids.contains(id); };
+
+    const qsizetype selectedBefore = m_selected.size();
+    m_selected.removeIf(gone);
+    if (m_selected.size() != selectedBefore) {
+        m_selectedSet = QSet<QString>(m_selected.begin(), m_selected.end());
+        Q_EMIT selectionChanged();
+    }
+
+    const qsizetype queueBefore = m_paneQueue.size();
+    m_paneQueue.removeIf(gone);
+    bool paneChanged = m_paneQueue.size() != queueBefore;
+    if (!m_paneId.isEmpty() && ids.contains(m_paneId)) {
+        m_paneId.clear();
+        paneChanged = true;
+    }
+    if (paneChanged)
+        Q_EMIT this->paneChanged();
+}
+
+void Nav::forget(const QStringList &ids)
+{
+    forget(QSet<QString>(ids.begin(), ids.end()));
 }

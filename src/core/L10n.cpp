@@ -1,5 +1,6 @@
 #include "core/L10n.h"
 
+#include "core/LanguageNotifier.h"
 #include "core/Log.h"
 
 #include <QFile>
@@ -123,7 +124,16 @@ void L10n::resolve(const std::optional<QString> &setting, const QString &systemL
         else if (!isSupported(code))
             code = QStringLiteral("en");
     }
-    g_language.store(langFromCode(code), std::memory_order_relaxed);
+    const int language = langFromCode(code);
+    if (g_language.exchange(language, std::memory_order_relaxed) != language)
+        Q_EMIT notifier()->languageChanged();
+}
+
+LanguageNotifier *L10n::notifier()
+{
+    // Never deleted: listeners may still disconnect from it while the process ends.
+    static auto *const notifier = new LanguageNotifier;
+    return notifier;
 }
 
 QString L10n::language()

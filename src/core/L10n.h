@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+class LanguageNotifier;
+
 // The interface is written in Russian; these turn a Russian text into the current language.
 // Inside QObject subclasses call them as ::tr / ::trf (QObject::tr would hide them).
 QString tr(const QString &text);
@@ -31,6 +33,9 @@ public:
     static void resolve(const std::optional<QString> &setting, const QString &systemLocaleName);
 
     [[nodiscard]] static QString language();
+    // Emits languageChanged after resolve has switched to another language. One object for the
+    // process, like the language itself; it lives until the process ends.
+    [[nodiscard]] static LanguageNotifier *notifier();
     [[nodiscard]] static bool isSlavic();
     [[nodiscard]] static bool isSupported(const QString &code);
 

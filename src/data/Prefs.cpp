@@ -79,18 +79,13 @@ QVariant Prefs::read(const QString &key) const
     return m_store->value(key);
 }
 
-void Prefs::write(const QString &key, const QVariant &value, bool notify)
+void Prefs::change(bool same, const QString &key, const QVariant &value, void (Prefs::*changed)())
 {
+    if (same)
+        return;
     // The store keeps the value in memory at once and writes the file later; nothing waits for it.
     m_store->setValue(key, value);
-    if (notify)
-        Q_EMIT prefsChanged();
-}
-
-void Prefs::remove(const QString &key)
-{
-    m_store->remove(key);
-    Q_EMIT prefsChanged();
+    Q_EMIT(this->*changed)();
 }
 
 bool Prefs::onboarded() const
@@ -99,7 +94,7 @@ bool Prefs::onboarded() const
 }
 void Prefs::setOnboarded(bool value)
 {
-    write(kOnboarded, value);
+    change(value == onboarded(), kOnboarded, value, &Prefs::onboardedChanged);
 }
 
 ThemeMode Prefs::themeMode() const
@@ -108,7 +103,7 @@ ThemeMode Prefs::themeMode() const
 }
 void Prefs::setThemeMode(ThemeMode mode)
 {
-    write(kTheme, name(mode));
+    change(mode == themeMode(), kTheme, name(mode), &Prefs::themeModeChanged);
 }
 
 void Prefs::setThemeModeName(const QString &name)
@@ -130,12 +125,15 @@ std::optional<QString> Prefs::language() const
 void Prefs::setLanguage(const std::optional<QString> &code)
 {
     const std::optional<QString> stored = code && !code->isEmpty() ? code : std::nullopt;
-    // Resolved before the notification, so the rebuild it causes is already in the new language.
+    if (stored == language())
+        return;
+    // Resolved before anyone hears of it, so whatever listens already gets the new language.
     L10n::resolve(stored);
     if (stored)
-        write(kLanguage, *stored);
+        m_store->setValue(kLanguage, *stored);
     else
-        remove(kLanguage);
+        m_store->remove(kLanguage);
+    Q_EMIT languageChanged();
 }
 
 void Prefs::setLanguageName(const QString &code)
@@ -152,7 +150,7 @@ bool Prefs::autoSort() const
 }
 void Prefs::setAutoSort(bool value)
 {
-    write(kAutoSort, value);
+    change(value == autoSort(), kAutoSort, value, &Prefs::autoSortChanged);
 }
 
 bool Prefs::nearby() const
@@ -161,7 +159,7 @@ bool Prefs::nearby() const
 }
 void Prefs::setNearby(bool value)
 {
-    write(kNearby, value);
+    change(value == nearby(), kNearby, value, &Prefs::nearbyChanged);
 }
 
 QString Prefs::nearbyName() const
@@ -170,7 +168,8 @@ QString Prefs::nearbyName() const
 }
 void Prefs::setNearbyName(const QString &name)
 {
-    write(kNearbyName, name.trimmed());
+    const QString trimmed = name.trimmed();
+    change(trimmed == nearbyName(), kNearbyName, trimmed, &Prefs::nearbyNameChanged);
 }
 
 QString Prefs::nearbyId() const
@@ -189,7 +188,7 @@ LibraryView Prefs::view() const
 }
 void Prefs::setView(LibraryView view)
 {
-    write(kView, name(view));
+    change(view == this->view(), kView, name(view), &Prefs::viewChanged);
 }
 
 void Prefs::setViewName(const QString &name)
@@ -206,7 +205,7 @@ LibrarySort Prefs::sort() const
 }
 void Prefs::setSort(LibrarySort sort)
 {
-    write(kSort, name(sort));
+    change(sort == this->sort(), kSort, name(sort), &Prefs::sortChanged);
 }
 
 void Prefs::setSortName(const QString &name)
@@ -226,7 +225,9 @@ QStringList Prefs::pinnedCategories() const
 }
 void Prefs::setPinnedCategories(const QStringList &keys)
 {
-    write(kPinned, keys);
+    // Compared with what it reads: ["sound"] over nothing stored reads the same, so nothing is
+    // written and nobody is told.
+    change(keys == pinnedCategories(), kPinned, keys, &Prefs::pinnedCategoriesChanged);
 }
 
 QSet<QString> Prefs::hiddenCategories() const
@@ -246,7 +247,7 @@ void Prefs::setHiddenCategories(const QStringList &keys)
     for (const QString &key : keys)
         if (!unique.contains(key))
             unique.append(key);
-    write(kHidden, unique);
+    change(unique == hiddenCategoryList(), kHidden, unique, &Prefs::hiddenCategoriesChanged);
 }
 
 QStringList Prefs::recentSearches() const
@@ -259,19 +260,23 @@ void Prefs::addRecentSearch(const QString &text)
     const QString search = text.trimmed();
     if (search.isEmpty())
         return;
+    const QStringList before = recentSearches();
     QStringList list{search};
-    for (const QString &old : recentSearches()) {
+    for (const QString &old : before) {
         if (list.size() == recentSearchLimit)
             break;
         if (old != search)
             list.append(old);
     }
-    write(kRecent, list);
+    change(list == before, kRecent, list, &Prefs::recentSearchesChanged);
 }
 
 void Prefs::clearRecentSearches()
 {
-    remove(kRecent);
+    const bool hadAny = !recentSearches().isEmpty();
+    m_store->remove(kRecent);
+    if (hadAny)
+        Q_EMIT recentSearchesChanged();
 }
 
 QString Prefs::handledClipboard() const
@@ -280,7 +285,7 @@ QString Prefs::handledClipboard() const
 }
 void Prefs::setHandledClipboard(const QString &text)
 {
-    write(kClipboard, text, false);
+    m_store->setValue(kClipboard, text);
 }
 
 QString Prefs::name(ThemeMode mode)

@@ -17,26 +17,30 @@ enum class LibrarySort : quint8 { newest, oldest, title, duration };
 // Every user setting and small remembered state that is not part of the library, over the
 // platform's preferences store (an INI file on Linux, the registry on Windows). Getters read the
 // store on every call; the store answers from memory and writes to disk in the background.
-// Every setter notifies once (the interface rebuilds), except setHandledClipboard.
+// Each setting has its own change signal, emitted once when a setter really changes what the
+// setting reads; a setter given the value it already has writes and tells nothing. The remembered
+// clipboard link has no signal: nothing on screen shows it.
 class Prefs : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool onboarded READ onboarded WRITE setOnboarded NOTIFY prefsChanged)
+    Q_PROPERTY(bool onboarded READ onboarded WRITE setOnboarded NOTIFY onboardedChanged)
     // "system", "light" or "dark".
-    Q_PROPERTY(QString themeMode READ themeModeName WRITE setThemeModeName NOTIFY prefsChanged)
+    Q_PROPERTY(QString themeMode READ themeModeName WRITE setThemeModeName NOTIFY themeModeChanged)
     // "ru", "en", "uk", or "" to follow the system ("system" is accepted as well when writing).
-    Q_PROPERTY(QString language READ languageName WRITE setLanguageName NOTIFY prefsChanged)
-    Q_PROPERTY(bool autoSort READ autoSort WRITE setAutoSort NOTIFY prefsChanged)
-    Q_PROPERTY(bool nearby READ nearby WRITE setNearby NOTIFY prefsChanged)
-    Q_PROPERTY(QString nearbyName READ nearbyName WRITE setNearbyName NOTIFY prefsChanged)
+    Q_PROPERTY(QString language READ languageName WRITE setLanguageName NOTIFY languageChanged)
+    Q_PROPERTY(bool autoSort READ autoSort WRITE setAutoSort NOTIFY autoSortChanged)
+    Q_PROPERTY(bool nearby READ nearby WRITE setNearby NOTIFY nearbyChanged)
+    Q_PROPERTY(QString nearbyName READ nearbyName WRITE setNearbyName NOTIFY nearbyNameChanged)
     Q_PROPERTY(QString nearbyId READ nearbyId CONSTANT)
     // "grid" or "list".
-    Q_PROPERTY(QString view READ viewName WRITE setViewName NOTIFY prefsChanged)
+    Q_PROPERTY(QString view READ viewName WRITE setViewName NOTIFY viewChanged)
     // "newest", "oldest", "title" or "duration".
-    Q_PROPERTY(QString sort READ sortName WRITE setSortName NOTIFY prefsChanged)
-    Q_PROPERTY(QStringList pinnedCategories READ pinnedCategories WRITE setPinnedCategories NOTIFY prefsChanged)
-    Q_PROPERTY(QStringList hiddenCategories READ hiddenCategoryList WRITE setHiddenCategories NOTIFY prefsChanged)
-    Q_PROPERTY(QStringList recentSearches READ recentSearches NOTIFY prefsChanged)
+    Q_PROPERTY(QString sort READ sortName WRITE setSortName NOTIFY sortChanged)
+    Q_PROPERTY(
+        QStringList pinnedCategories READ pinnedCategories WRITE setPinnedCategories NOTIFY pinnedCategoriesChanged)
+    Q_PROPERTY(
+        QStringList hiddenCategories READ hiddenCategoryList WRITE setHiddenCategories NOTIFY hiddenCategoriesChanged)
+    Q_PROPERTY(QStringList recentSearches READ recentSearches NOTIFY recentSearchesChanged)
 
 public:
     // The user's store, named by the application identity.
@@ -91,7 +95,7 @@ public:
     Q_INVOKABLE void addRecentSearch(const QString &text);
     Q_INVOKABLE void clearRecentSearches();
 
-    // The clipboard link last taken in; remembering it does not rebuild the interface.
+    // The clipboard link last taken in; remembering it tells no listener.
     [[nodiscard]] QString handledClipboard() const;
     void setHandledClipboard(const QString &text);
 
@@ -105,7 +109,18 @@ public:
     static constexpr int recentSearchLimit = 8;
 
 Q_SIGNALS:
-    void prefsChanged();
+    void onboardedChanged();
+    void themeModeChanged();
+    // The stored setting; L10n's notifier tells when the language the interface uses changes.
+    void languageChanged();
+    void autoSortChanged();
+    void nearbyChanged();
+    void nearbyNameChanged();
+    void viewChanged();
+    void sortChanged();
+    void pinnedCategoriesChanged();
+    void hiddenCategoriesChanged();
+    void recentSearchesChanged();
 
 private:
     [[nodiscard]] QString themeModeName() const { return name(themeMode()); }
@@ -118,8 +133,8 @@ private:
     void setSortName(const QString &name);
 
     [[nodiscard]] QVariant read(const QString &key) const;
-    void write(const QString &key, const QVariant &value, bool notify = true);
-    void remove(const QString &key);
+    // Stores the value and emits the setting's signal, unless the setting already reads the same.
+    void change(bool same, const QString &key, const QVariant &value, void (Prefs::*changed)());
 
     std::unique_ptr<QSettings> m_store;
 };

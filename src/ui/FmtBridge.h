@@ -3,11 +3,11 @@
 #include <QObject>
 #include <QtQml/qqml.h>
 
-// The shared formatters for QML: Fmt.items(12), Fmt.longDuration(3720).
+// The shared formatters behind QML's Fmt singleton (Fmt.qml), which is what call sites use.
 class FmtBridge : public QObject
 {
     Q_OBJECT
-    QML_NAMED_ELEMENT(Fmt)
+    QML_ELEMENT
     QML_SINGLETON
 
 public:

@@ -4,15 +4,26 @@
 #include <QVariantMap>
 #include <QtQml/qqml.h>
 
-// The translation lookup for QML: L10n.tr("Начать"), L10n.trf("Удалено: {n}", { n: 3 }).
+// The translation lookup behind QML's L10n singleton (L10n.qml), which is what call sites use.
 class L10nBridge : public QObject
 {
     Q_OBJECT
-    QML_NAMED_ELEMENT(L10n)
+    QML_ELEMENT
     QML_SINGLETON
+    // Counts the language changes of this run. L10n.qml reads it before every lookup, so a binding
+    // that translates depends on it and is evaluated again in the new language, in place.
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 
 public:
-    using QObject::QObject;
-    Q_INVOKABLE QString tr(const QString &text) const;
-    Q_INVOKABLE QString trf(const QString &text, const QVariantMap &values) const;
+    explicit L10nBridge(QObject *parent = nullptr);
+
+    [[nodiscard]] int revision() const { return m_revision; }
+    Q_INVOKABLE [[nodiscard]] QString tr(const QString &text) const;
+    Q_INVOKABLE [[nodiscard]] QString trf(const QString &text, const QVariantMap &values) const;
+
+Q_SIGNALS:
+    void revisionChanged();
+
+private:
+    int m_revision = 0;
 };

@@ -2,8 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import Kavrel
 
-// The root: the window frame, the theme and the first-run gate. (No ComponentBehavior pragma: the
-// gate's Loader instantiates this file's components, which Qt 6.4 refuses for bound components.)
+// The root: the window frame, the theme and the first-run gate. The gate switches from the welcome
+// page to the shell once, when onboarding is done; from then on the shell stays for the whole run:
+// settings it depends on are followed in place by the bindings that read them. (No
+// ComponentBehavior pragma: the gate's Loader instantiates this file's components, which Qt 6.4
+// refuses for bound components.)
 ApplicationWindow {
     id: root
 
@@ -40,17 +43,6 @@ ApplicationWindow {
             text: home.ToolTip.toolTip.text
             color: Theme.paper
             font: Theme.font(TextStyle.LabelMedium)
-        }
-    }
-
-    // Every notifying preference rebuilds the frame, so language, theme and the first-run gate
-    // take effect at once.
-    Connections {
-        target: root.services.prefs
-
-        function onPrefsChanged() {
-            home.active = false
-            home.active = true
         }
     }
 

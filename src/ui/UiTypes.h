@@ -39,3 +39,34 @@ struct NavForeign
     QML_NAMED_ELEMENT(Nav)
     QML_UNCREATABLE("made once at start-up")
 };
+
+// The navigation enumerations for QML, by name (`nav.tab === AppTab.Search`). QML wants value
+// names in upper case, so these mirror the C++ enumerations with the same values.
+namespace AppTabNames {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(AppTab)
+
+enum Tab {
+    Library = int(AppTab::library),
+    Folders = int(AppTab::folders),
+    Search = int(AppTab::search),
+};
+Q_ENUM_NS(Tab)
+
+} // namespace AppTabNames
+
+namespace SmartFilterNames {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(SmartFilter)
+
+enum Filter {
+    All = int(SmartFilter::all),
+    Favorites = int(SmartFilter::favorites),
+    Unwatched = int(SmartFilter::unwatched),
+    Recent = int(SmartFilter::recent),
+};
+Q_ENUM_NS(Filter)
+
+} // namespace SmartFilterNames
+
+static_assert(AppTabs::count == 3 && SmartFilters::count == 4, "every value has its QML name above");

@@ -1,5 +1,7 @@
 #include "core/L10n.h"
+#include "core/LanguageNotifier.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 class TestL10n : public QObject
@@ -105,6 +107,22 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, code);
         QCOMPARE(L10n::languageCode(locale), code);
+    }
+
+    // Texts already shown are produced again only when the language really changes.
+    void notifierTellsOnlyAnotherLanguage()
+    {
+        L10n::resolve(QStringLiteral("ru"));
+        QSignalSpy spy(L10n::notifier(), &LanguageNotifier::languageChanged);
+        L10n::resolve(QStringLiteral("ru"));
+        L10n::resolve(std::nullopt, QStringLiteral("be_BY"));
+        QCOMPARE(spy.count(), 0);
+        L10n::resolve(QStringLiteral("en"));
+        QCOMPARE(spy.count(), 1);
+        L10n::resolve(std::nullopt, QStringLiteral("de_DE"));
+        QCOMPARE(spy.count(), 1);
+        L10n::resolve(QStringLiteral("uk"));
+        QCOMPARE(spy.count(), 2);
     }
 
     void resolveFromSystemLocale()

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <map>
 #include <memory>
 
 Q_DECLARE_METATYPE(std::function<void(Prefs &)>)
@@ -117,47 +118,114 @@ private Q_SLOTS:
         QCOMPARE(prefs->pinnedCategories(), QStringList());
     }
 
-    void settersNotifyOnce_data()
+    // Each setter against every change signal: a new value tells its own setting's listeners once
+    // and nobody else; the same value again writes and tells nothing.
+    void settersNotifyOnlyTheirOwnSignalOnARealChange_data()
     {
         using Setter = std::function<void(Prefs &)>;
         QTest::addColumn<Setter>("setter");
-        QTest::addColumn<int>("notifications");
-        QTest::addRow("onboarded") << Setter([](Prefs &p) { p.setOnboarded(true); }) << 1;
-        QTest::addRow("theme") << Setter([](Prefs &p) { p.setThemeMode(ThemeMode::light); }) << 1;
-        QTest::addRow("language") << Setter([](Prefs &p) { p.setLanguage(QStringLiteral("uk")); }) << 1;
-        QTest::addRow("language none") << Setter([](Prefs &p) { p.setLanguage(std::nullopt); }) << 1;
-        QTest::addRow("auto sort") << Setter([](Prefs &p) { p.setAutoSort(false); }) << 1;
-        QTest::addRow("nearby") << Setter([](Prefs &p) { p.setNearby(false); }) << 1;
-        QTest::addRow("nearby name") << Setter([](Prefs &p) { p.setNearbyName(QStringLiteral("A")); }) << 1;
-        QTest::addRow("view") << Setter([](Prefs &p) { p.setView(LibraryView::list); }) << 1;
-        QTest::addRow("sort") << Setter([](Prefs &p) { p.setSort(LibrarySort::title); }) << 1;
-        QTest::addRow("pinned") << Setter([](Prefs &p) { p.setPinnedCategories({}); }) << 1;
-        QTest::addRow("hidden") << Setter([](Prefs &p) { p.setHiddenCategories({QStringLiteral("food")}); }) << 1;
-        QTest::addRow("recent") << Setter([](Prefs &p) { p.addRecentSearch(QStringLiteral("a")); }) << 1;
-        QTest::addRow("clear recent") << Setter([](Prefs &p) { p.clearRecentSearches(); }) << 1;
-        QTest::addRow("same value again") << Setter([](Prefs &p) { p.setOnboarded(false); }) << 1;
-        QTest::addRow("from the interface")
-            << Setter([](Prefs &p) { p.setProperty("view", QStringLiteral("list")); }) << 1;
-        QTest::addRow("clipboard does not rebuild")
-            << Setter([](Prefs &p) { p.setHandledClipboard(QStringLiteral("https://x.com/a/status/1")); }) << 0;
-        QTest::addRow("blank search does not notify")
-            << Setter([](Prefs &p) { p.addRecentSearch(QStringLiteral("  \t ")); }) << 0;
-        QTest::addRow("reading the device id does not notify") << Setter([](Prefs &p) { (void)p.nearbyId(); }) << 0;
-        QTest::addRow("unknown view name from the interface is ignored")
-            << Setter([](Prefs &p) { p.setProperty("view", QStringLiteral("mosaic")); }) << 0;
+        QTest::addColumn<QString>("signal");
+        QTest::addRow("onboarded") << Setter([](Prefs &p) { p.setOnboarded(true); }) << "onboardedChanged";
+        QTest::addRow("theme") << Setter([](Prefs &p) { p.setThemeMode(ThemeMode::dark); }) << "themeModeChanged";
+        QTest::addRow("language") << Setter([](Prefs &p) { p.setLanguage(QStringLiteral("uk")); }) << "languageChanged";
+        QTest::addRow("auto sort") << Setter([](Prefs &p) { p.setAutoSort(false); }) << "autoSortChanged";
+        QTest::addRow("nearby") << Setter([](Prefs &p) { p.setNearby(false); }) << "nearbyChanged";
+        QTest::addRow("nearby name") << Setter([](Prefs &p) { p.setNearbyName(QStringLiteral(" A ")); })
+                                     << "nearbyNameChanged";
+        QTest::addRow("view") << Setter([](Prefs &p) { p.setView(LibraryView::list); }) << "viewChanged";
+        QTest::addRow("view from the interface")
+            << Setter([](Prefs &p) { p.setProperty("view", QStringLiteral("list")); }) << "viewChanged";
+        QTest::addRow("sort") << Setter([](Prefs &p) { p.setSort(LibrarySort::title); }) << "sortChanged";
+        QTest::addRow("pinned") << Setter([](Prefs &p) { p.setPinnedCategories({}); }) << "pinnedCategoriesChanged";
+        QTest::addRow("hidden") << Setter([](Prefs &p) {
+            p.setHiddenCategories({QStringLiteral("food"), QStringLiteral("games"), QStringLiteral("food")});
+        }) << "hiddenCategoriesChanged";
+        QTest::addRow("recent") << Setter([](Prefs &p) { p.addRecentSearch(QStringLiteral("a")); })
+                                << "recentSearchesChanged";
     }
 
-    void settersNotifyOnce()
+    void settersNotifyOnlyTheirOwnSignalOnARealChange()
     {
         using Setter = std::function<void(Prefs &)>;
         QFETCH(Setter, setter);
-        QFETCH(int, notifications);
+        QFETCH(QString, signal);
         const auto prefs = open();
-        QSignalSpy spy(prefs.get(), &Prefs::prefsChanged);
+        std::map<QByteArray, std::unique_ptr<QSignalSpy>> spies;
+        const QMetaObject &meta = Prefs::staticMetaObject;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+            if (meta.method(i).methodType() == QMetaMethod::Signal)
+                spies[meta.method(i).name()] = std::make_unique<QSignalSpy>(prefs.get(), meta.method(i));
+        QVERIFY(spies.contains(signal.toLatin1()));
+        QCOMPARE(int(spies.size()), 11);
+
+        setter(*prefs);
+        for (const auto &[name, spy] : spies)
+            QVERIFY2(spy->count() == (name == signal.toLatin1() ? 1 : 0), name.constData());
+
+        for (const auto &[name, spy] : spies)
+            spy->clear();
+        setter(*prefs);
+        for (const auto &[name, spy] : spies)
+            QVERIFY2(spy->isEmpty(), name.constData());
+    }
+
+    // Setters given what a fresh store already reads, and the writes that tell nobody.
+    void quietWrites_data()
+    {
+        using Setter = std::function<void(Prefs &)>;
+        QTest::addColumn<Setter>("setter");
+        QTest::addRow("onboarded false") << Setter([](Prefs &p) { p.setOnboarded(false); });
+        QTest::addRow("theme system") << Setter([](Prefs &p) { p.setThemeMode(ThemeMode::system); });
+        QTest::addRow("language none") << Setter([](Prefs &p) { p.setLanguage(std::nullopt); });
+        QTest::addRow("language system from the interface")
+            << Setter([](Prefs &p) { p.setProperty("language", QStringLiteral("system")); });
+        QTest::addRow("auto sort on") << Setter([](Prefs &p) { p.setAutoSort(true); });
+        QTest::addRow("nearby on") << Setter([](Prefs &p) { p.setNearby(true); });
+        QTest::addRow("nearby name blank") << Setter([](Prefs &p) { p.setNearbyName(QStringLiteral("  ")); });
+        QTest::addRow("grid") << Setter([](Prefs &p) { p.setView(LibraryView::grid); });
+        QTest::addRow("newest") << Setter([](Prefs &p) { p.setSort(LibrarySort::newest); });
+        QTest::addRow("pinned default") << Setter([](Prefs &p) { p.setPinnedCategories({QStringLiteral("sound")}); });
+        QTest::addRow("hidden none") << Setter([](Prefs &p) { p.setHiddenCategories({}); });
+        QTest::addRow("clear no searches") << Setter([](Prefs &p) { p.clearRecentSearches(); });
+        QTest::addRow("blank search") << Setter([](Prefs &p) { p.addRecentSearch(QStringLiteral("  \t ")); });
+        QTest::addRow("clipboard") << Setter(
+            [](Prefs &p) { p.setHandledClipboard(QStringLiteral("https://x.com/a")); });
+        QTest::addRow("reading the device id") << Setter([](Prefs &p) { (void)p.nearbyId(); });
+        QTest::addRow("unknown view name from the interface")
+            << Setter([](Prefs &p) { p.setProperty("view", QStringLiteral("mosaic")); });
+    }
+
+    void quietWrites()
+    {
+        using Setter = std::function<void(Prefs &)>;
+        QFETCH(Setter, setter);
+        const auto prefs = open();
+        QList<std::shared_ptr<QSignalSpy>> spies;
+        const QMetaObject &meta = Prefs::staticMetaObject;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+            if (meta.method(i).methodType() == QMetaMethod::Signal)
+                spies.append(std::make_shared<QSignalSpy>(prefs.get(), meta.method(i)));
         if (QByteArray(QTest::currentDataTag()).startsWith("unknown"))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no library view named")));
         setter(*prefs);
-        QCOMPARE(spy.count(), notifications);
+        for (const auto &spy : std::as_const(spies))
+            QVERIFY2(spy->isEmpty(), spy->signal().constData());
+    }
+
+    // The most recent search again, at the front already, changes nothing; clearing a list tells once.
+    void recentSearchesNotifyOnChange()
+    {
+        const auto prefs = open();
+        QSignalSpy spy(prefs.get(), &Prefs::recentSearchesChanged);
+        prefs->addRecentSearch(QStringLiteral("A"));
+        prefs->addRecentSearch(QStringLiteral("B"));
+        prefs->addRecentSearch(QStringLiteral(" B "));
+        QCOMPARE(spy.count(), 2);
+        prefs->addRecentSearch(QStringLiteral("A"));
+        QCOMPARE(spy.count(), 3);
+        prefs->clearRecentSearches();
+        prefs->clearRecentSearches();
+        QCOMPARE(spy.count(), 4);
     }
 
     void recentSearches()
@@ -225,8 +293,11 @@ private Q_SLOTS:
     void languageSetting()
     {
         auto prefs = open();
+        // Resolved before anyone hears of the change.
+        QString heard;
+        connect(prefs.get(), &Prefs::languageChanged, this, [&heard] { heard = L10n::language(); });
         prefs->setLanguage(QStringLiteral("uk"));
-        // Resolved before the interface rebuilds.
+        QCOMPARE(heard, QStringLiteral("uk"));
         QCOMPARE(L10n::language(), QStringLiteral("uk"));
         QCOMPARE(::tr(QStringLiteral("Начать")), QStringLiteral("Почати"));
 

@@ -1,8 +1,8 @@
 #include "app/AppServices.h"
 #include "overlays/Answer.h"
 #include "overlays/Notice.h"
-#include "widgets/DiskImage.h"
 #include "support/TestPaths.h"
+#include "widgets/DiskImage.h"
 
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -43,6 +43,23 @@ class TestShellQml : public QObject
     }
 
     Answer *answer(const QVariant &value) { return qobject_cast<Answer *>(value.value<QObject *>()); }
+
+    // The texts shown under an item, visible or not.
+    static void collectTexts(QQuickItem *item, QStringList &texts)
+    {
+        if (item->inherits("QQuickText"))
+            texts.append(item->property("text").toString());
+        for (QQuickItem *child : item->childItems())
+            collectTexts(child, texts);
+    }
+
+    QStringList textsIn(const char *name) const
+    {
+        QStringList texts;
+        if (QQuickItem *item = find(name))
+            collectTexts(item, texts);
+        return texts;
+    }
 
     int overlayChildren() const
     {
@@ -112,7 +129,7 @@ private Q_SLOTS:
             flickable->setProperty("contentY", y);
             QTest::qWait(5);
         }
-        m_nav->openPane(m_library->videos()[3].get(), {});
+        m_nav->openPane(m_library->videos()[3]->id, {});
         QTest::qWait(300);
         m_nav->closePane();
         m_prefs->setView(LibraryView::list);
@@ -166,6 +183,72 @@ private Q_SLOTS:
         QTRY_VERIFY(!first);
         QVERIFY(Notice::current());
         QTRY_VERIFY_WITH_TIMEOUT(!Notice::current(), 4000);
+    }
+
+    // Settings the screens write, and the language, are followed in place: the shell, its scroll
+    // position and an open prompt with what was typed into it all stay.
+    void settingsChangeInPlace()
+    {
+        window()->resize(1280, 800);
+        QPointer<QQuickItem> shell = find("shell");
+        QVERIFY(shell);
+        QCOMPARE(m_prefs->language(), std::optional<QString>(QStringLiteral("ru")));
+        QVERIFY(textsIn("sidebar").contains(QStringLiteral("Библиотека")));
+
+        m_prefs->setView(LibraryView::list);
+        QTest::qWait(50);
+        QCOMPARE(find("shell"), shell.data());
+        auto *collection = find("libraryView")->property("collection").value<QQuickItem *>();
+        auto *flickable = collection->property("flickable").value<QQuickItem *>();
+        QVERIFY(flickable);
+        flickable->setProperty("contentY", 900);
+        QTest::qWait(50);
+        const double scrolled = flickable->property("contentY").toDouble();
+        QVERIFY(scrolled > 0);
+
+        Answer *prompt = answer(run(QStringLiteral("Overlays.askText(home, 'Новый тег', '', '')")));
+        QVERIFY(prompt);
+        QTest::qWait(300);
+        QTest::keyClick(window(), Qt::Key_X);
+
+        auto *videos = qobject_cast<QAbstractItemModel *>(find("libraryView")->property("videos").value<QObject *>());
+        QVERIFY(videos);
+        const int dateRole = videos->roleNames().key("dateText");
+        const QString russianDate = videos->index(0, 0).data(dateRole).toString();
+
+        const std::function<void()> changes[] = {
+            [this] { m_prefs->setSort(LibrarySort::title); },
+            [this] {
+                m_prefs->setPinnedCategories({QStringLiteral("editing"), QStringLiteral("sound")});
+            },
+            [this] { m_prefs->setHiddenCategories({QStringLiteral("food")}); },
+            [this] { m_prefs->addRecentSearch(QStringLiteral("свет")); },
+            [this] { m_prefs->setLanguage(QStringLiteral("en")); },
+        };
+        for (const auto &change : changes) {
+            change();
+            QTest::qWait(20);
+            QCOMPARE(find("shell"), shell.data());
+            QCOMPARE(flickable->property("contentY").toDouble(), scrolled);
+            QVERIFY(!prompt->done());
+        }
+
+        // The language reached the sidebar's model, the headings and the dates in place.
+        QTRY_VERIFY2(textsIn("sidebar").contains(QStringLiteral("Library")), qPrintable(textsIn("sidebar").join(u'|')));
+        QVERIFY(!textsIn("sidebar").contains(QStringLiteral("Библиотека")));
+        QVERIFY(textsIn("sidebar").contains(QStringLiteral("Settings")));
+        QVERIFY(textsIn("libraryView").contains(QStringLiteral("Library")));
+        const QString englishDate = videos->index(0, 0).data(dateRole).toString();
+        QVERIFY2(englishDate != russianDate, qPrintable(englishDate));
+
+        m_prefs->setLanguage(QStringLiteral("ru"));
+        QTRY_VERIFY(textsIn("sidebar").contains(QStringLiteral("Библиотека")));
+        QCOMPARE(find("shell"), shell.data());
+
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(prompt->done());
+        QCOMPARE(prompt->value(), QVariant(QStringLiteral("x")));
+        m_prefs->setView(LibraryView::grid);
     }
 };
 

@@ -39,7 +39,7 @@ void Sorter::start()
     connect(m_library, &Library::videoChanged, this, &Sorter::onVideoChanged);
     connect(m_library, &Library::libraryChanged, this, &Sorter::scan);
     // Switching auto-sort does not scan by itself; the next library change looks at everything.
-    connect(m_prefs, &Prefs::prefsChanged, this, [this] { m_fullScanDue = true; });
+    connect(m_prefs, &Prefs::autoSortChanged, this, [this] { m_fullScanDue = true; });
     scan();
 }
 

@@ -3,12 +3,20 @@
 #include "app/Nav.h"
 #include "core/Fmt.h"
 #include "core/Hosts.h"
+#include "core/L10n.h"
+#include "core/LanguageNotifier.h"
 #include "core/Source.h"
 #include "data/Library.h"
 
 VideoListModel::VideoListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
+    // Dates, some source names and the titles of videos without one ("Видео из …") are words in
+    // the interface language.
+    connect(L10n::notifier(), &LanguageNotifier::languageChanged, this, [this] {
+        if (!m_rows.empty())
+            Q_EMIT dataChanged(index(0), index(count() - 1), {TitleRole, DateTextRole, SourceNameRole});
+    });
 }
 
 void VideoListModel::setLibrary(Library *library)
@@ -28,9 +36,12 @@ void VideoListModel::setNav(Nav *nav)
     if (nav == m_nav)
         return;
     disconnect(m_navConnection);
+    disconnect(m_paneConnection);
     m_nav = nav;
-    if (nav)
-        m_navConnection = connect(nav, &Nav::navChanged, this, &VideoListModel::navChanged);
+    if (nav) {
+        m_navConnection = connect(nav, &Nav::selectionChanged, this, &VideoListModel::navChanged);
+        m_paneConnection = connect(nav, &Nav::paneChanged, this, &VideoListModel::navChanged);
+    }
     Q_EMIT inputChanged();
     navChanged();
 }
@@ -81,7 +92,7 @@ void VideoListModel::open(int row)
     if (m_nav->selecting())
         m_nav->toggle(v->id);
     else
-        m_nav->openPane(v, m_ids);
+        m_nav->openPane(v->id, m_ids);
 }
 
 bool VideoListModel::claimArrival(const QString &videoId)
@@ -169,7 +180,7 @@ QVariant VideoListModel::data(const QModelIndex &index, int role) const
     case SelectingRole:
         return m_nav && m_nav->selecting();
     case CurrentRole:
-        return m_nav && m_nav->pane() == &v;
+        return m_nav && m_nav->paneId() == v.id;
     default:
         return {};
     }

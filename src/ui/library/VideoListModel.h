@@ -93,4 +93,5 @@ private:
     QStringList m_ids;
     QMetaObject::Connection m_libraryConnection;
     QMetaObject::Connection m_navConnection;
+    QMetaObject::Connection m_paneConnection;
 };

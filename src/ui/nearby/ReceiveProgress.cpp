@@ -3,9 +3,19 @@
 #include "app/AppServices.h"
 #include "core/Fmt.h"
 #include "core/L10n.h"
+#include "core/LanguageNotifier.h"
 
 #include <QDesktopServices>
 #include <QUrl>
+
+ReceiveProgress::ReceiveProgress(QObject *parent) : QObject(parent)
+{
+    // The banner's texts are words in the interface language.
+    connect(L10n::notifier(), &LanguageNotifier::languageChanged, this, [this] {
+        if (m_state)
+            Q_EMIT changed();
+    });
+}
 
 void ReceiveProgress::setServices(AppServices *services)
 {

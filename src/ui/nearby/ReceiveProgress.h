@@ -26,7 +26,7 @@ public:
     enum class Phase { None, Receiving, Done, Failed };
     Q_ENUM(Phase)
 
-    using QObject::QObject;
+    explicit ReceiveProgress(QObject *parent = nullptr);
 
     [[nodiscard]] AppServices *services() const { return m_services; }
     void setServices(AppServices *services);

@@ -34,7 +34,7 @@ Item {
                 spacing: 2
 
                 KText {
-                    text: L10n.tr("Библиотека")
+                    text: L10n.tr(AppTabs.label(AppTab.Library))
                     textStyle: root.wide ? TextStyle.DisplayMedium : TextStyle.DisplayLarge
                 }
 

@@ -73,6 +73,7 @@ Item {
     Sidebar {
         id: sidebar
 
+        objectName: "sidebar"
         visible: root.wide
         width: root.wide ? Theme.sidebarWidth : 0
         height: root.height
@@ -95,7 +96,7 @@ Item {
             LibraryView {
                 objectName: "libraryView"
                 anchors.fill: parent
-                visible: root.tab === 0
+                visible: root.tab === AppTab.Library
                 services: root.services
                 videos: allVideos
                 wide: root.wide
@@ -104,15 +105,15 @@ Item {
             EmptyState {
                 anchors.centerIn: parent
                 width: parent.width
-                visible: root.tab === 1
-                title: L10n.tr("Папки")
+                visible: root.tab === AppTab.Folders
+                title: L10n.tr(AppTabs.label(AppTab.Folders))
             }
 
             EmptyState {
                 anchors.centerIn: parent
                 width: parent.width
-                visible: root.tab === 2
-                title: L10n.tr("Поиск")
+                visible: root.tab === AppTab.Search
+                title: L10n.tr(AppTabs.label(AppTab.Search))
             }
         }
 
@@ -167,16 +168,16 @@ Item {
 
     Shortcut {
         sequences: ["Ctrl+F", "Meta+F"]
-        onActivated: controller.go(2)
+        onActivated: controller.go(AppTab.Search)
     }
 
     Shortcut {
         sequence: "Ctrl+1"
-        onActivated: controller.go(0)
+        onActivated: controller.go(AppTab.Library)
     }
 
     Shortcut {
         sequence: "Ctrl+2"
-        onActivated: controller.go(1)
+        onActivated: controller.go(AppTab.Folders)
     }
 }

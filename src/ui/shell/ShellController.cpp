@@ -17,13 +17,13 @@ void ShellController::tapTab(int tab)
     Nav &nav = *m_services->nav();
     if (tab == int(AppTab::library) && nav.tab() == AppTab::library)
         nav.filter();
-    nav.go(AppTab(tab));
+    nav.go(tab);
 }
 
 void ShellController::go(int tab)
 {
     if (m_services)
-        m_services->nav()->go(AppTab(tab));
+        m_services->nav()->go(tab);
 }
 
 void ShellController::closePane()

@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "core/CategoryInfo.h"
 #include "core/L10n.h"
+#include "core/LanguageNotifier.h"
 #include "library/CategoryOrder.h"
 #include "theme/KavrelIcons.h"
 
@@ -21,8 +22,11 @@ void SidebarModel::setServices(AppServices *services)
     m_services = services;
     if (services) {
         m_connections << connect(services->library(), &Library::libraryChanged, this, &SidebarModel::rebuild)
-                      << connect(services->prefs(), &Prefs::prefsChanged, this, &SidebarModel::rebuild)
-                      << connect(services->nav(), &Nav::navChanged, this, &SidebarModel::rebuild);
+                      << connect(services->prefs(), &Prefs::pinnedCategoriesChanged, this, &SidebarModel::rebuild)
+                      << connect(services->prefs(), &Prefs::hiddenCategoriesChanged, this, &SidebarModel::rebuild)
+                      << connect(services->nav(), &Nav::tabChanged, this, &SidebarModel::rebuild)
+                      << connect(services->nav(), &Nav::filterChanged, this, &SidebarModel::rebuild)
+                      << connect(L10n::notifier(), &LanguageNotifier::languageChanged, this, &SidebarModel::rebuild);
     }
     Q_EMIT servicesChanged();
     rebuild();
@@ -46,12 +50,12 @@ QList<SidebarModel::Row> SidebarModel::build() const
         return -1;
     };
 
-    rows.append({Kind::item, ::tr(QStringLiteral("Библиотека")), QStringLiteral("tray_full_fill"),
+    rows.append({Kind::item, AppTabs::title(AppTab::library), AppTabs::icon(AppTab::library),
                  int(library.videos().size()), onLibrary && noFilter, Target::library, {}});
-    rows.append({Kind::item, ::tr(QStringLiteral("Папки")), QStringLiteral("folder_solid"), -1,
+    rows.append({Kind::item, AppTabs::title(AppTab::folders), AppTabs::icon(AppTab::folders), -1,
                  nav.tab() == AppTab::folders, Target::folders, {}});
-    rows.append({Kind::item, ::tr(QStringLiteral("Поиск")), QStringLiteral("search"), -1, nav.tab() == AppTab::search,
-                 Target::search, {}});
+    rows.append({Kind::item, AppTabs::title(AppTab::search), AppTabs::icon(AppTab::search), -1,
+                 nav.tab() == AppTab::search, Target::search, {}});
 
     const QString sound = QStringLiteral("sound");
     rows.append({Kind::section, ::tr(QStringLiteral("Медиатека")), {}, -1, false, Target::library, {}});

@@ -31,25 +31,22 @@ Item {
             anchors.margins: 5
 
             Repeater {
-                model: [
-                    { tab: 0, label: "Библиотека", icon: "tray_full_fill" },
-                    { tab: 1, label: "Папки", icon: "folder_solid" }
-                ]
+                model: [AppTab.Library, AppTab.Folders]
 
                 delegate: Pressable {
                     id: tabButton
 
-                    required property var modelData
+                    required property int modelData
 
                     width: (capsule.width - 10) / 2
                     height: capsule.height - 10
                     pressedScale: 0.95
-                    onTapped: root.controller.tapTab(tabButton.modelData.tab)
+                    onTapped: root.controller.tapTab(tabButton.modelData)
 
                     Rectangle {
                         anchors.fill: parent
                         radius: height / 2
-                        color: root.tab === tabButton.modelData.tab ? Theme.selection : "transparent"
+                        color: root.tab === tabButton.modelData ? Theme.selection : "transparent"
 
                         Behavior on color {
                             ColorAnimation { duration: Theme.fast }
@@ -62,13 +59,13 @@ Item {
 
                         Icon {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            name: tabButton.modelData.icon
+                            name: AppTabs.icon(tabButton.modelData)
                             size: 20
                         }
 
                         KText {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: L10n.tr(tabButton.modelData.label)
+                            text: L10n.tr(AppTabs.label(tabButton.modelData))
                             textStyle: TextStyle.LabelSmall
                         }
                     }
@@ -83,12 +80,12 @@ Item {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         size: root.height
-        icon: "search"
+        icon: AppTabs.icon(AppTab.Search)
         iconSize: 22
-        tooltip: L10n.tr("Поиск")
-        selected: root.tab === 2
+        tooltip: L10n.tr(AppTabs.label(AppTab.Search))
+        selected: root.tab === AppTab.Search
         blur: true
         backdrop: root.backdrop
-        onTapped: root.controller.go(2)
+        onTapped: root.controller.go(AppTab.Search)
     }
 }
