@@ -20,7 +20,12 @@ void SidebarModel::setServices(AppServices *services)
     m_connections.clear();
     m_services = services;
     if (services) {
-        m_connections << connect(services->library(), &Library::libraryChanged, this, &SidebarModel::rebuild)
+        Library *library = services->library();
+        m_connections << connect(library, &Library::videosInserted, this, &SidebarModel::rebuild)
+                      << connect(library, &Library::videosRemoved, this, &SidebarModel::rebuild)
+                      << connect(library, &Library::videosChanged, this, &SidebarModel::rebuild)
+                      << connect(library, &Library::foldersChanged, this, &SidebarModel::rebuild)
+                      << connect(library, &Library::libraryReset, this, &SidebarModel::rebuild)
                       << connect(services->prefs(), &Prefs::prefsChanged, this, &SidebarModel::rebuild)
                       << connect(services->nav(), &Nav::navChanged, this, &SidebarModel::rebuild);
     }
