@@ -10,6 +10,17 @@
 
 namespace {
 
+// Every notification the library sends, whatever its kind.
+void countNotifications(Library &library, int &count)
+{
+    const auto one = [&count] { ++count; };
+    QObject::connect(&library, &Library::videosInserted, one);
+    QObject::connect(&library, &Library::videosRemoved, one);
+    QObject::connect(&library, &Library::videosChanged, one);
+    QObject::connect(&library, &Library::foldersChanged, one);
+    QObject::connect(&library, &Library::libraryReset, one);
+}
+
 double secondsOf(const std::function<void()> &work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -21,6 +32,7 @@ std::unique_ptr<Library> filled(const QString &path, int count, int offset)
 {
     auto library = std::make_unique<Library>(path);
     library->setSaveDelay(std::chrono::hours(1));
+    Library::Batch batch(*library);
     for (int i = 0; i < count; ++i) {
         VideoInit init;
         init.title = QStringLiteral("Видео номер %1 про море и склейки").arg(offset + i);
@@ -44,7 +56,7 @@ int main(int argc, char *argv[])
     for (const int size : {0, 100000}) {
         auto library = filled(path, size, 0);
         int notifications = 0;
-        QObject::connect(library.get(), &Library::libraryChanged, [&] { ++notifications; });
+        countNotifications(*library, notifications);
         std::vector<Link> links;
         for (int i = 0; i < 10000; ++i)
             links.push_back(*Link::parse(QStringLiteral("https://www.youtube.com/watch?v=%1&si=x").arg(i, 11, 10, QLatin1Char('0'))));
@@ -71,7 +83,7 @@ int main(int argc, char *argv[])
 
     auto large = filled(path, 100000, 0);
     int notifications = 0;
-    QObject::connect(large.get(), &Library::libraryChanged, [&] { ++notifications; });
+    countNotifications(*large, notifications);
     const double intoLarge = secondsOf([&] { Backup::import(text, *large); });
     std::printf("import 10,000 new into 100,000: %.1f ms (%.1f µs per video, %d notifications), vs %.1f ms into "
                 "an empty library: ratio %.2f\n",

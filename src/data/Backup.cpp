@@ -81,7 +81,10 @@ void writeVideo(PrettyWriter &w, const Video &video)
     w.EndObject();
 }
 
-[[noreturn]] void notABackup() { throw BackupException(tr(QStringLiteral("Это не резервная копия Kavrel"))); }
+[[noreturn]] void notABackup()
+{
+    throw BackupException(tr(QStringLiteral("Это не резервная копия Kavrel")));
+}
 
 ImportResult importLinks(const QString &text, Library &library)
 {
@@ -89,6 +92,7 @@ ImportResult importLinks(const QString &text, Library &library)
     if (links.isEmpty())
         notABackup();
     ImportResult result;
+    Library::Batch batch(library);
     for (const Link &link : links) {
         if (library.add(link, {.select = false}).outcome == AddOutcome::added)
             ++result.added;
@@ -167,6 +171,8 @@ ImportResult Backup::import(const QString &text, Library &library)
         throw BackupException(tr(QStringLiteral("Копия сделана в более новой версии Kavrel — обновите приложение")));
 
     ImportResult result;
+    // Told once, when it is all in.
+    Library::Batch batch(library);
     try {
         // Folders, in their order, matched by id or else by name regardless of case.
         std::vector<std::pair<long long, const rapidjson::Value *>> folderRecords;
@@ -179,8 +185,8 @@ ImportResult Backup::import(const QString &text, Library &library)
                     folderRecords.emplace_back(JsonFields(item, "folder", n).integer("sortIndex").value_or(0), &item);
             }
         }
-        std::stable_sort(folderRecords.begin(), folderRecords.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::stable_sort(
+            folderRecords.begin(), folderRecords.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         QHash<QString, QString> folderMap;
         int n = 0;
         for (const auto &[index, item] : folderRecords) {
@@ -198,7 +204,7 @@ ImportResult Backup::import(const QString &text, Library &library)
             }
             if (!match) {
                 match = library.createFolder(name, f.text("symbol").value_or(QStringLiteral("folder")),
-                                             id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+                    id.isEmpty() ? std::nullopt : std::optional<QString>(id));
                 ++result.foldersCreated;
             }
             folderMap.insert(id, match->id);
@@ -231,7 +237,7 @@ ImportResult Backup::import(const QString &text, Library &library)
             const QStringList tags = f.textList("tags").value_or(QStringList());
             const QString note = f.text("note").value_or(QString());
 
-            if (Video *existing = library.matching(*link)) {
+            if (Video *existing = library.editable(library.matching(*link))) {
                 bool grew = false;
                 for (const QString &id : folderIds) {
                     if (!existing->folderIds.contains(id)) {
@@ -286,15 +292,16 @@ ImportResult Backup::import(const QString &text, Library &library)
             }
             if (!init.title.isEmpty())
                 init.metadataState = MetadataState::ready;
-            auto video = std::make_unique<Video>(normal.toString(), LinkParser::youTubeThumbnail(normal), std::move(init));
-            // Straight to where its creation time belongs: one notification per added video.
-            library.changed(library.insertByCreation(std::move(video)));
+            auto video
+                = std::make_unique<Video>(normal.toString(), LinkParser::youTubeThumbnail(normal), std::move(init));
+            // Straight to where its creation time belongs.
+            library.insertByCreation(std::move(video));
             ++result.added;
         }
     } catch (const FormatError &error) {
         library.highlightId.reset();
-        throw BackupException(tr(QStringLiteral("Это не резервная копия Kavrel")) + QStringLiteral(" (") +
-                              QString::fromUtf8(error.what()) + u')');
+        throw BackupException(tr(QStringLiteral("Это не резервная копия Kavrel")) + QStringLiteral(" (")
+            + QString::fromUtf8(error.what()) + u')');
     }
     library.highlightId.reset();
     return result;

@@ -7,10 +7,10 @@
 #include "data/Storage.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <QFutureWatcher>
 #include <qcorosignal.h>
 #include <rapidjson/error/en.h>
 
@@ -25,8 +25,8 @@ struct Library::Snapshot
 namespace {
 
 template <class Folders, class Videos, class FolderOf, class VideoOf>
-void encodeDocument(rapidjson::StringBuffer &buffer, const Folders &folders, const Videos &videos, FolderOf folderOf,
-                    VideoOf videoOf)
+void encodeDocument(
+    rapidjson::StringBuffer &buffer, const Folders &folders, const Videos &videos, FolderOf folderOf, VideoOf videoOf)
 {
     // A video takes about 1.3 KB; reserving once saves copying the document while it grows.
     buffer.Reserve(size_t(videos.size()) * 1800 + 256);
@@ -92,7 +92,7 @@ QCoro::Task<> Library::load()
         m_setAsidePending = !path.isEmpty() && QFileInfo::exists(path);
     }
     m_loaded = true;
-    Q_EMIT libraryChanged();
+    Q_EMIT libraryReset();
     co_return;
 }
 
@@ -159,7 +159,7 @@ QByteArray Library::encode() const
 }
 
 void Library::encodeRecords(rapidjson::StringBuffer &buffer, const std::vector<Folder> &folders,
-                            const std::vector<std::shared_ptr<const Video>> &videos)
+    const std::vector<std::shared_ptr<const Video>> &videos)
 {
     encodeDocument(
         buffer, folders, videos, [](const Folder &f) -> const Folder & { return f; },
@@ -168,16 +168,19 @@ void Library::encodeRecords(rapidjson::StringBuffer &buffer, const std::vector<F
 
 Video *Library::prepend(std::unique_ptr<Video> video)
 {
+    Batch batch(*this);
     Video *added = video.get();
     if (!m_videos.empty() && added->createdAt < m_videos.front()->createdAt)
         m_sortedByCreation = false;
     m_videos.insert(m_videos.begin(), std::move(video));
     m_index.insert(added);
+    noteInserted(added);
     return added;
 }
 
 Video *Library::insertByCreation(std::unique_ptr<Video> video)
 {
+    Batch batch(*this);
     Video *added = video.get();
     const auto newerFirst = [](const DateTime &time, const std::unique_ptr<Video> &v) { return time > v->createdAt; };
     if (!m_sortedByCreation) {
@@ -191,6 +194,7 @@ Video *Library::insertByCreation(std::unique_ptr<Video> video)
         m_videos.insert(at, std::move(video));
     }
     m_index.insert(added);
+    noteInserted(added);
     return added;
 }
 
@@ -212,22 +216,28 @@ Video *Library::firstInOrder(const VideoIndex::Candidates &candidates) const
     return nullptr;
 }
 
-Video *Library::withKey(const QString &canonicalKey) const
+const Video *Library::withKey(const QString &canonicalKey) const
 {
     return firstInOrder(m_index.withKey(canonicalKey));
 }
 
-Video *Library::matching(const Link &link) const
+const Video *Library::matching(const Link &link) const
 {
     return withKey(LinkParser::canonicalKey(link));
 }
 
-Video *Library::byId(const QString &id) const
+const Video *Library::byId(const QString &id) const
 {
     return firstInOrder(m_index.withId(id));
 }
 
-Folder *Library::folder(const QString &id) const
+Video *Library::editable(const Video *video)
+{
+    // Only a record the index holds is one of ours; its list owns it mutable.
+    return video && m_index.contains(video) ? const_cast<Video *>(video) : nullptr;
+}
+
+const Folder *Library::folder(const QString &id) const
 {
     for (const auto &folder : m_folders)
         if (folder->id == id)
@@ -235,13 +245,10 @@ Folder *Library::folder(const QString &id) const
     return nullptr;
 }
 
-AddResult Library::add(const Link &link, const AddOptions &options)
+Library::PreparedAdd Library::prepareAdd(const Link &link, const AddOptions &options)
 {
     if (link.host().isEmpty())
-        return {AddOutcome::invalid, nullptr};
-    if (Video *existing = matching(link))
-        return {AddOutcome::duplicate, existing};
-
+        return {};
     const Link normal = LinkParser::normalize(link);
     VideoInit init;
     init.note = options.note;
@@ -258,62 +265,111 @@ AddResult Library::add(const Link &link, const AddOptions &options)
         }
         video->isCategoryManual = true;
     }
-    Video *added = prepend(std::move(video));
-    if (options.select)
+    return {LinkParser::canonicalKey(link), std::move(video)};
+}
+
+AddResult Library::add(const Link &link, const AddOptions &options)
+{
+    if (link.host().isEmpty())
+        return {AddOutcome::invalid, nullptr};
+    // Looked up before anything is made: a duplicate costs no new record.
+    if (const Video *existing = matching(link))
+        return {AddOutcome::duplicate, editable(existing)};
+    return add(prepareAdd(link, options), options.select);
+}
+
+AddResult Library::add(PreparedAdd prepared, bool select)
+{
+    if (!prepared.video)
+        return {AddOutcome::invalid, nullptr};
+    if (const Video *existing = withKey(prepared.key))
+        return {AddOutcome::duplicate, editable(existing)};
+    // One notification, after the highlight is set: a listener told of the new video sees it.
+    Batch batch(*this);
+    Video *added = prepend(std::move(prepared.video));
+    if (select)
         highlightId = added->id;
-    changed(added);
     return {AddOutcome::added, added};
 }
 
 void Library::deleteVideos(const QSet<QString> &ids)
 {
-    std::erase_if(m_videos, [&](const std::unique_ptr<Video> &video) {
+    Batch batch(*this);
+    std::erase_if(m_videos, [&](std::unique_ptr<Video> &video) {
         if (!ids.contains(video->id))
             return false;
         m_index.remove(video.get());
+        noteRemoved(std::move(video));
         return true;
     });
-    changed();
 }
 
-void Library::setCategory(Video *video, const QString &key)
+bool Library::setCategory(const QString &id, const QString &key)
 {
-    if (key.startsWith(u"custom:")) {
-        video->customCategory = key.mid(7);
-        video->categoryName = QStringLiteral("other");
-    } else {
-        video->customCategory.clear();
-        video->categoryName = key;
-    }
+    Video *video = editable(byId(id));
+    if (!video)
+        return false;
+    const bool custom = key.startsWith(u"custom:");
+    const QString name = custom ? QStringLiteral("other") : key;
+    const QString customName = custom ? key.mid(7) : QString();
+    if (video->isCategoryManual && video->categoryName == name && video->customCategory == customName)
+        return true;
+    video->categoryName = name;
+    video->customCategory = customName;
     video->isCategoryManual = true;
-    changed(video);
+    changed(video, VideoField::category);
+    return true;
 }
 
-void Library::toggleFolder(Video *video, const Folder *folder)
+bool Library::toggleFolder(const QString &videoId, const QString &folderId)
 {
-    if (!video->folderIds.removeOne(folder->id))
-        video->folderIds.append(folder->id);
-    changed(video);
+    Video *video = editable(byId(videoId));
+    if (!video || !folder(folderId))
+        return false;
+    if (!video->folderIds.removeOne(folderId))
+        video->folderIds.append(folderId);
+    changed(video, VideoField::folders);
+    return true;
 }
 
 Folder *Library::createFolder(const QString &name, const QString &symbol, const std::optional<QString> &id)
 {
+    Batch batch(*this);
     FolderInit init;
     if (id && !id->isEmpty())
         init.id = *id;
     m_folders.push_back(std::make_unique<Folder>(name.trimmed(), int(m_folders.size()), symbol, std::move(init)));
-    Folder *created = m_folders.back().get();
-    changed();
-    return created;
+    m_pending.folders = true;
+    return m_folders.back().get();
 }
 
-void Library::deleteFolder(const Folder *folder)
+bool Library::editFolder(const QString &id, const std::function<void(Folder &)> &change)
 {
-    const QString id = folder->id;
-    std::erase_if(m_folders, [folder](const std::unique_ptr<Folder> &f) { return f.get() == folder; });
+    const auto it = std::find_if(
+        m_folders.begin(), m_folders.end(), [&](const std::unique_ptr<Folder> &folder) { return folder->id == id; });
+    if (it == m_folders.end())
+        return false;
+    Batch batch(*this);
+    change(**it);
+    m_pending.folders = true;
+    return true;
+}
+
+bool Library::deleteFolder(const QString &folderId)
+{
+    // A copy: the caller's text may be the folder's own id, which goes with it.
+    const QString id = folderId;
+    const auto it = std::find_if(
+        m_folders.begin(), m_folders.end(), [&](const std::unique_ptr<Folder> &folder) { return folder->id == id; });
+    if (it == m_folders.end())
+        return false;
+    Batch batch(*this);
+    m_folders.erase(it);
+    m_pending.folders = true;
     for (const auto &video : m_videos)
-        video->folderIds.removeOne(id);
-    changed();
+        if (video->folderIds.removeOne(id))
+            changed(video.get(), VideoField::folders);
+    return true;
 }
 
 QList<Video *> Library::videosIn(const Folder *folder) const
@@ -408,20 +464,179 @@ QStringList Library::cleanTags(const QStringList &tags)
     return out;
 }
 
-void Library::changed(Video *video)
+void Library::changed(Video *video, VideoFields fields)
 {
+    Batch batch(*this);
     if (video) {
         video->touch();
         m_index.refresh(video);
-        Q_EMIT videoChanged(video);
+        noteChanged(video, fields);
     } else {
         m_unnamedEdits = true;
         // Without the video named, any key may have moved: look at each, move only what did.
         for (const auto &each : m_videos)
             m_index.refresh(each.get());
+        m_pending.reset = true;
     }
-    Q_EMIT libraryChanged();
+}
+
+bool Library::edit(const QString &id, VideoFields fields, const std::function<void(Video &)> &change)
+{
+    Video *video = editable(byId(id));
+    if (!video)
+        return false;
+    Batch batch(*this);
+    change(*video);
+    changed(video, fields);
+    return true;
+}
+
+namespace {
+
+// Sets the field and answers whether that changed it.
+template <class T> bool assign(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+} // namespace
+
+bool Library::setFavorite(const QString &id, bool favorite)
+{
+    Video *video = editable(byId(id));
+    if (video && assign(video->isFavorite, favorite))
+        changed(video, VideoField::marks);
+    return video;
+}
+
+bool Library::setWatched(const QString &id, bool watched)
+{
+    Video *video = editable(byId(id));
+    if (video && assign(video->isWatched, watched))
+        changed(video, VideoField::marks);
+    return video;
+}
+
+bool Library::setNote(const QString &id, const QString &note)
+{
+    Video *video = editable(byId(id));
+    if (video && assign(video->note, note))
+        changed(video, VideoField::note);
+    return video;
+}
+
+bool Library::setTags(const QString &id, const QStringList &tags)
+{
+    Video *video = editable(byId(id));
+    if (video && assign(video->tags, cleanTags(tags)))
+        changed(video, VideoField::tags);
+    return video;
+}
+
+bool Library::setTitle(const QString &id, const QString &title)
+{
+    Video *video = editable(byId(id));
+    if (!video)
+        return false;
+    const QString wanted = title.trimmed();
+    if (!wanted.isEmpty()) {
+        if (video->isTitleCustom && video->title == wanted)
+            return true;
+        video->title = wanted;
+        video->isTitleCustom = true;
+        changed(video, VideoField::title);
+    } else if (video->isTitleCustom) {
+        // The fetched title was overwritten; the sorter fetches it again.
+        video->title.clear();
+        video->isTitleCustom = false;
+        video->metadataState = MetadataState::pending;
+        changed(video, VideoFields(VideoField::title) | VideoField::metadata);
+    }
+    return true;
+}
+
+Library::Batch::Batch(Library &library) : m_library(library)
+{
+    ++m_library.m_batchDepth;
+}
+
+Library::Batch::~Batch()
+{
+    if (--m_library.m_batchDepth == 0)
+        m_library.closeBatch();
+}
+
+void Library::noteInserted(const Video *video)
+{
+    m_pending.inserted.insert(video);
+}
+
+void Library::noteChanged(const Video *video, VideoFields fields)
+{
+    // A video added in this batch is told as inserted, with whatever it holds by then.
+    if (!m_pending.inserted.contains(video))
+        m_pending.changed[video] |= fields;
+}
+
+void Library::noteRemoved(std::unique_ptr<Video> video)
+{
+    if (!m_pending.inserted.remove(video.get()))
+        m_pending.removedIds.append(video->id);
+    m_pending.changed.remove(video.get());
+    m_pending.removed.push_back(std::move(video));
+}
+
+void Library::closeBatch()
+{
+    if (!m_pending.any())
+        return;
     save();
+    // Taken out first: a listener may change the library again while it is being told, and
+    // that change is a notification of its own.
+    tell(std::exchange(m_pending, Pending()));
+}
+
+QStringList Library::idsInOrder(const QSet<const Video *> &videos) const
+{
+    QStringList ids;
+    if (videos.isEmpty())
+        return ids;
+    ids.reserve(videos.size());
+    if (videos.size() == 1) {
+        ids.append((*videos.begin())->id);
+        return ids;
+    }
+    for (const auto &video : m_videos)
+        if (videos.contains(video.get()))
+            ids.append(video->id);
+    return ids;
+}
+
+void Library::tell(Pending pending)
+{
+    // pending.removed keeps the records that left alive until every listener has been told.
+    if (pending.reset) {
+        Q_EMIT libraryReset();
+        return;
+    }
+    if (!pending.removedIds.isEmpty())
+        Q_EMIT videosRemoved(pending.removedIds);
+    if (!pending.inserted.isEmpty())
+        Q_EMIT videosInserted(idsInOrder(pending.inserted));
+    if (!pending.changed.isEmpty()) {
+        QSet<const Video *> changed;
+        VideoFields fields;
+        for (auto it = pending.changed.cbegin(); it != pending.changed.cend(); ++it) {
+            changed.insert(it.key());
+            fields |= it.value();
+        }
+        Q_EMIT videosChanged(idsInOrder(changed), fields);
+    }
+    if (pending.folders)
+        Q_EMIT foldersChanged();
 }
 
 void Library::save()
@@ -492,7 +707,8 @@ QCoro::Task<> Library::drainWrites()
             // Written straight from the encoder's buffer: a large library is not copied once more.
             rapidjson::StringBuffer buffer;
             encodeRecords(buffer, snap->folders, snap->videos);
-            return writeNow(snap->path, QByteArrayView(buffer.GetString(), qsizetype(buffer.GetSize())), snap->setAside);
+            return writeNow(
+                snap->path, QByteArrayView(buffer.GetString(), qsizetype(buffer.GetSize())), snap->setAside);
         }));
         co_await qCoro(&watcher, &QFutureWatcherBase::finished);
         if (!self)

@@ -4,12 +4,14 @@
 #include "data/Video.h"
 #include "data/VideoIndex.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcorotask.h>
@@ -23,6 +25,25 @@ struct AddResult
     // The new video for added, the one already there for duplicate, none for invalid.
     Video *video = nullptr;
 };
+
+// Which parts of a video a change touched, so listeners look only at what concerns them.
+enum class VideoField : quint32 {
+    title = 1u << 0, // title, isTitleCustom
+    author = 1u << 1, // author, authorUrl
+    text = 1u << 2, // summary, aiSummary
+    note = 1u << 3,
+    tags = 1u << 4, // tags, suggestedTags
+    thumbnail = 1u << 5,
+    shape = 1u << 6, // aspectRatio, duration
+    marks = 1u << 7, // isFavorite, isWatched, lastOpenedAt
+    metadata = 1u << 8, // metadataState, fetchAttempts, publishedAt
+    category = 1u << 9, // categoryName, customCategory, isCategoryManual, classifiedAt
+    folders = 1u << 10, // folderIds
+    link = 1u << 11, // url, canonicalKey, source
+    all = 0xffffu,
+};
+Q_DECLARE_FLAGS(VideoFields, VideoField)
+Q_DECLARE_OPERATORS_FOR_FLAGS(VideoFields)
 
 struct AddOptions
 {
@@ -58,23 +79,61 @@ public:
     void save();
     // Writes at once, on this thread, whatever a pending or running save would write. For quitting.
     void flush();
-    // Touches the video when given one, notifies the listeners once and schedules a save.
-    void changed(Video *video = nullptr);
+    // Touches the video when given one, tells the listeners (the named fields of that video, or a
+    // reset when no video is named) and schedules a save. For services that own a record's
+    // pipeline; screens change videos through edit and the intent setters below.
+    void changed(Video *video = nullptr, VideoFields fields = VideoField::all);
+    // The one way for screens to change a video: the function edits the record, then the library
+    // touches it, keeps its index and tells the listeners which fields changed. False when no
+    // video has the id (nothing is called).
+    bool edit(const QString &id, VideoFields fields, const std::function<void(Video &)> &change);
+    // The intents screens name most. Each is false when no video has the id and tells nothing
+    // when the value is what the video has already.
+    bool setFavorite(const QString &id, bool favorite);
+    bool setWatched(const QString &id, bool watched);
+    bool setNote(const QString &id, const QString &note);
+    // Cleaned as cleanTags does.
+    bool setTags(const QString &id, const QStringList &tags);
+    // A title the user wrote; an empty one gives the fetched title back (the sorter fetches it
+    // again).
+    bool setTitle(const QString &id, const QString &title);
 
-    // Adds the link unless the library holds its canonical key already; notifies once when added.
+    // Adds the link unless the library holds its canonical key already; tells videosInserted when added.
     AddResult add(const Link &link, const AddOptions &options = {});
+    // What add works out from the link alone, without looking at any library: pure work that any
+    // thread may do ahead of time (an import prepares thousands of links this way).
+    struct PreparedAdd
+    {
+        QString key;
+        // None when the link has no host.
+        std::unique_ptr<Video> video;
+    };
+    [[nodiscard]] static PreparedAdd prepareAdd(const Link &link, const AddOptions &options);
+    // add with what prepareAdd made of a link: the same checks and the same outcome.
+    AddResult add(PreparedAdd prepared, bool select);
     // The first video in library order with the link's canonical key.
-    [[nodiscard]] Video *matching(const Link &link) const;
-    [[nodiscard]] Video *withKey(const QString &canonicalKey) const;
-    [[nodiscard]] Video *byId(const QString &id) const;
-    [[nodiscard]] Folder *folder(const QString &id) const;
+    [[nodiscard]] const Video *matching(const Link &link) const;
+    [[nodiscard]] const Video *withKey(const QString &canonicalKey) const;
+    [[nodiscard]] const Video *byId(const QString &id) const;
+    // The record behind a video this library answered, to be changed in place and then reported
+    // with changed(video, fields). For services that own a record's pipeline (the sorter, the
+    // import); none for a video that is not in the library (any more).
+    [[nodiscard]] Video *editable(const Video *video);
+    [[nodiscard]] const Folder *folder(const QString &id) const;
     // ("delete" in the interface's words; the name is taken by the language.)
     void deleteVideos(const QSet<QString> &ids);
-    void setCategory(Video *video, const QString &key);
-    void toggleFolder(Video *video, const Folder *folder);
+    // False when no video has the id; a key the video has already (chosen by hand) tells nothing.
+    bool setCategory(const QString &id, const QString &key);
+    // Takes the video out of the folder when it is in it, else puts it in. False when either is missing.
+    bool toggleFolder(const QString &videoId, const QString &folderId);
+    // A new folder at the end; the caller may fill in its rules before anything else happens.
     Folder *createFolder(const QString &name, const QString &symbol = QStringLiteral("folder"),
         const std::optional<QString> &id = std::nullopt);
-    void deleteFolder(const Folder *folder);
+    // Changes a folder's own fields (name, symbol, rules) and tells foldersChanged. False when no
+    // folder has the id.
+    bool editFolder(const QString &id, const std::function<void(Folder &)> &change);
+    // The videos stay; each loses the folder. False when no folder has the id.
+    bool deleteFolder(const QString &folderId);
     [[nodiscard]] QList<Video *> videosIn(const Folder *folder) const;
     // Category key to count, in the order of each key's first video.
     [[nodiscard]] QList<std::pair<QString, int>> categoryCounts() const;
@@ -85,9 +144,9 @@ public:
     void applyFolderRules(Video &video) const;
     [[nodiscard]] static QStringList cleanTags(const QStringList &tags);
 
-    // Puts a new video in front of the list (the newest place); the caller reports the change.
+    // Puts a new video in front of the list (the newest place) and tells it as inserted.
     Video *prepend(std::unique_ptr<Video> video);
-    // Puts a new video where its creation time belongs (newest first); the caller reports the change.
+    // Puts a new video where its creation time belongs (newest first) and tells it as inserted.
     Video *insertByCreation(std::unique_ptr<Video> video);
 
     // Newest first. A deque, so a new video goes in front without moving the whole library.
@@ -106,16 +165,66 @@ public:
     struct Snapshot;
     [[nodiscard]] std::shared_ptr<Snapshot> takeSnapshot();
 
+    // Changes made while a batch is open are told once, when the outermost batch closes: what
+    // was added and is still there, what was there before and is gone, and what changed in the
+    // videos that were there all along. Records removed meanwhile stay alive until then, so a
+    // listener never holds a freed record between two notifications.
+    class Batch
+    {
+    public:
+        explicit Batch(Library &library);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        Library &m_library;
+    };
+    [[nodiscard]] bool inBatch() const { return m_batchDepth > 0; }
+
 Q_SIGNALS:
-    // The change notification: listeners rebuild from the library's current content.
-    void libraryChanged();
-    // Just before libraryChanged when the change names its video, so a listener can look at that
-    // video alone instead of the whole library.
-    void videoChanged(Video *video);
+    // At the grain of the change; a listener updates the rows concerned. Ids are in library order.
+    // Videos now in the list that were not in it before.
+    void videosInserted(const QStringList &ids);
+    // Videos no longer in the list (their records are already gone from videos()).
+    void videosRemoved(const QStringList &ids);
+    // Videos still in the list whose fields changed.
+    void videosChanged(const QStringList &ids, VideoFields fields);
+    // The folder list, or a folder's own fields (not which videos it holds: that is the videos'
+    // folders field).
+    void foldersChanged();
+    // Anything may differ (the start-up read, a change that names no video): listeners rebuild.
+    void libraryReset();
     // A save reached the disk (or failed and was logged); mostly for tests and the quit path.
     void saveFinished(bool ok);
+    // A save failed after the last one succeeded (told once per run of failures); the text is the
+    // error. The next change tries again.
+    void saveFailed(const QString &error);
 
 private:
+    // What happened since the outermost batch opened, told when it closes.
+    struct Pending
+    {
+        QSet<const Video *> inserted;
+        QHash<const Video *, VideoFields> changed;
+        // Taken out of the list, kept alive until the notification has gone out.
+        std::vector<std::unique_ptr<Video>> removed;
+        // Of those, the ones that were in the list when the batch opened, in the order they left.
+        QStringList removedIds;
+        bool folders = false;
+        bool reset = false;
+        [[nodiscard]] bool any() const
+        {
+            return !inserted.isEmpty() || !changed.isEmpty() || !removed.empty() || folders || reset;
+        }
+    };
+    void noteInserted(const Video *video);
+    void noteChanged(const Video *video, VideoFields fields);
+    void noteRemoved(std::unique_ptr<Video> video);
+    void closeBatch();
+    void tell(Pending pending);
+    [[nodiscard]] QStringList idsInOrder(const QSet<const Video *> &videos) const;
+
     [[nodiscard]] Video *firstInOrder(const VideoIndex::Candidates &candidates) const;
     void rebuildIndex();
 
@@ -123,7 +232,7 @@ private:
     QCoro::Task<> drainWrites();
     void encodeInto(rapidjson::StringBuffer &buffer) const;
     static void encodeRecords(rapidjson::StringBuffer &buffer, const std::vector<Folder> &folders,
-                              const std::vector<std::shared_ptr<const Video>> &videos);
+        const std::vector<std::shared_ptr<const Video>> &videos);
     static QString writeNow(const QString &path, QByteArrayView bytes, bool setAside);
 
     QString m_filePath;
@@ -137,6 +246,9 @@ private:
     bool m_unnamedEdits = true;
     // The file on disk could not be read; it is moved aside before the first save replaces it.
     bool m_setAsidePending = false;
+
+    int m_batchDepth = 0;
+    Pending m_pending;
 
     QTimer m_saveTimer;
     QThreadPool m_writer;

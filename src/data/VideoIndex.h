@@ -20,6 +20,7 @@ public:
     // The video's key or id may have changed in place.
     void refresh(Video *video);
 
+    [[nodiscard]] bool contains(const Video *video) const { return m_entries.contains(video); }
     [[nodiscard]] Candidates withKey(const QString &key) const { return m_keys.value(key); }
     [[nodiscard]] Candidates withId(const QString &id) const { return m_ids.value(id); }
 

@@ -52,7 +52,7 @@ class TestBackup : public QObject
         a->duration = 125.5;
         a->createdAt = *parseIsoDate(u"2023-05-01T10:00:00.123456Z");
         a->publishedAt = *parseIsoDate(u"2023-04-01T00:00:00Z");
-        library->toggleFolder(a, reels);
+        library->toggleFolder(a->id, reels->id);
         Video *b = library->add(link(QStringLiteral("https://youtu.be/dQw4w9WgXcQ")),
                                 {.category = "custom:Свадьбы", .favorite = true})
                        .video;
@@ -120,12 +120,14 @@ private Q_SLOTS:
     void importIntoTheSameLibraryAddsNothing()
     {
         auto library = populated();
-        QSignalSpy notified(library.get(), &Library::libraryChanged);
+        QSignalSpy inserted(library.get(), &Library::videosInserted);
+        QSignalSpy changed(library.get(), &Library::videosChanged);
+        QSignalSpy folders(library.get(), &Library::foldersChanged);
         const ImportResult result = Backup::import(QString::fromUtf8(Backup::exportLibrary(*library)), *library);
         QCOMPARE(result.added, 0);
         QCOMPARE(result.merged, 0);
         QCOMPARE(result.summary(), QStringLiteral("Новых видео нет — всё уже в Kavrel"));
-        QCOMPARE(notified.count(), 0);
+        QCOMPARE(inserted.count() + changed.count() + folders.count(), 0);
     }
 
     void mergeRules()

@@ -57,7 +57,7 @@ private Q_SLOTS:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         Library library(path());
-        QSignalSpy notified(&library, &Library::libraryChanged);
+        QSignalSpy notified(&library, &Library::libraryReset);
         QVERIFY(!library.isLoaded());
         load(library);
         QVERIFY(library.isLoaded());
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         writeFile(path(), bytes);
         Library library(path());
-        QSignalSpy notified(&library, &Library::libraryChanged);
+        QSignalSpy notified(&library, &Library::libraryReset);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Kavrel: library could not be read: .+")));
         load(library);
         QVERIFY(library.isLoaded());

@@ -26,7 +26,7 @@ private Q_SLOTS:
 
     void addNotifiesOnceAndSelects()
     {
-        QSignalSpy notified(m_library.get(), &Library::libraryChanged);
+        QSignalSpy notified(m_library.get(), &Library::videosInserted);
         const AddResult result = m_library->add(link(QStringLiteral("https://youtu.be/dQw4w9WgXcQ?si=abc")),
                                                 {.favorite = true, .note = QStringLiteral("0:42"),
                                                  .tags = {QStringLiteral("#Travel"), QStringLiteral("travel ")}});
@@ -45,7 +45,8 @@ private Q_SLOTS:
     {
         const auto first = m_library->add(link(QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ")));
         const QString highlighted = *m_library->highlightId;
-        QSignalSpy notified(m_library.get(), &Library::libraryChanged);
+        QSignalSpy inserted(m_library.get(), &Library::videosInserted);
+        QSignalSpy changed(m_library.get(), &Library::videosChanged);
         const auto again = m_library->add(link(QStringLiteral("https://youtu.be/dQw4w9WgXcQ?utm_source=x")),
                                           {.note = QStringLiteral("ignored"), .select = false});
         QCOMPARE(again.outcome, AddOutcome::duplicate);
@@ -54,7 +55,7 @@ private Q_SLOTS:
         const auto invalid = m_library->add(link(QStringLiteral("mailto:someone")));
         QCOMPARE(invalid.outcome, AddOutcome::invalid);
         QVERIFY(!invalid.video);
-        QCOMPARE(notified.count(), 0);
+        QCOMPARE(inserted.count() + changed.count(), 0);
         QCOMPARE(m_library->videos().size(), size_t(1));
 
         m_library->add(link(QStringLiteral("https://vimeo.com/1")), {.select = false});
@@ -83,7 +84,7 @@ private Q_SLOTS:
 
         Video *other = m_library->add(link(QStringLiteral("https://vimeo.com/3"))).video;
         QVERIFY(!other->isCategoryManual);
-        m_library->setCategory(other, key);
+        m_library->setCategory(other->id, key);
         QCOMPARE(other->categoryKey(), key);
         QVERIFY(other->isCategoryManual);
     }
@@ -107,9 +108,9 @@ private Q_SLOTS:
         m_library->changed();
         QCOMPARE(m_library->withKey(QStringLiteral("vimeo:12")), b);
 
-        QSignalSpy notified(m_library.get(), &Library::libraryChanged);
+        QSignalSpy removed(m_library.get(), &Library::videosRemoved);
         m_library->deleteVideos({b->id});
-        QCOMPARE(notified.count(), 1);
+        QCOMPARE(removed.count(), 1);
         QCOMPARE(m_library->withKey(QStringLiteral("vimeo:12")), a);
         QVERIFY(!m_library->byId(QStringLiteral("gone")));
     }
@@ -128,13 +129,13 @@ private Q_SLOTS:
         QCOMPARE(a->name, QStringLiteral("A"));
         QCOMPARE(a->symbol, QStringLiteral("folder"));
         Video *video = m_library->add(link(QStringLiteral("https://vimeo.com/20"))).video;
-        m_library->toggleFolder(video, a);
-        m_library->toggleFolder(video, c);
+        m_library->toggleFolder(video->id, a->id);
+        m_library->toggleFolder(video->id, c->id);
         QCOMPARE(m_library->videosIn(a), QList<Video *>{video});
-        m_library->toggleFolder(video, c);
+        m_library->toggleFolder(video->id, c->id);
         QCOMPARE(video->folderIds, QStringList{a->id});
 
-        m_library->deleteFolder(a);
+        m_library->deleteFolder(a->id);
         QVERIFY(video->folderIds.isEmpty());
         QCOMPARE(m_library->videos().size(), size_t(1));
         // sortIndex is the count at creation and is never renumbered.

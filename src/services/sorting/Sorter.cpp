@@ -4,9 +4,9 @@
 #include "core/Log.h"
 #include "data/Library.h"
 #include "data/Prefs.h"
-#include "services/sorting/KeywordClassifier.h"
 #include "services/metadata/Metadata.h"
 #include "services/metadata/MetadataService.h"
+#include "services/sorting/KeywordClassifier.h"
 
 #include <QElapsedTimer>
 #include <cmath>
@@ -36,11 +36,26 @@ Sorter::~Sorter() = default;
 
 void Sorter::start()
 {
-    connect(m_library, &Library::videoChanged, this, &Sorter::onVideoChanged);
-    connect(m_library, &Library::libraryChanged, this, &Sorter::scan);
-    // Switching auto-sort does not scan by itself; the next library change looks at everything.
-    connect(m_prefs, &Prefs::autoSortChanged, this, [this] { m_fullScanDue = true; });
+    m_autoSort = m_prefs->autoSort();
+    connect(m_library, &Library::videosInserted, this, &Sorter::onInserted);
+    connect(m_library, &Library::videosChanged, this, &Sorter::onChanged);
+    connect(m_library, &Library::libraryReset, this, [this] {
+        m_fullScanDue = true;
+        scan();
+    });
+    // A removed video is skipped when its turn comes; folders do not decide what needs work.
+    connect(m_prefs, &Prefs::autoSortChanged, this, &Sorter::onPrefsChanged);
     scan();
+}
+
+void Sorter::onPrefsChanged()
+{
+    const bool autoSort = m_prefs->autoSort();
+    if (autoSort == m_autoSort)
+        return;
+    m_autoSort = autoSort;
+    // Switching auto-sort does not scan by itself; the next library change looks at everything.
+    m_fullScanDue = true;
 }
 
 QStringList Sorter::queuedIds() const
@@ -48,9 +63,27 @@ QStringList Sorter::queuedIds() const
     return QStringList(m_queue.begin(), m_queue.end());
 }
 
-void Sorter::onVideoChanged(Video *video)
+void Sorter::onInserted(const QStringList &ids)
 {
-    m_dirty.push_back(video);
+    m_dirty += ids;
+    scan();
+}
+
+void Sorter::onChanged(const QStringList &ids, VideoFields fields)
+{
+    // Only the fetch state and the category decide whether a video needs work.
+    if (!(fields & (VideoFields(VideoField::metadata) | VideoField::category)))
+        return;
+    if (fields & VideoField::metadata) {
+        // A video put back to pending (its title given back to the fetch) is taken again, even
+        // when it was handled earlier in this run.
+        for (const QString &id : ids)
+            if (m_done.contains(id))
+                if (const Video *video = m_library->byId(id); video && video->metadataState == MetadataState::pending)
+                    m_done.remove(id);
+    }
+    m_dirty += ids;
+    scan();
 }
 
 bool Sorter::needsWork(const Video &video, bool autoSort)
@@ -82,15 +115,14 @@ void Sorter::scan()
 {
     if (!m_library)
         return;
-    // Read once: the setting is a lookup in the preferences store, too slow for every video.
-    const bool autoSort = m_prefs->autoSort();
-    if (m_fullScans || m_fullScanDue || m_dirty.empty()) {
+    if (m_fullScans || m_fullScanDue) {
         for (const auto &video : m_library->videos())
-            consider(*video, autoSort);
+            consider(*video, m_autoSort);
         m_fullScanDue = false;
     } else {
-        for (const Video *video : m_dirty)
-            consider(*video, autoSort);
+        for (const QString &id : std::as_const(m_dirty))
+            if (const Video *video = m_library->byId(id))
+                consider(*video, m_autoSort);
     }
     m_dirty.clear();
     if (!m_running && !m_paused && !m_queue.empty())
@@ -101,6 +133,11 @@ QCoro::Task<> Sorter::run()
 {
     QPointer<Sorter> self(this);
     m_running = true;
+    // Started from inside a notification: the work begins once every listener has been told, so
+    // none hears of a change to a video before it has heard of the video.
+    co_await QCoro::sleepFor(0ms);
+    if (!self)
+        co_return;
     QElapsedTimer slice;
     slice.start();
     while (!m_queue.empty()) {
@@ -108,7 +145,7 @@ QCoro::Task<> Sorter::run()
         m_queue.pop_front();
         m_queued.remove(id);
         m_done.insert(id);
-        Video *video = m_library ? m_library->byId(id) : nullptr;
+        Video *video = m_library ? m_library->editable(m_library->byId(id)) : nullptr;
         if (!video)
             continue; // deleted while it waited
         const QString url = video->url;
@@ -137,7 +174,7 @@ QCoro::Task<> Sorter::process(Video *video)
     QPointer<Sorter> self(this);
     if (video->metadataState != MetadataState::ready) {
         video->metadataState = MetadataState::loading;
-        m_library->changed(video);
+        m_library->changed(video, VideoField::metadata);
 
         const QString id = video->id;
         const auto link = Link::parse(video->url);
@@ -146,55 +183,80 @@ QCoro::Task<> Sorter::process(Video *video)
         if (link)
             metadata = co_await m_metadata->fetch(*link);
         // The user may have deleted the video during the fetch; its record is gone then.
-        if (!self || !m_library || m_library->byId(id) != video)
+        if (!self || !m_library || m_library->editable(m_library->byId(id)) != video)
             co_return;
 
         video->fetchAttempts += 1;
-        apply(*video, metadata);
+        const VideoFields written = apply(*video, metadata);
         const bool usable = !metadata.title.isEmpty() || metadata.thumbnailUrl || !video->title.isEmpty();
         video->metadataState = usable ? MetadataState::ready : MetadataState::failed;
-        m_library->changed(video);
+        m_library->changed(video, written | VideoField::metadata);
     }
-    if (m_prefs->autoSort() && !video->isCategoryManual && !video->classifiedAt) {
-        classify(*video);
+    if (m_autoSort && !video->isCategoryManual && !video->classifiedAt) {
+        VideoFields written = classify(*video);
         video->touch(); // the rules read the search text, which must see the new category
+        const qsizetype folders = video->folderIds.size();
         m_library->applyFolderRules(*video);
-        m_library->changed(video);
+        if (video->folderIds.size() != folders)
+            written |= VideoField::folders;
+        m_library->changed(video, written);
     }
 }
 
-void Sorter::apply(Video &video, const Metadata &m)
+VideoFields Sorter::apply(Video &video, const Metadata &m)
 {
-    if (!m.title.isEmpty() && !video.isTitleCustom)
+    VideoFields written;
+    if (!m.title.isEmpty() && !video.isTitleCustom) {
         video.title = m.title;
-    if (!m.author.isEmpty())
+        written |= VideoField::title;
+    }
+    if (!m.author.isEmpty()) {
         video.author = m.author;
-    if (m.authorUrl)
+        written |= VideoField::author;
+    }
+    if (m.authorUrl) {
         video.authorUrl = m.authorUrl;
-    if (!m.description.isEmpty())
+        written |= VideoField::author;
+    }
+    if (!m.description.isEmpty()) {
         video.summary = m.description;
-    if (m.thumbnailUrl)
+        written |= VideoField::text;
+    }
+    if (m.thumbnailUrl) {
         video.thumbnailUrl = m.thumbnailUrl;
-    if (m.aspectRatio && std::isfinite(*m.aspectRatio) && *m.aspectRatio > 0.3 && *m.aspectRatio < 4)
+        written |= VideoField::thumbnail;
+    }
+    if (m.aspectRatio && std::isfinite(*m.aspectRatio) && *m.aspectRatio > 0.3 && *m.aspectRatio < 4) {
         video.aspectRatio = *m.aspectRatio;
-    if (m.duration && *m.duration > 0)
+        written |= VideoField::shape;
+    }
+    if (m.duration && *m.duration > 0) {
         video.duration = m.duration;
+        written |= VideoField::shape;
+    }
     if (m.publishedAt)
-        video.publishedAt = m.publishedAt;
+        video.publishedAt = m.publishedAt; // (told with the fetch state, which is always written)
     if (m.resolvedUrl) {
         const Link &target = *m.resolvedUrl;
         video.url = target.toString();
         video.canonicalKey = LinkParser::canonicalKey(target);
         video.source = Sources::detect(target);
-        if (!video.thumbnailUrl)
+        written |= VideoField::link;
+        if (!video.thumbnailUrl) {
             video.thumbnailUrl = LinkParser::youTubeThumbnail(target);
-        if (LinkParser::isVertical(target))
+            written |= VideoField::thumbnail;
+        }
+        if (LinkParser::isVertical(target)) {
             video.aspectRatio = kVertical;
+            written |= VideoField::shape;
+        }
     }
+    return written;
 }
 
-void Sorter::classify(Video &video)
+VideoFields Sorter::classify(Video &video)
 {
+    VideoFields written = VideoField::category;
     if (!video.isCategoryManual) {
         const auto link = video.uri();
         const QString linkText = link ? link->host() + link->path() : QString();
@@ -214,9 +276,13 @@ void Sorter::classify(Video &video)
             if (suggested.size() == 5)
                 break;
         }
-        video.suggestedTags = suggested;
+        if (video.suggestedTags != suggested) {
+            video.suggestedTags = suggested;
+            written |= VideoField::tags;
+        }
     }
     video.classifiedAt = nowUtc();
+    return written;
 }
 
 void Sorter::resortAll()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Library.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -8,7 +10,6 @@
 #include <memory>
 #include <qcorotask.h>
 
-class Library;
 class MetadataService;
 class Prefs;
 class Video;
@@ -45,14 +46,17 @@ Q_SIGNALS:
     void idle();
 
 private:
-    void onVideoChanged(Video *video);
+    void onInserted(const QStringList &ids);
+    void onChanged(const QStringList &ids, VideoFields fields);
+    void onPrefsChanged();
     void scan();
     void consider(const Video &video, bool autoSort);
     QCoro::Task<> run();
     QCoro::Task<> process(Video *video);
     [[nodiscard]] static bool needsWork(const Video &video, bool autoSort);
-    void apply(Video &video, const Metadata &metadata);
-    void classify(Video &video);
+    // Each answers the fields it wrote.
+    static VideoFields apply(Video &video, const Metadata &metadata);
+    static VideoFields classify(Video &video);
 
     QPointer<Library> m_library;
     QPointer<Prefs> m_prefs;
@@ -64,10 +68,13 @@ private:
     QSet<QString> m_done;
     bool m_running = false;
 
-    // Videos named by the notifications since the last scan. A notification that names none, or
-    // a change of the auto-sort setting, can change what any video needs: then every video is
-    // looked at again.
-    std::vector<Video *> m_dirty;
+    // The auto-sort setting as last read: reading it is a lookup in the preferences store, too
+    // slow for every video.
+    bool m_autoSort = true;
+    // Videos named by the notifications since the last scan. A reset of the library, or a change
+    // of the auto-sort setting, can change what any video needs: then every video is looked at
+    // again.
+    QStringList m_dirty;
     bool m_fullScanDue = true;
     bool m_fullScans = false;
     bool m_paused = false;

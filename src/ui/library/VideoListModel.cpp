@@ -23,10 +23,16 @@ void VideoListModel::setLibrary(Library *library)
 {
     if (library == m_library)
         return;
-    disconnect(m_libraryConnection);
+    for (const auto &c : std::as_const(m_libraryConnections))
+        disconnect(c);
+    m_libraryConnections.clear();
     m_library = library;
-    if (library)
-        m_libraryConnection = connect(library, &Library::libraryChanged, this, &VideoListModel::rebuild);
+    if (library) {
+        m_libraryConnections << connect(library, &Library::videosInserted, this, &VideoListModel::rebuild)
+                             << connect(library, &Library::videosRemoved, this, &VideoListModel::rebuild)
+                             << connect(library, &Library::videosChanged, this, &VideoListModel::rebuild)
+                             << connect(library, &Library::libraryReset, this, &VideoListModel::rebuild);
+    }
     Q_EMIT inputChanged();
     rebuild();
 }

@@ -91,7 +91,7 @@ private:
     QPointer<Nav> m_nav;
     std::vector<Video *> m_rows;
     QStringList m_ids;
-    QMetaObject::Connection m_libraryConnection;
+    QList<QMetaObject::Connection> m_libraryConnections;
     QMetaObject::Connection m_navConnection;
     QMetaObject::Connection m_paneConnection;
 };

@@ -3,7 +3,6 @@
 #include "app/AppServices.h"
 #include "core/CategoryInfo.h"
 #include "core/L10n.h"
-#include "core/LanguageNotifier.h"
 #include "library/CategoryOrder.h"
 #include "theme/KavrelIcons.h"
 
@@ -21,12 +20,14 @@ void SidebarModel::setServices(AppServices *services)
     m_connections.clear();
     m_services = services;
     if (services) {
-        m_connections << connect(services->library(), &Library::libraryChanged, this, &SidebarModel::rebuild)
-                      << connect(services->prefs(), &Prefs::pinnedCategoriesChanged, this, &SidebarModel::rebuild)
-                      << connect(services->prefs(), &Prefs::hiddenCategoriesChanged, this, &SidebarModel::rebuild)
-                      << connect(services->nav(), &Nav::tabChanged, this, &SidebarModel::rebuild)
-                      << connect(services->nav(), &Nav::filterChanged, this, &SidebarModel::rebuild)
-                      << connect(L10n::notifier(), &LanguageNotifier::languageChanged, this, &SidebarModel::rebuild);
+        Library *library = services->library();
+        m_connections << connect(library, &Library::videosInserted, this, &SidebarModel::rebuild)
+                      << connect(library, &Library::videosRemoved, this, &SidebarModel::rebuild)
+                      << connect(library, &Library::videosChanged, this, &SidebarModel::rebuild)
+                      << connect(library, &Library::foldersChanged, this, &SidebarModel::rebuild)
+                      << connect(library, &Library::libraryReset, this, &SidebarModel::rebuild)
+                      << connect(services->prefs(), &Prefs::prefsChanged, this, &SidebarModel::rebuild)
+                      << connect(services->nav(), &Nav::navChanged, this, &SidebarModel::rebuild);
     }
     Q_EMIT servicesChanged();
     rebuild();
@@ -50,12 +51,12 @@ QList<SidebarModel::Row> SidebarModel::build() const
         return -1;
     };
 
-    rows.append({Kind::item, AppTabs::title(AppTab::library), AppTabs::icon(AppTab::library),
+    rows.append({Kind::item, ::tr(QStringLiteral("Библиотека")), QStringLiteral("tray_full_fill"),
                  int(library.videos().size()), onLibrary && noFilter, Target::library, {}});
-    rows.append({Kind::item, AppTabs::title(AppTab::folders), AppTabs::icon(AppTab::folders), -1,
+    rows.append({Kind::item, ::tr(QStringLiteral("Папки")), QStringLiteral("folder_solid"), -1,
                  nav.tab() == AppTab::folders, Target::folders, {}});
-    rows.append({Kind::item, AppTabs::title(AppTab::search), AppTabs::icon(AppTab::search), -1,
-                 nav.tab() == AppTab::search, Target::search, {}});
+    rows.append({Kind::item, ::tr(QStringLiteral("Поиск")), QStringLiteral("search"), -1, nav.tab() == AppTab::search,
+                 Target::search, {}});
 
     const QString sound = QStringLiteral("sound");
     rows.append({Kind::section, ::tr(QStringLiteral("Медиатека")), {}, -1, false, Target::library, {}});

@@ -44,7 +44,7 @@ private Q_SLOTS:
         Video *sea = sender->add(*Link::parse(u"https://vimeo.com/100"_qs)).video;
         sea->title = u"Sea \"blue\""_qs;
         sea->duration = 213.0;
-        sender->toggleFolder(sea, trips);
+        sender->toggleFolder(sea->id, trips->id);
         const QList<OutgoingFile> files = {TransferDocument::outgoing(writeFile(u"clip.mp4"_qs, 1234), 0),
             TransferDocument::outgoing(writeFile(u"notes.txt"_qs, 0), 1)};
         QCOMPARE(files[0].file.name, u"clip.mp4"_qs);

@@ -113,10 +113,12 @@ private Q_SLOTS:
 
         int changes = 0;
         QList<MetadataState> states;
-        connect(library.get(), &Library::videoChanged, this, [&](Video *v) {
+        const auto told = [&](const QStringList &ids) {
             ++changes;
-            states.append(v->metadataState);
-        });
+            states.append(library->byId(ids.value(0))->metadataState);
+        };
+        connect(library.get(), &Library::videosInserted, this, told);
+        connect(library.get(), &Library::videosChanged, this, told);
         Video *video = addAndSort(u"https://youtu.be/Xy3bV7kQp2M"_qs);
 
         QCOMPARE(changes, 4); // the add, then loading, ready and classified
