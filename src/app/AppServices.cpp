@@ -5,8 +5,11 @@
 #include "data/Prefs.h"
 
 AppServices::AppServices(Prefs *prefs, Library *library, Nav *nav, QObject *parent) :
-    QObject(parent), m_prefs(prefs), m_library(library), m_nav(nav)
+    QObject(parent), m_prefs(prefs), m_library(library), m_nav(nav), m_counts(new LibraryCounts(library, this))
 {
+    // A deleted video leaves the pane, the pane's pages and the selection at once, so no screen
+    // goes on showing or acting on it.
+    connect(library, &Library::videosRemoved, nav, qOverload<const QStringList &>(&Nav::forget));
 }
 
 void AppServices::startNearby()

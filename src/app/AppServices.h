@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LibraryCounts.h"
 #include "app/Nav.h"
 #include "data/IncomingShares.h"
 #include "data/Library.h"
@@ -25,6 +26,8 @@ public:
     [[nodiscard]] Prefs *prefs() const { return m_prefs; }
     [[nodiscard]] Library *library() const { return m_library; }
     [[nodiscard]] Nav *nav() const { return m_nav; }
+    // The library's counts (all, per category, per folder), kept as it changes.
+    [[nodiscard]] LibraryCounts *counts() const { return m_counts; }
     // The background pipeline of metadata and categories; set once at start-up (none in tests of
     // the interface alone).
     [[nodiscard]] Sorter *sorter() const { return m_sorter; }
@@ -45,6 +48,7 @@ private:
     Prefs *m_prefs;
     Library *m_library;
     Nav *m_nav;
+    LibraryCounts *m_counts;
     IncomingShares *m_incoming = nullptr;
     Sorter *m_sorter = nullptr;
     Nearby *m_nearby = nullptr;

@@ -6,7 +6,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardItemModel>
+#include <QPointer>
 #include <QTest>
+#include <random>
 
 void qml_register_types_Kavrel();
 
@@ -75,6 +77,114 @@ private Q_SLOTS:
                     expected.push_back(i);
             QCOMPARE(found, expected);
         }
+    }
+
+    void placingFromACardAgreesWithPlacingEverything_data()
+    {
+        QTest::addColumn<int>("seed");
+        for (int seed = 1; seed <= 6; ++seed)
+            QTest::addRow("seed %d", seed) << seed;
+    }
+
+    // An inserted, removed or reshaped card places only the cards from it on; the result must be
+    // the grid that placing every card gives.
+    void placingFromACardAgreesWithPlacingEverything()
+    {
+        QFETCH(int, seed);
+        std::mt19937 random(uint(seed));
+        std::uniform_real_distribution<double> shape(0.5, 2.2);
+        std::vector<double> aspects(size_t(300 + seed * 50));
+        for (double &a : aspects)
+            a = shape(random);
+        MasonryLayout partial;
+        partial.place(aspects, 1180, 16, 60);
+        for (int step = 0; step < 40; ++step) {
+            size_t from = random() % (aspects.size() + 1);
+            switch (random() % 3) {
+            case 0:
+                aspects.insert(aspects.begin() + qsizetype(from), shape(random));
+                break;
+            case 1:
+                if (from < aspects.size())
+                    aspects.erase(aspects.begin() + qsizetype(from));
+                break;
+            default:
+                if (from < aspects.size())
+                    aspects[from] = shape(random);
+                break;
+            }
+            partial.placeFrom(aspects, from, 1180, 16, 60);
+            MasonryLayout whole;
+            whole.place(aspects, 1180, 16, 60);
+            QCOMPARE(partial.count(), whole.count());
+            QCOMPARE(partial.contentHeight(), whole.contentHeight());
+            for (int i = 0; i < whole.count(); ++i)
+                QCOMPARE(partial.rect(i), whole.rect(i));
+            QCOMPARE(partial.visible(800, 2400), whole.visible(800, 2400));
+        }
+    }
+
+    // Rows that come and go around the visible band keep the cards of the rows that stay: the
+    // same items, now at their new rows and places, and nothing is made for rows out of sight.
+    void insertedAndRemovedRowsKeepTheOtherCards()
+    {
+        QStandardItemModel model;
+        model.setItemRoleNames({{Qt::UserRole + 1, "videoId"}, {Qt::UserRole + 2, "aspect"}});
+        const auto row = [](const QString &id, double aspect) {
+            auto *item = new QStandardItem;
+            item->setData(id, Qt::UserRole + 1);
+            item->setData(aspect, Qt::UserRole + 2);
+            return item;
+        };
+        for (int i = 0; i < 500; ++i)
+            model.appendRow(row(QStringLiteral("v%1").arg(i), 0.75 + (i % 10) / 10.0));
+        QQmlEngine engine;
+        QQmlComponent delegate(&engine);
+        delegate.setData("import QtQuick\nRectangle { required property string videoId; required property int index }",
+                         QUrl());
+        QQuickWindow window;
+        window.resize(1000, 800);
+        auto *view = new MasonryView(window.contentItem());
+        view->setWidth(1000);
+        view->setViewportHeight(800);
+        view->setCacheBuffer(0);
+        view->setDelegate(&delegate);
+        view->setModel(&model);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(view->liveCount() > 0);
+        QPointer<QQuickItem> second = view->itemAt(1);
+        QVERIFY(second);
+        const int made = view->createdCount();
+
+        model.insertRow(0, row(QStringLiteral("new"), 1.0));
+        QTRY_COMPARE(view->itemAt(2), second.data());
+        QCOMPARE(second->property("index").toInt(), 2);
+        QCOMPARE(second->property("videoId").toString(), QStringLiteral("v1"));
+        QCOMPARE(second->position(), view->cellRect(2).topLeft());
+        QCOMPARE(view->itemAt(0)->property("videoId").toString(), QStringLiteral("new"));
+
+        model.removeRows(0, 2); // "new" and v0
+        QTRY_COMPARE(view->itemAt(0), second.data());
+        QCOMPARE(second->property("index").toInt(), 0);
+        QCOMPARE(second->position(), QPointF(0, 0));
+        // A change far below the band places again, and makes nothing.
+        model.item(400)->setData(3.0, Qt::UserRole + 2);
+        model.removeRows(300, 50);
+        QCoreApplication::processEvents();
+        QTest::qWait(1);
+        QVERIFY2(view->createdCount() <= made + 2, qPrintable(QString::number(view->createdCount() - made)));
+        MasonryLayout whole;
+        std::vector<double> aspects;
+        for (int i = 0; i < model.rowCount(); ++i)
+            aspects.push_back(model.item(i)->data(Qt::UserRole + 2).toDouble());
+        whole.place(aspects, 1000, view->spacing(), view->captionHeight());
+        QCOMPARE(view->contentHeight(), whole.contentHeight());
+        for (int i = 0; i < model.rowCount(); ++i)
+            if (QQuickItem *item = view->itemAt(i)) {
+                QCOMPARE(item->property("videoId"), model.item(i)->data(Qt::UserRole + 1));
+                QCOMPARE(item->position(), whole.rect(i).topLeft());
+            }
     }
 
     void onlyNearbyCardsExistAndScrollingReusesThem()

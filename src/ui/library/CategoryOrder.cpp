@@ -26,7 +26,11 @@ QList<std::pair<QString, int>> CategoryOrder::counts(const Library &library)
 
 QStringList CategoryOrder::ordered(const Library &library, const Prefs &prefs, bool includeHidden)
 {
-    const auto all = counts(library);
+    return ordered(counts(library), prefs, includeHidden);
+}
+
+QStringList CategoryOrder::ordered(const QList<std::pair<QString, int>> &all, const Prefs &prefs, bool includeHidden)
+{
     QSet<QString> present;
     for (const auto &[key, n] : all)
         present.insert(key);

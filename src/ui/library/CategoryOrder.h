@@ -17,4 +17,7 @@ public:
     // first video in the library (newest first). Unclassified videos are left out.
     [[nodiscard]] static QList<std::pair<QString, int>> counts(const Library &library);
     [[nodiscard]] static QStringList ordered(const Library &library, const Prefs &prefs, bool includeHidden = false);
+    // The same order from counts already known (as counts() gives them).
+    [[nodiscard]] static QStringList ordered(const QList<std::pair<QString, int>> &counts, const Prefs &prefs,
+                                             bool includeHidden = false);
 };

@@ -12,27 +12,54 @@ int MasonryLayout::columnsFor(double width)
 
 void MasonryLayout::place(const std::vector<double> &aspects, double width, double spacing, double captionHeight)
 {
+    m_width = width;
+    m_spacing = spacing;
+    m_captionHeight = captionHeight;
     m_columns = columnsFor(width);
     m_cellWidth = std::max(0.0, (width - (m_columns - 1) * spacing) / m_columns);
-    m_rects.assign(aspects.size(), {});
-    m_columnOf.assign(aspects.size(), 0);
     m_byColumn.assign(size_t(m_columns), {});
     for (auto &list : m_byColumn)
         list.reserve(aspects.size() / size_t(m_columns) + 1);
+    placeRange(aspects, 0, std::vector<double>(size_t(m_columns), 0.0));
+}
 
+void MasonryLayout::placeFrom(const std::vector<double> &aspects, size_t from, double width, double spacing,
+                              double captionHeight)
+{
+    if (from == 0 || width != m_width || spacing != m_spacing || captionHeight != m_captionHeight
+        || from > m_rects.size() || from > aspects.size()) {
+        place(aspects, width, spacing, captionHeight);
+        return;
+    }
+    // Each column continues below its last card before `from`; the cards from there on go again.
     std::vector<double> heights(size_t(m_columns), 0.0);
-    for (size_t i = 0; i < aspects.size(); ++i) {
+    for (size_t c = 0; c < m_byColumn.size(); ++c) {
+        auto &list = m_byColumn[c];
+        const auto cut = std::partition_point(list.begin(), list.end(), [&](int i) { return size_t(i) < from; });
+        if (cut != list.begin())
+            heights[c] = m_rects[size_t(*(cut - 1))].bottom() + spacing;
+        list.erase(cut, list.end());
+    }
+    placeRange(aspects, from, std::move(heights));
+}
+
+void MasonryLayout::placeRange(const std::vector<double> &aspects, size_t from, std::vector<double> heights)
+{
+    m_rects.resize(aspects.size());
+    m_columnOf.resize(aspects.size());
+    for (size_t i = from; i < aspects.size(); ++i) {
         // The first of the shortest columns, so equal heights fill from the left.
         const auto shortest = size_t(std::min_element(heights.begin(), heights.end()) - heights.begin());
         const double aspect = aspects[i] > 0 ? aspects[i] : 16.0 / 9.0;
-        const double h = m_cellWidth / aspect + captionHeight;
-        m_rects[i] = QRectF(double(shortest) * (m_cellWidth + spacing), heights[shortest], m_cellWidth, h);
+        const double h = m_cellWidth / aspect + m_captionHeight;
+        m_rects[i] = QRectF(double(shortest) * (m_cellWidth + m_spacing), heights[shortest], m_cellWidth, h);
         m_columnOf[i] = int(shortest);
         m_byColumn[shortest].push_back(int(i));
-        heights[shortest] += h + spacing;
+        // Written the way placeFrom reads it back, so both paths agree to the last bit.
+        heights[shortest] = m_rects[i].bottom() + m_spacing;
     }
     const double tallest = heights.empty() ? 0 : *std::max_element(heights.begin(), heights.end());
-    m_contentHeight = aspects.empty() ? 0 : tallest - spacing;
+    m_contentHeight = aspects.empty() ? 0 : tallest - m_spacing;
 }
 
 std::vector<int> MasonryLayout::visible(double top, double bottom) const

@@ -15,6 +15,10 @@ public:
     [[nodiscard]] static int columnsFor(double width);
 
     void place(const std::vector<double> &aspects, double width, double spacing, double captionHeight);
+    // Places again only the cards from `from` on, when the cards before it and the grid's width,
+    // spacing and caption are as they were placed last: an inserted, removed or reshaped card moves
+    // the cards after it and none before.
+    void placeFrom(const std::vector<double> &aspects, size_t from, double width, double spacing, double captionHeight);
 
     [[nodiscard]] int columns() const { return m_columns; }
     [[nodiscard]] double cellWidth() const { return m_cellWidth; }
@@ -27,6 +31,11 @@ public:
     [[nodiscard]] std::vector<int> visible(double top, double bottom) const;
 
 private:
+    void placeRange(const std::vector<double> &aspects, size_t from, std::vector<double> heights);
+
+    double m_width = -1;
+    double m_spacing = 0;
+    double m_captionHeight = 0;
     int m_columns = 0;
     double m_cellWidth = 0;
     double m_contentHeight = 0;

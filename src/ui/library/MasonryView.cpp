@@ -37,8 +37,8 @@ void MasonryView::setModel(QAbstractItemModel *model)
             invalidateLayout();
         };
         m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this, reset)
-                           << connect(model, &QAbstractItemModel::rowsInserted, this, reset)
-                           << connect(model, &QAbstractItemModel::rowsRemoved, this, reset)
+                           << connect(model, &QAbstractItemModel::rowsInserted, this, &MasonryView::rowsInserted)
+                           << connect(model, &QAbstractItemModel::rowsRemoved, this, &MasonryView::rowsRemoved)
                            << connect(model, &QAbstractItemModel::rowsMoved, this, reset)
                            << connect(model, &QAbstractItemModel::layoutChanged, this, reset)
                            << connect(model, &QAbstractItemModel::dataChanged, this, &MasonryView::dataChanged);
@@ -146,7 +146,70 @@ void MasonryView::componentComplete()
 void MasonryView::invalidateLayout()
 {
     m_layoutDirty = true;
+    m_partial = false;
     polish();
+}
+
+void MasonryView::invalidateFrom(int row)
+{
+    if (!m_layoutDirty) {
+        m_layoutDirty = true;
+        m_partial = true;
+        m_dirtyFrom = row;
+    } else if (m_partial) {
+        m_dirtyFrom = std::min(m_dirtyFrom, row);
+    }
+    polish();
+}
+
+double MasonryView::aspectAt(int row) const
+{
+    return m_aspectRoleId >= 0 ? m_model->index(row, 0).data(m_aspectRoleId).toDouble() : 16.0 / 9.0;
+}
+
+void MasonryView::shiftLive(int first, int delta)
+{
+    QHash<int, QQuickItem *> moved;
+    moved.reserve(m_live.size());
+    for (auto it = m_live.begin(); it != m_live.end(); ++it)
+        moved.insert(it.key() >= first ? it.key() + delta : it.key(), it.value());
+    m_live = std::move(moved);
+}
+
+void MasonryView::rowsInserted(const QModelIndex &parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    // Aspects are only current while no full placing is pending (which reads them all anyway).
+    if (m_layoutDirty && !m_partial) {
+        invalidateLayout();
+        return;
+    }
+    if (!m_rolesKnown)
+        findRoles();
+    std::vector<double> added;
+    added.reserve(size_t(last - first + 1));
+    for (int row = first; row <= last; ++row)
+        added.push_back(aspectAt(row));
+    m_aspects.insert(m_aspects.begin() + first, added.begin(), added.end());
+    shiftLive(first, last - first + 1);
+    invalidateFrom(first);
+}
+
+void MasonryView::rowsRemoved(const QModelIndex &parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    if (m_layoutDirty && !m_partial) {
+        invalidateLayout();
+        return;
+    }
+    for (int row = first; row <= last; ++row)
+        if (QQuickItem *item = m_live.take(row))
+            release(item);
+    m_aspects.erase(m_aspects.begin() + first, m_aspects.begin() + last + 1);
+    shiftLive(last + 1, -(last - first + 1));
+    invalidateFrom(first);
 }
 
 void MasonryView::findRoles()
@@ -171,16 +234,23 @@ void MasonryView::relayout()
 {
     if (!m_rolesKnown)
         findRoles();
-    const int rows = m_model ? m_model->rowCount() : 0;
-    std::vector<double> aspects(size_t(rows), 16.0 / 9.0);
-    if (m_aspectRoleId >= 0)
+    const bool partial = m_partial;
+    if (partial) {
+        m_layout.placeFrom(m_aspects, size_t(m_dirtyFrom), width(), m_spacing, m_captionHeight);
+    } else {
+        const int rows = m_model ? m_model->rowCount() : 0;
+        m_aspects.assign(size_t(rows), 16.0 / 9.0);
         for (int r = 0; r < rows; ++r)
-            aspects[size_t(r)] = m_model->index(r, 0).data(m_aspectRoleId).toDouble();
-    m_layout.place(aspects, width(), m_spacing, m_captionHeight);
+            m_aspects[size_t(r)] = aspectAt(r);
+        m_layout.place(m_aspects, width(), m_spacing, m_captionHeight);
+    }
     m_layoutDirty = false;
+    m_partial = false;
     setImplicitHeight(m_layout.contentHeight());
     Q_EMIT layoutChanged();
 
+    if (partial)
+        return; // The live cards still show their rows; fill() moves them to their new places.
     // Every live card may now show another row: take them all back and hand them out again,
     // each preferably to the row it showed before.
     for (QQuickItem *item : std::as_const(m_live))
@@ -227,6 +297,9 @@ void MasonryView::fill()
         const QRectF r = m_layout.rect(row);
         item->setPosition(r.topLeft());
         item->setSize(r.size());
+        // Rows that came or went before this card moved it to another row.
+        if (item->property("index").isValid() && item->property("index").toInt() != row)
+            item->setProperty("index", row);
     }
     Q_EMIT statsChanged();
 }
@@ -309,9 +382,18 @@ void MasonryView::assign(QQuickItem *item, int row, const QVector<int> &roles)
 void MasonryView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
     if (roles.isEmpty() || roles.contains(m_aspectRoleId)) {
-        // Heights may have changed: place everything again (live items are re-handed in polish).
-        invalidateLayout();
-        return;
+        if (m_layoutDirty && !m_partial) {
+            invalidateLayout();
+        } else {
+            // Only a card whose shape really changed moves the cards after it.
+            for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+                const double aspect = aspectAt(row);
+                if (aspect != m_aspects[size_t(row)]) {
+                    m_aspects[size_t(row)] = aspect;
+                    invalidateFrom(row);
+                }
+            }
+        }
     }
     for (auto it = m_live.begin(); it != m_live.end(); ++it)
         if (it.key() >= topLeft.row() && it.key() <= bottomRight.row())

@@ -88,6 +88,13 @@ protected:
 
 private:
     void invalidateLayout();
+    // Cards from this row on must be placed again (the rows before it stand as they were).
+    void invalidateFrom(int row);
+    void rowsInserted(const QModelIndex &parent, int first, int last);
+    void rowsRemoved(const QModelIndex &parent, int first, int last);
+    // Moves the live cards' rows by `delta` from `first` on, after rows came or went before them.
+    void shiftLive(int first, int delta);
+    [[nodiscard]] double aspectAt(int row) const;
     void relayout();
     void fill();
     [[nodiscard]] QQuickItem *take(int row);
@@ -107,7 +114,12 @@ private:
     qreal m_cacheBuffer = 320;
 
     MasonryLayout m_layout;
+    // Every row's aspect, read once when the row arrives or changes, so placing again reads no data.
+    std::vector<double> m_aspects;
     bool m_layoutDirty = true;
+    // Whether only the rows from m_dirtyFrom on need placing (m_aspects is current).
+    bool m_partial = false;
+    int m_dirtyFrom = 0;
     bool m_entering = true;
     int m_created = 0;
     int m_aspectRoleId = -1;

@@ -6,110 +6,377 @@
 #include "core/L10n.h"
 #include "core/LanguageNotifier.h"
 #include "core/Source.h"
-#include "data/Library.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+// Beyond this many separate runs of new rows one reset is cheaper for every view than a signal
+// per run (a large import whose dates interleave with the library's).
+constexpr size_t kMaxInsertRuns = 32;
+
+} // namespace
 
 VideoListModel::VideoListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
-    // Dates, some source names and the titles of videos without one ("Видео из …") are words in
-    // the interface language.
-    connect(L10n::notifier(), &LanguageNotifier::languageChanged, this, [this] {
-        if (!m_rows.empty())
-            Q_EMIT dataChanged(index(0), index(count() - 1), {TitleRole, DateTextRole, SourceNameRole});
-    });
+    connect(L10n::notifier(), &LanguageNotifier::languageChanged, this, &VideoListModel::languageChanged);
 }
 
 void VideoListModel::setLibrary(Library *library)
 {
     if (library == m_library)
         return;
+    m_library = library;
+    connectLibrary();
+    Q_EMIT inputChanged();
+    rebuild();
+}
+
+void VideoListModel::connectLibrary()
+{
     for (const auto &c : std::as_const(m_libraryConnections))
         disconnect(c);
     m_libraryConnections.clear();
-    m_library = library;
-    if (library) {
-        m_libraryConnections << connect(library, &Library::videosInserted, this, &VideoListModel::rebuild)
-                             << connect(library, &Library::videosRemoved, this, &VideoListModel::rebuild)
-                             << connect(library, &Library::videosChanged, this, &VideoListModel::rebuild)
-                             << connect(library, &Library::libraryReset, this, &VideoListModel::rebuild);
-    }
-    Q_EMIT inputChanged();
-    rebuild();
+    if (!m_library)
+        return;
+    m_libraryConnections << connect(m_library, &Library::videosInserted, this, &VideoListModel::insertVideos)
+                         << connect(m_library, &Library::videosRemoved, this, &VideoListModel::removeVideos)
+                         << connect(m_library, &Library::videosChanged, this, &VideoListModel::changeVideos)
+                         << connect(m_library, &Library::libraryReset, this, &VideoListModel::rebuild);
 }
 
 void VideoListModel::setNav(Nav *nav)
 {
     if (nav == m_nav)
         return;
-    disconnect(m_navConnection);
-    disconnect(m_paneConnection);
+    for (const auto &c : std::as_const(m_navConnections))
+        disconnect(c);
+    m_navConnections.clear();
     m_nav = nav;
     if (nav) {
-        m_navConnection = connect(nav, &Nav::selectionChanged, this, &VideoListModel::navChanged);
-        m_paneConnection = connect(nav, &Nav::paneChanged, this, &VideoListModel::navChanged);
+        m_navConnections << connect(nav, &Nav::paneChanged, this, &VideoListModel::paneChanged)
+                         << connect(nav, &Nav::selectionChanged, this, &VideoListModel::selectionChanged)
+                         << connect(nav, &Nav::filterChanged, this, &VideoListModel::filterChanged);
     }
     Q_EMIT inputChanged();
-    navChanged();
-}
-
-QStringList VideoListModel::ids() const { return m_ids; }
-
-Video *VideoListModel::video(int row) const
-{
-    return row >= 0 && row < count() ? m_rows[size_t(row)] : nullptr;
-}
-
-void VideoListModel::rebuild()
-{
-    std::vector<Video *> rows;
-    QStringList ids;
-    if (m_library) {
-        rows.reserve(m_library->videos().size());
-        for (const auto &v : m_library->videos()) {
-            rows.push_back(v.get());
-            ids.append(v->id);
-        }
+    const Filter filter = nav ? Filter{nav->smart(), nav->category(), nav->folderId()} : Filter{};
+    if (filter != m_filter) {
+        m_filter = filter;
+        rebuild();
     }
-    if (ids == m_ids) {
-        // The same videos in the same order: their fields may have changed in place.
-        m_rows = std::move(rows);
-        if (!m_rows.empty())
-            Q_EMIT dataChanged(index(0), index(count() - 1));
-        return;
-    }
-    beginResetModel();
-    m_rows = std::move(rows);
-    m_ids = std::move(ids);
-    endResetModel();
-    Q_EMIT countChanged();
-}
-
-void VideoListModel::navChanged()
-{
+    m_paneId = nav ? nav->paneId() : QString();
+    m_selecting = nav && nav->selecting();
+    m_selected = nav ? nav->selected() : QStringList();
     if (!m_rows.empty())
         Q_EMIT dataChanged(index(0), index(count() - 1), {SelectedRole, SelectingRole, CurrentRole});
 }
 
+QStringList VideoListModel::ids() const
+{
+    QStringList out;
+    out.reserve(qsizetype(m_rows.size()));
+    for (const Row &row : m_rows)
+        out.append(row.id);
+    return out;
+}
+
+QString VideoListModel::idAt(int row) const
+{
+    return row >= 0 && row < count() ? m_rows[size_t(row)].id : QString();
+}
+
+bool VideoListModel::before(const Video &a, const Video &b)
+{
+    return a.createdAt > b.createdAt;
+}
+
+size_t VideoListModel::placeOf(const Video &video) const
+{
+    const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), video,
+                                     [](const Video &v, const Row &row) { return before(v, *row.video); });
+    return size_t(at - m_rows.begin());
+}
+
+int VideoListModel::findRow(const Video &video) const
+{
+    // Rows that tie with the video in order sit together; the record itself is among them.
+    auto it = std::lower_bound(m_rows.begin(), m_rows.end(), video,
+                               [](const Row &row, const Video &v) { return before(*row.video, v); });
+    for (; it != m_rows.end() && !before(video, *it->video); ++it)
+        if (it->video == &video)
+            return int(it - m_rows.begin());
+    // Only a list read out of order lands here: look at everything.
+    const auto found
+        = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row &row) { return row.video == &video; });
+    return found == m_rows.end() ? -1 : int(found - m_rows.begin());
+}
+
+int VideoListModel::rowOf(const QString &videoId) const
+{
+    const Video *video = m_library ? m_library->byId(videoId) : nullptr;
+    return video ? findRow(*video) : -1;
+}
+
+void VideoListModel::filterChanged()
+{
+    // Another filter lists other videos: the list starts over.
+    const Filter filter = m_nav ? Filter{m_nav->smart(), m_nav->category(), m_nav->folderId()} : Filter{};
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    rebuild();
+}
+
+bool VideoListModel::passes(const Video &video) const
+{
+    if (!SmartFilters::matches(m_filter.smart, video, m_now))
+        return false;
+    if (m_filter.category && video.categoryKey() != *m_filter.category)
+        return false;
+    return !m_filter.folderId || video.folderIds.contains(*m_filter.folderId);
+}
+
+void VideoListModel::insertRow(const Row &row)
+{
+    const int at = int(placeOf(*row.video));
+    beginInsertRows({}, at, at);
+    m_rows.insert(m_rows.begin() + at, row);
+    endInsertRows();
+}
+
+void VideoListModel::removeRow(int row)
+{
+    beginRemoveRows({}, row, row);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+}
+
+void VideoListModel::rebuild()
+{
+    std::vector<Row> rows;
+    m_now = nowUtc();
+    if (m_library) {
+        rows.reserve(m_library->videos().size());
+        for (const auto &v : m_library->videos())
+            if (passes(*v))
+                rows.push_back({v.get(), v->id});
+        std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return before(*a.video, *b.video); });
+    }
+    const int before = count();
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (before != count())
+        Q_EMIT countChanged();
+}
+
+void VideoListModel::insertVideos(const QStringList &ids)
+{
+    std::vector<Row> added;
+    added.reserve(size_t(ids.size()));
+    for (const QString &id : ids)
+        if (const Video *video = m_library->byId(id); video && passes(*video))
+            added.push_back({video, id});
+    if (added.empty())
+        return;
+    std::stable_sort(added.begin(), added.end(), [](const Row &a, const Row &b) { return before(*a.video, *b.video); });
+
+    // Where each new row ends up once all are in: its place among the old rows plus the new rows
+    // before it. Consecutive places form one run, told as one insertion.
+    std::vector<size_t> places(added.size());
+    std::vector<std::pair<size_t, size_t>> runs; // first new row, number of rows
+    for (size_t i = 0; i < added.size(); ++i) {
+        places[i] = placeOf(*added[i].video) + i;
+        if (!runs.empty() && places[runs.back().first] + runs.back().second == places[i])
+            ++runs.back().second;
+        else
+            runs.push_back({i, 1});
+    }
+
+    std::vector<Row> merged;
+    merged.reserve(m_rows.size() + added.size());
+    const auto mergeAll = [&] {
+        merged.clear();
+        std::merge(m_rows.begin(), m_rows.end(), added.begin(), added.end(), std::back_inserter(merged),
+                   [](const Row &a, const Row &b) { return before(*a.video, *b.video); });
+    };
+    if (runs.size() > kMaxInsertRuns) {
+        beginResetModel();
+        mergeAll();
+        m_rows = std::move(merged);
+        endResetModel();
+    } else {
+        // Runs in ascending final place: each goes in where the rows before it already stand.
+        for (const auto &[first, n] : runs) {
+            const int at = int(places[first]);
+            beginInsertRows({}, at, at + int(n) - 1);
+            m_rows.insert(m_rows.begin() + at, added.begin() + qsizetype(first), added.begin() + qsizetype(first + n));
+            endInsertRows();
+        }
+    }
+    Q_EMIT countChanged();
+}
+
+void VideoListModel::removeVideos(const QStringList &ids)
+{
+    const QSet<QString> gone(ids.begin(), ids.end());
+    // From the end, so each removal leaves the rows still to look at where they were.
+    bool removed = false;
+    for (int row = count() - 1; row >= 0;) {
+        if (!gone.contains(m_rows[size_t(row)].id)) {
+            --row;
+            continue;
+        }
+        int first = row;
+        while (first > 0 && gone.contains(m_rows[size_t(first - 1)].id))
+            --first;
+        beginRemoveRows({}, first, row);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + row + 1);
+        endRemoveRows();
+        removed = true;
+        row = first - 1;
+    }
+    if (removed)
+        Q_EMIT countChanged();
+}
+
+void VideoListModel::changeVideos(const QStringList &ids, VideoFields fields)
+{
+    // What the filter looks at: a change there may bring a video in or take it out.
+    const bool membership = fields & (VideoField::marks | VideoField::category | VideoField::folders);
+    const QList<int> roles = rolesFor(fields);
+    std::vector<int> rows;
+    rows.reserve(size_t(ids.size()));
+    bool counted = false;
+    for (const QString &id : ids) {
+        const Video *video = m_library->byId(id);
+        if (!video)
+            continue;
+        const int row = findRow(*video);
+        const bool listed = membership ? passes(*video) : row >= 0;
+        if (row >= 0 && !listed) {
+            // Rows already noted for this change may sit after it: tell them first.
+            emitRows(rows, roles);
+            rows.clear();
+            removeRow(row);
+            counted = true;
+        } else if (row < 0 && listed) {
+            emitRows(rows, roles);
+            rows.clear();
+            insertRow({video, id});
+            counted = true;
+        } else if (row >= 0 && !roles.isEmpty()) {
+            rows.push_back(row);
+        }
+    }
+    emitRows(rows, roles);
+    if (counted)
+        Q_EMIT countChanged();
+}
+
+void VideoListModel::emitRows(const std::vector<int> &unsorted, const QList<int> &roles)
+{
+    if (roles.isEmpty())
+        return;
+    std::vector<int> rows = unsorted;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Neighbouring rows are told together.
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        Q_EMIT dataChanged(index(rows[i]), index(rows[j]), roles);
+        i = j + 1;
+    }
+}
+
+void VideoListModel::paneChanged()
+{
+    const QString was = std::exchange(m_paneId, m_nav ? m_nav->paneId() : QString());
+    if (was == m_paneId)
+        return;
+    std::vector<int> rows;
+    for (const QString &id : {was, m_paneId})
+        if (const int row = id.isEmpty() ? -1 : rowOf(id); row >= 0)
+            rows.push_back(row);
+    emitRows(rows, {CurrentRole});
+}
+
+void VideoListModel::selectionChanged()
+{
+    const bool selecting = m_nav && m_nav->selecting();
+    QStringList selected = m_nav ? m_nav->selected() : QStringList();
+    if (selecting != m_selecting) {
+        // Every card shows its check box, or stops showing it.
+        m_selecting = selecting;
+        m_selected = std::move(selected);
+        if (!m_rows.empty())
+            Q_EMIT dataChanged(index(0), index(count() - 1), {SelectedRole, SelectingRole});
+        return;
+    }
+    const QSet<QString> was(m_selected.begin(), m_selected.end());
+    const QSet<QString> now(selected.begin(), selected.end());
+    std::vector<int> rows;
+    for (const QSet<QString> &side : {was - now, now - was})
+        for (const QString &id : side)
+            if (const int row = rowOf(id); row >= 0)
+                rows.push_back(row);
+    m_selected = std::move(selected);
+    emitRows(rows, {SelectedRole});
+}
+
+void VideoListModel::languageChanged()
+{
+    if (!m_rows.empty())
+        // Dates, some source names, durations and the titles of videos without one ("Видео из …")
+        // are words of the interface language.
+        Q_EMIT dataChanged(index(0), index(count() - 1), {TitleRole, DateTextRole, SourceNameRole, DurationTextRole});
+}
+
+QList<int> VideoListModel::rolesFor(VideoFields fields)
+{
+    QList<int> roles;
+    const auto add = [&](VideoField field, std::initializer_list<int> of) {
+        if (fields.testFlag(field))
+            for (int role : of)
+                if (!roles.contains(role))
+                    roles.append(role);
+    };
+    add(VideoField::title, {TitleRole, TitleEmptyRole});
+    add(VideoField::author, {AuthorRole});
+    add(VideoField::text, {SummaryRole});
+    add(VideoField::note, {HasNoteRole});
+    add(VideoField::thumbnail, {ThumbnailRole, LetterboxedRole});
+    add(VideoField::shape, {AspectRole, DurationTextRole, LetterboxedRole});
+    add(VideoField::marks, {FavoriteRole, WatchedRole});
+    add(VideoField::metadata, {MetadataStateRole});
+    add(VideoField::category, {MusicRole});
+    add(VideoField::link, {SourceIconRole, SourceNameRole, LetterboxedRole});
+    return roles;
+}
+
 void VideoListModel::open(int row)
 {
-    Video *v = video(row);
-    if (!v || !m_nav)
+    const QString id = idAt(row);
+    if (id.isEmpty() || !m_nav)
         return;
     if (m_nav->selecting())
-        m_nav->toggle(v->id);
+        m_nav->toggle(id);
     else
-        m_nav->openPane(v->id, m_ids);
+        m_nav->openPane(id, ids());
 }
 
 bool VideoListModel::claimArrival(const QString &videoId)
 {
     if (!m_library || m_library->highlightId != videoId || m_library->poppedIds.contains(videoId))
         return false;
-    const auto &videos = m_library->videos();
-    const auto it = std::find_if(videos.begin(), videos.end(), [&](const auto &v) { return v->id == videoId; });
-    if (it == videos.end())
+    const Video *video = m_library->byId(videoId);
+    if (!video)
         return false;
-    const auto age = std::chrono::duration_cast<std::chrono::seconds>(nowUtc() - (*it)->createdAt);
+    const auto age = std::chrono::duration_cast<std::chrono::seconds>(nowUtc() - video->createdAt);
     if (age.count() >= 30)
         return false;
     m_library->poppedIds.insert(videoId);
@@ -119,13 +386,12 @@ bool VideoListModel::claimArrival(const QString &videoId)
 QVariantMap VideoListModel::get(const QString &videoId) const
 {
     QVariantMap result;
-    const qsizetype row = m_ids.indexOf(videoId);
-    if (row < 0)
+    const Video *video = m_library && !videoId.isEmpty() ? m_library->byId(videoId) : nullptr;
+    if (!video)
         return result;
-    const QModelIndex at = index(int(row));
     const auto names = roleNames();
     for (auto it = names.begin(); it != names.end(); ++it)
-        result.insert(QString::fromUtf8(it.value()), data(at, it.key()));
+        result.insert(QString::fromUtf8(it.value()), value(*video, it.key()));
     return result;
 }
 
@@ -144,7 +410,11 @@ bool VideoListModel::isLetterboxed(const QString &thumbnailLink, double aspectRa
 QVariant VideoListModel::data(const QModelIndex &index, int role) const
 {
     Q_ASSERT(checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid));
-    const Video &v = *m_rows[size_t(index.row())];
+    return value(*m_rows[size_t(index.row())].video, role);
+}
+
+QVariant VideoListModel::value(const Video &v, int role) const
+{
     switch (role) {
     case VideoIdRole:
         return v.id;
@@ -184,9 +454,9 @@ QVariant VideoListModel::data(const QModelIndex &index, int role) const
     case SelectedRole:
         return m_nav && m_nav->isSelected(v.id);
     case SelectingRole:
-        return m_nav && m_nav->selecting();
+        return m_selecting;
     case CurrentRole:
-        return m_nav && m_nav->paneId() == v.id;
+        return !m_paneId.isEmpty() && m_paneId == v.id;
     default:
         return {};
     }

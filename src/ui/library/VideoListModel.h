@@ -1,17 +1,23 @@
 #pragma once
 
+#include "app/SmartFilter.h"
+#include "data/Library.h"
+
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqml.h>
 #include <vector>
 
-class Library;
 class Nav;
 class Video;
 
-// The videos a collection shows, one row per video, with what its card or row draws. Follows the
-// library (content) and the navigation state (selection, the open pane) as they change.
+// The videos a collection shows, one row per video, with what its card or row draws: those that
+// pass the navigation's filter (smart collection, category, folder), newest first. Follows the
+// library at the grain of its notifications (rows inserted, removed, changed; a changed video
+// that now passes the filter or no longer does comes or goes) and the navigation state
+// (selection, the open pane) for the rows concerned; it resets only for a new filter or a large
+// scattered import.
 class VideoListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -23,7 +29,6 @@ class VideoListModel : public QAbstractListModel
 
     // output
     Q_PROPERTY(int count READ count NOTIFY countChanged)
-    Q_PROPERTY(QStringList ids READ ids NOTIFY countChanged)
 
 public:
     enum Roles {
@@ -62,8 +67,11 @@ public:
     void setNav(Nav *nav);
 
     [[nodiscard]] int count() const { return int(m_rows.size()); }
-    [[nodiscard]] QStringList ids() const;
-    [[nodiscard]] Video *video(int row) const;
+    // The ids of the rows, in row order; built on each call.
+    Q_INVOKABLE [[nodiscard]] QStringList ids() const;
+    [[nodiscard]] QString idAt(int row) const;
+    // The row of a listed video, or -1.
+    [[nodiscard]] int rowOf(const QString &videoId) const;
 
     // A tap on a card or row: toggles it in the selection while selecting, otherwise opens it with
     // this whole list as the pages beside it.
@@ -78,20 +86,58 @@ public:
     // Whether a thumbnail link is one of YouTube's 4:3 pictures with black bars around a 16:9
     // frame, which cards crop away. Portrait shorts are not letterboxed.
     [[nodiscard]] static bool isLetterboxed(const QString &thumbnailLink, double aspectRatio, const QString &url);
+    // The roles whose values come from the given fields of a video.
+    [[nodiscard]] static QList<int> rolesFor(VideoFields fields);
 
 Q_SIGNALS:
     void inputChanged();
     void countChanged();
 
 private:
+    struct Filter
+    {
+        SmartFilter smart = SmartFilter::all;
+        std::optional<QString> category;
+        std::optional<QString> folderId;
+        bool operator==(const Filter &) const = default;
+    };
+
+    struct Row
+    {
+        const Video *video;
+        // Kept beside the record: a removal is told after the record is gone.
+        QString id;
+    };
+
+    void connectLibrary();
     void rebuild();
-    void navChanged();
+    void insertVideos(const QStringList &ids);
+    void removeVideos(const QStringList &ids);
+    void changeVideos(const QStringList &ids, VideoFields fields);
+    void filterChanged();
+    [[nodiscard]] bool passes(const Video &video) const;
+    void insertRow(const Row &row);
+    void removeRow(int row);
+    void paneChanged();
+    void selectionChanged();
+    void selectingChanged();
+    void languageChanged();
+    void emitRows(const std::vector<int> &rows, const QList<int> &roles);
+    [[nodiscard]] QVariant value(const Video &video, int role) const;
+    // Where a video goes among the rows: after every row that comes before it or ties with it.
+    [[nodiscard]] size_t placeOf(const Video &video) const;
+    [[nodiscard]] int findRow(const Video &video) const;
+    [[nodiscard]] static bool before(const Video &a, const Video &b);
 
     QPointer<Library> m_library;
     QPointer<Nav> m_nav;
-    std::vector<Video *> m_rows;
-    QStringList m_ids;
+    std::vector<Row> m_rows;
+    Filter m_filter;
+    // When the recent filter counts its days from (the moment the filter was set).
+    DateTime m_now;
+    QString m_paneId;
+    QStringList m_selected;
+    bool m_selecting = false;
     QList<QMetaObject::Connection> m_libraryConnections;
-    QMetaObject::Connection m_navConnection;
-    QMetaObject::Connection m_paneConnection;
+    QList<QMetaObject::Connection> m_navConnections;
 };

@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "core/CategoryInfo.h"
 #include "core/L10n.h"
+#include "core/LanguageNotifier.h"
 #include "library/CategoryOrder.h"
 #include "theme/KavrelIcons.h"
 
@@ -20,17 +21,20 @@ void SidebarModel::setServices(AppServices *services)
     m_connections.clear();
     m_services = services;
     if (services) {
-        Library *library = services->library();
-        m_connections << connect(library, &Library::videosInserted, this, &SidebarModel::rebuild)
-                      << connect(library, &Library::videosRemoved, this, &SidebarModel::rebuild)
-                      << connect(library, &Library::videosChanged, this, &SidebarModel::rebuild)
-                      << connect(library, &Library::foldersChanged, this, &SidebarModel::rebuild)
-                      << connect(library, &Library::libraryReset, this, &SidebarModel::rebuild)
-                      << connect(services->prefs(), &Prefs::prefsChanged, this, &SidebarModel::rebuild)
-                      << connect(services->nav(), &Nav::navChanged, this, &SidebarModel::rebuild);
+        const Library *library = services->library();
+        const Prefs *prefs = services->prefs();
+        const Nav *nav = services->nav();
+        m_connections << connect(services->counts(), &LibraryCounts::countsChanged, this, &SidebarModel::refresh)
+                      << connect(library, &Library::foldersChanged, this, &SidebarModel::refresh)
+                      << connect(library, &Library::libraryReset, this, &SidebarModel::refresh)
+                      << connect(prefs, &Prefs::pinnedCategoriesChanged, this, &SidebarModel::refresh)
+                      << connect(prefs, &Prefs::hiddenCategoriesChanged, this, &SidebarModel::refresh)
+                      << connect(nav, &Nav::tabChanged, this, &SidebarModel::refresh)
+                      << connect(nav, &Nav::filterChanged, this, &SidebarModel::refresh)
+                      << connect(L10n::notifier(), &LanguageNotifier::languageChanged, this, &SidebarModel::refresh);
     }
     Q_EMIT servicesChanged();
-    rebuild();
+    refresh();
 }
 
 QList<SidebarModel::Row> SidebarModel::build() const
@@ -39,34 +43,35 @@ QList<SidebarModel::Row> SidebarModel::build() const
     if (!m_services)
         return rows;
     const Library &library = *m_services->library();
+    const LibraryCounts &counts = *m_services->counts();
     const Nav &nav = *m_services->nav();
     const bool onLibrary = nav.tab() == AppTab::library;
     const bool noFilter = !nav.category() && !nav.folderId();
-
-    const auto counts = CategoryOrder::counts(library);
+    const auto categoryCounts = counts.categories();
     const auto countOf = [&](const QString &key) {
-        for (const auto &[k, n] : counts)
-            if (k == key)
-                return n;
-        return -1;
+        const int n = counts.category(key);
+        return n > 0 ? n : -1;
+    };
+    const auto section = [](const QString &label, const QString &name) {
+        return Row{Kind::section, label, {}, -1, false, Target::library, name};
     };
 
-    rows.append({Kind::item, ::tr(QStringLiteral("Библиотека")), QStringLiteral("tray_full_fill"),
-                 int(library.videos().size()), onLibrary && noFilter, Target::library, {}});
-    rows.append({Kind::item, ::tr(QStringLiteral("Папки")), QStringLiteral("folder_solid"), -1,
+    rows.append({Kind::item, AppTabs::title(AppTab::library), AppTabs::icon(AppTab::library), counts.total(),
+                 onLibrary && noFilter, Target::library, {}});
+    rows.append({Kind::item, AppTabs::title(AppTab::folders), AppTabs::icon(AppTab::folders), -1,
                  nav.tab() == AppTab::folders, Target::folders, {}});
-    rows.append({Kind::item, ::tr(QStringLiteral("Поиск")), QStringLiteral("search"), -1, nav.tab() == AppTab::search,
-                 Target::search, {}});
+    rows.append({Kind::item, AppTabs::title(AppTab::search), AppTabs::icon(AppTab::search), -1,
+                 nav.tab() == AppTab::search, Target::search, {}});
 
     const QString sound = QStringLiteral("sound");
-    rows.append({Kind::section, ::tr(QStringLiteral("Медиатека")), {}, -1, false, Target::library, {}});
+    rows.append(section(::tr(QStringLiteral("Медиатека")), QStringLiteral("media")));
     rows.append({Kind::item, ::tr(QStringLiteral("Музыка")), QStringLiteral("music_note"), countOf(sound),
                  onLibrary && nav.category() == sound, Target::music, sound});
     rows.append({Kind::item, ::tr(QStringLiteral("Избранное")), QStringLiteral("heart"), -1,
                  onLibrary && nav.smart() == SmartFilter::favorites, Target::favorites, {}});
 
     QList<Row> categories;
-    for (const QString &key : CategoryOrder::ordered(library, *m_services->prefs())) {
+    for (const QString &key : CategoryOrder::ordered(categoryCounts, *m_services->prefs())) {
         if (key == sound)
             continue;
         const auto info = CategoryInfo::of(key);
@@ -76,38 +81,66 @@ QList<SidebarModel::Row> SidebarModel::build() const
                            Target::category, key});
     }
     if (!categories.isEmpty()) {
-        rows.append({Kind::section, ::tr(QStringLiteral("Категории")), {}, -1, false, Target::library, {}});
+        rows.append(section(::tr(QStringLiteral("Категории")), QStringLiteral("categories")));
         rows.append(categories);
     }
 
     if (!library.folders().empty()) {
-        rows.append({Kind::section, ::tr(QStringLiteral("Мои папки")), {}, -1, false, Target::library, {}});
-        for (const auto &folder : library.folders()) {
-            int n = 0;
-            for (const auto &video : library.videos())
-                n += video->folderIds.contains(folder->id) ? 1 : 0;
-            rows.append({Kind::item, folder->name, KavrelIcons::symbol(folder->symbol), n,
+        rows.append(section(::tr(QStringLiteral("Мои папки")), QStringLiteral("folders")));
+        for (const auto &folder : library.folders())
+            rows.append({Kind::item, folder->name, KavrelIcons::symbol(folder->symbol), counts.folder(folder->id),
                          onLibrary && nav.folderId() == folder->id, Target::folder, folder->id});
-        }
     }
     return rows;
 }
 
-void SidebarModel::rebuild()
+void SidebarModel::refresh()
 {
-    QList<Row> rows = build();
-    const bool sameShape = rows.size() == m_rows.size()
-        && std::equal(rows.begin(), rows.end(), m_rows.begin(),
-                      [](const Row &a, const Row &b) { return a.kind == b.kind && a.key == b.key && a.target == b.target; });
-    if (sameShape) {
-        m_rows = std::move(rows);
-        if (!m_rows.isEmpty())
-            Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
-        return;
+    apply(build());
+}
+
+void SidebarModel::apply(QList<Row> rows)
+{
+    // Rows whose place is gone, from the end so the rows before them keep their positions.
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
+        const bool kept = std::any_of(rows.begin(), rows.end(), [&](const Row &r) { return r.samePlace(m_rows[i]); });
+        if (!kept) {
+            beginRemoveRows({}, i, i);
+            m_rows.removeAt(i);
+            endRemoveRows();
+        }
     }
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
+    // Then walk the new list: each place is where it was, further down (moved up), or new.
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const Row &want = rows[i];
+        if (i < int(m_rows.size()) && m_rows[i].samePlace(want)) {
+            if (!(m_rows[i] == want)) {
+                m_rows[i] = want;
+                Q_EMIT dataChanged(index(i), index(i));
+            }
+            continue;
+        }
+        int from = -1;
+        for (int j = i + 1; j < int(m_rows.size()); ++j) {
+            if (m_rows[j].samePlace(want)) {
+                from = j;
+                break;
+            }
+        }
+        if (from >= 0) {
+            beginMoveRows({}, from, from, {}, i);
+            m_rows.move(from, i);
+            endMoveRows();
+            if (!(m_rows[i] == want)) {
+                m_rows[i] = want;
+                Q_EMIT dataChanged(index(i), index(i));
+            }
+        } else {
+            beginInsertRows({}, i, i);
+            m_rows.insert(i, want);
+            endInsertRows();
+        }
+    }
 }
 
 void SidebarModel::activate(int row)

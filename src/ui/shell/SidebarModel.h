@@ -28,7 +28,14 @@ public:
         int count = -1; // none below zero
         bool selected = false;
         Target target = Target::library;
-        QString key; // the category key or the folder id
+        QString key; // the category key or the folder id; a section's own name
+
+        // The same place in the list (its label, count or selection may differ).
+        [[nodiscard]] bool samePlace(const Row &other) const
+        {
+            return kind == other.kind && target == other.target && key == other.key;
+        }
+        [[nodiscard]] bool operator==(const Row &other) const = default;
     };
 
     enum Roles { KindRole = Qt::UserRole + 1, LabelRole, IconRole, CountRole, SelectedRole };
@@ -50,8 +57,11 @@ Q_SIGNALS:
     void servicesChanged();
 
 private:
-    void rebuild();
+    // Builds the rows anew and tells the views only what differs: rows that went, rows that
+    // came, and the rows whose label, count or selection changed.
+    void refresh();
     [[nodiscard]] QList<Row> build() const;
+    void apply(QList<Row> rows);
 
     QPointer<AppServices> m_services;
     QList<Row> m_rows;

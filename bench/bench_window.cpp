@@ -1,0 +1,425 @@
+// The open window under load, as a user meets it. Three measurements, each against a reference
+// from the same run:
+//  1. A backup of 10,000 new videos handed to a window that holds 10,000 (the way a second start
+//     hands it over): wall time until the file on disk holds all 20,000, against `kavrelctl import`
+//     of the same file into the same library; and the longest time the UI thread was busy in one
+//     go meanwhile (a 1 ms timer measures the gaps), while the sorter classifies the new videos.
+//  2. One edit of one video in a window holding 50,000: the UI-thread time of everything that
+//     reacts (models, counts, the sorter, QML bindings), p50/p99/max over many edits.
+//  3. Idle memory of the real program (RSS): an empty library, 10,000 videos, and a window after
+//     the hand-over import beside a fresh start on the library that import left; with where the
+//     memory of the empty window goes (by mapping, from /proc/PID/smaps).
+// Headless (QT_QPA_PLATFORM=offscreen unless set). Nothing reaches the network: no thumbnails,
+// titles already known, so the sorter only classifies.
+#include "app/AppServices.h"
+#include "data/Backup.h"
+#include "data/Incoming.h"
+#include "data/IncomingShares.h"
+#include "data/Library.h"
+#include "data/Prefs.h"
+#include "services/sorting/Sorter.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <qcorotask.h>
+
+void qml_register_types_Kavrel();
+
+namespace {
+
+const QStringList kWords{QStringLiteral("рецепт"), QStringLiteral("путешествие"), QStringLiteral("гитара"),
+                         QStringLiteral("обзор"),  QStringLiteral("тренировка"), QStringLiteral("кот"),
+                         QStringLiteral("music"),  QStringLiteral("travel"),     QStringLiteral("tutorial")};
+
+// A backup document of `count` videos with titles (so nothing is fetched) and no category (so the
+// sorter classifies each), created over the past year.
+QByteArray backupOf(int first, int count, bool categorised)
+{
+    QJsonArray videos;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = first; i < first + count; ++i) {
+        QJsonObject video{
+            {QStringLiteral("url"), QStringLiteral("https://example.com/watch/%1").arg(i)},
+            {QStringLiteral("title"),
+             QStringLiteral("%1 %2 — выпуск %3").arg(kWords[i % kWords.size()], kWords[(i / 9) % kWords.size()]).arg(i)},
+            {QStringLiteral("author"), QStringLiteral("Автор %1").arg(i % 97)},
+            {QStringLiteral("summary"), QStringLiteral("Описание видео номер %1, немного текста для поиска.").arg(i)},
+            {QStringLiteral("duration"), 30 + i % 900},
+            {QStringLiteral("aspectRatio"), 0.75 + (i * 37 % 100) / 100.0},
+            {QStringLiteral("createdAt"), now.addSecs(-qint64(i) * 3137 % (365 * 86400)).toString(Qt::ISODateWithMs)},
+        };
+        if (categorised)
+            video.insert(QStringLiteral("category"), QStringLiteral("travel"));
+        videos.append(video);
+    }
+    return QJsonDocument(QJsonObject{{QStringLiteral("app"), QStringLiteral("Kavrel")},
+                                     {QStringLiteral("version"), 1},
+                                     {QStringLiteral("videos"), videos}})
+        .toJson();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A library file with `count` classified videos, made by importing and saving.
+bool makeLibraryFile(const QString &path, int count)
+{
+    Library library(path);
+    QCoro::waitFor(library.load());
+    {
+        Library::Batch batch(library);
+        Backup::import(QString::fromUtf8(backupOf(1'000'000, count, true)), library);
+    }
+    library.flush();
+    return QFile::exists(path);
+}
+
+int videosOnDisk(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    // Each video record has exactly one "canonicalKey".
+    return int(bytes.count("\"canonicalKey\""));
+}
+
+// Measures how long the UI thread stays away from its event loop: a 1 ms timer notes the gaps.
+class BlockMeter : public QObject
+{
+public:
+    BlockMeter()
+    {
+        m_timer.setInterval(1);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            if (m_last >= 0)
+                m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_last = -1;
+        m_clock.start();
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    [[nodiscard]] double longestMs() const { return double(m_longest) / 1e6; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = -1;
+    qint64 m_longest = 0;
+};
+
+struct Window
+{
+    std::unique_ptr<Prefs> prefs;
+    std::unique_ptr<Library> library;
+    std::unique_ptr<Nav> nav;
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<Sorter> sorter;
+    std::unique_ptr<IncomingShares> incoming;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+
+    Window(const QString &dir, const QString &libraryPath)
+    {
+        prefs.reset(Prefs::load(dir + QStringLiteral("/settings.ini")));
+        prefs->setOnboarded(true);
+        prefs->setNearby(false);
+        library = std::make_unique<Library>(libraryPath);
+        QCoro::waitFor(library->load());
+        nav = std::make_unique<Nav>();
+        services = std::make_unique<AppServices>(prefs.get(), library.get(), nav.get());
+        sorter = std::make_unique<Sorter>(library.get(), prefs.get());
+        services->setSorter(sorter.get());
+        sorter->start();
+        incoming = std::make_unique<IncomingShares>();
+        services->setIncoming(incoming.get());
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(services.get())}});
+        engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
+        auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
+        if (window)
+            window->resize(1280, 800);
+        settle(500);
+    }
+
+    static void settle(int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+};
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+void importIntoOpenWindow(const QString &kavrelctl)
+{
+    std::printf("Import of 10,000 new videos into an open window holding 10,000\n");
+    QTemporaryDir dir;
+    const QString libraryPath = dir.filePath(QStringLiteral("kavrel-library.json"));
+    const QString backupPath = dir.filePath(QStringLiteral("other.kavrel"));
+    if (!makeLibraryFile(libraryPath, 10'000) || !writeFile(backupPath, backupOf(0, 10'000, false))) {
+        std::printf("  could not prepare the files\n");
+        return;
+    }
+    QFile::copy(libraryPath, dir.filePath(QStringLiteral("ctl-library.json")));
+
+    // The reference: the command line's import of the same file into the same library.
+    QElapsedTimer clock;
+    clock.start();
+    QProcess ctl;
+    ctl.start(kavrelctl, {QStringLiteral("import"), QStringLiteral("--library"),
+                          dir.filePath(QStringLiteral("ctl-library.json")), backupPath});
+    ctl.waitForFinished(300'000);
+    const double ctlMs = double(clock.nsecsElapsed()) / 1e6;
+    std::printf("  kavrelctl import: %.0f ms (exit %d), %d videos on disk\n", ctlMs, ctl.exitCode(),
+                videosOnDisk(dir.filePath(QStringLiteral("ctl-library.json"))));
+
+    Window window(dir.path(), libraryPath);
+    window.library->setSaveDelay(std::chrono::milliseconds(400));
+    QFile backup(backupPath);
+    backup.open(QIODevice::ReadOnly);
+    const QString text = QString::fromUtf8(backup.readAll());
+
+    BlockMeter meter;
+    meter.start();
+    clock.restart();
+    window.incoming->deliver(Incoming{text, true});
+    double inLibraryMs = -1;
+    while (clock.elapsed() < 600'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (inLibraryMs < 0 && window.library->videos().size() >= 20'000)
+            inLibraryMs = double(clock.nsecsElapsed()) / 1e6;
+        if (inLibraryMs >= 0 && videosOnDisk(libraryPath) >= 20'000)
+            break;
+        QThread::msleep(1);
+    }
+    const double onDiskMs = double(clock.nsecsElapsed()) / 1e6;
+    meter.stop();
+    std::printf("  window: all 20,000 in the library after %.0f ms, on disk after %.0f ms (%d videos)\n", inLibraryMs,
+                onDiskMs, videosOnDisk(libraryPath));
+    std::printf("  longest UI-thread block during the import: %.1f ms (goal <= 50)\n", meter.longestMs());
+    std::printf("  ratio window/kavrelctl (on disk): %.2f (goal <= 2)\n", onDiskMs / ctlMs);
+}
+
+void oneEditAt50k()
+{
+    std::printf("One edit of one video in a window holding 50,000\n");
+    QTemporaryDir dir;
+    const QString libraryPath = dir.filePath(QStringLiteral("kavrel-library.json"));
+    if (!makeLibraryFile(libraryPath, 50'000)) {
+        std::printf("  could not prepare the library\n");
+        return;
+    }
+    Window window(dir.path(), libraryPath);
+    window.library->setSaveDelay(std::chrono::hours(1));
+    std::vector<double> times;
+    const auto &videos = window.library->videos();
+    for (int i = 0; i < 400; ++i) {
+        const Video &video = *videos[size_t(i * 7919) % videos.size()];
+        const QString id = video.id;
+        const bool favorite = !video.isFavorite;
+        QElapsedTimer clock;
+        clock.start();
+        window.library->setFavorite(id, favorite);
+        // What the change posted (bindings deferred to the event loop, polish requests) runs too.
+        QCoreApplication::sendPostedEvents();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        Window::settle(2);
+    }
+    std::printf("  UI-thread time per edit: p50 %.3f ms, p99 %.3f ms, max %.3f ms (goal <= 1)\n",
+                percentile(times, 0.5), percentile(times, 0.99), percentile(times, 1.0));
+}
+
+// Resident memory of a process, and its largest parts by mapping.
+struct Memory
+{
+    double rssMb = 0;
+    QList<std::pair<QString, double>> parts;
+};
+
+Memory memoryOf(qint64 pid)
+{
+    Memory m;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                m.rssMb = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return m;
+    QMap<QString, double> byName;
+    QString current;
+    static const QRegularExpression header(QStringLiteral("^[0-9a-f]+-[0-9a-f]+ "));
+    for (const QByteArray &raw : smaps.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (header.match(line).hasMatch()) {
+            const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+            current = fields.size() >= 6 ? fields.mid(5).join(u' ') : QStringLiteral("[anonymous]");
+            current = current.section(u'/', -1);
+            // One entry per library, whatever its version suffix.
+            current.replace(QRegularExpression(QStringLiteral("\\.so[.0-9]*$")), QStringLiteral(".so"));
+        } else if (line.startsWith(u"Rss:")) {
+            byName[current] += line.mid(4).trimmed().split(u' ').value(0).toDouble() / 1024;
+        }
+    }
+    for (auto it = byName.begin(); it != byName.end(); ++it)
+        m.parts.append({it.key(), it.value()});
+    std::sort(m.parts.begin(), m.parts.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    return m;
+}
+
+struct Program
+{
+    QString home;
+    QProcessEnvironment environment;
+
+    explicit Program(const QString &homeDir) : home(homeDir), environment(QProcessEnvironment::systemEnvironment())
+    {
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=/nonexistent/kavrel-bench-no-system-bus"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QDir().mkpath(home + QStringLiteral("/runtime"));
+        QFile::setPermissions(home + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir().mkpath(libraryDir());
+        QDir().mkpath(home + QStringLiteral("/.config/Kavrel"));
+        // Past the welcome page, and no sharing: the window alone.
+        writeFile(home + QStringLiteral("/.config/Kavrel/Kavrel.ini"),
+                  "[General]\nonboarded=true\n\n[nearby]\nenabled=false\n");
+    }
+    [[nodiscard]] QString libraryDir() const { return home + QStringLiteral("/.local/share/Kavrel/Kavrel"); }
+    [[nodiscard]] QString libraryPath() const { return libraryDir() + QStringLiteral("/kavrel-library.json"); }
+};
+
+Memory idleMemory(QProcess &process)
+{
+    // Long enough for start-up, the first frames and the sorter's first look.
+    QThread::sleep(6);
+    return memoryOf(process.processId());
+}
+
+void stop(QProcess &process)
+{
+    process.terminate();
+    if (!process.waitForFinished(10'000)) {
+        process.kill();
+        process.waitForFinished(5'000);
+    }
+}
+
+void idleMemory(const QString &kavrel)
+{
+    std::printf("Idle memory of the program (RSS)\n");
+    const auto run = [&](const QString &label, int videos, bool showParts) {
+        QTemporaryDir dir;
+        Program program(dir.path());
+        if (videos > 0)
+            makeLibraryFile(program.libraryPath(), videos);
+        QProcess process;
+        process.setProcessEnvironment(program.environment);
+        process.start(kavrel, {});
+        process.waitForStarted();
+        const Memory m = idleMemory(process);
+        std::printf("  %s: %.0f MB\n", qPrintable(label), m.rssMb);
+        if (showParts)
+            for (qsizetype i = 0; i < std::min<qsizetype>(12, m.parts.size()); ++i)
+                std::printf("    %7.1f MB  %s\n", m.parts[i].second, qPrintable(m.parts[i].first));
+        stop(process);
+        return m.rssMb;
+    };
+    const double empty = run(QStringLiteral("empty library"), 0, true);
+    const double tenK = run(QStringLiteral("10,000 videos"), 10'000, false);
+    std::printf("  per video: %.2f KB (goal < 4)\n", (tenK - empty) * 1024 / 10'000);
+
+    // The hand-over import, then a fresh start on the library it left.
+    QTemporaryDir dir;
+    Program program(dir.path());
+    makeLibraryFile(program.libraryPath(), 10'000);
+    const QString backupPath = dir.filePath(QStringLiteral("other.kavrel"));
+    writeFile(backupPath, backupOf(0, 10'000, false));
+    QProcess process;
+    process.setProcessEnvironment(program.environment);
+    process.start(kavrel, {});
+    process.waitForStarted();
+    QThread::sleep(4);
+    QProcess second;
+    second.setProcessEnvironment(program.environment);
+    second.start(kavrel, {backupPath});
+    second.waitForFinished(60'000);
+    QElapsedTimer clock;
+    clock.start();
+    while (videosOnDisk(program.libraryPath()) < 20'000 && clock.elapsed() < 600'000)
+        QThread::msleep(200);
+    const Memory after = idleMemory(process);
+    stop(process);
+    QProcess fresh;
+    fresh.setProcessEnvironment(program.environment);
+    fresh.start(kavrel, {});
+    fresh.waitForStarted();
+    const Memory restarted = idleMemory(fresh);
+    stop(fresh);
+    std::printf("  after the hand-over import: %.0f MB; fresh start on that library: %.0f MB; ratio %.2f (goal <= 1.2)\n",
+                after.rssMb, restarted.rssMb, after.rssMb / std::max(1.0, restarted.rssMb));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    qml_register_types_Kavrel();
+    const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
+    const QStringList only = app.arguments().mid(1);
+    const auto wanted = [&](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
+    if (wanted("import"))
+        importIntoOpenWindow(bin + QStringLiteral("kavrelctl"));
+    if (wanted("edit"))
+        oneEditAt50k();
+    if (wanted("memory"))
+        idleMemory(bin + QStringLiteral("kavrel"));
+    return 0;
+}

@@ -1,0 +1,131 @@
+#include "app/LibraryCounts.h"
+
+#include <QSet>
+
+LibraryCounts::LibraryCounts(Library *library, QObject *parent) : QObject(parent), m_library(library)
+{
+    connect(library, &Library::libraryReset, this, [this] {
+        reset();
+        Q_EMIT countsChanged();
+    });
+    connect(library, &Library::videosInserted, this, &LibraryCounts::insert);
+    connect(library, &Library::videosRemoved, this, &LibraryCounts::remove);
+    connect(library, &Library::videosChanged, this, &LibraryCounts::change);
+    reset();
+}
+
+void LibraryCounts::count(const Entry &entry, int delta)
+{
+    if (!entry.key.isEmpty()) {
+        int &n = m_categories[entry.key];
+        n += delta;
+        // A category appearing or going away changes which keys the order lists.
+        if (n == 0 || n == delta)
+            m_firstOrder.reset();
+        if (n == 0)
+            m_categories.remove(entry.key);
+    }
+    for (const QString &id : entry.folderIds) {
+        int &n = m_folders[id];
+        n += delta;
+        if (n == 0)
+            m_folders.remove(id);
+    }
+}
+
+void LibraryCounts::reset()
+{
+    m_entries.clear();
+    m_categories.clear();
+    m_folders.clear();
+    m_firstOrder.reset();
+    m_total = 0;
+    if (!m_library)
+        return;
+    m_entries.reserve(qsizetype(m_library->videos().size()));
+    for (const auto &video : m_library->videos()) {
+        Entry entry{video->categoryKey(), video->folderIds};
+        count(entry, 1);
+        m_entries.insert(video->id, std::move(entry));
+        ++m_total;
+    }
+}
+
+void LibraryCounts::insert(const QStringList &ids)
+{
+    for (const QString &id : ids) {
+        const Video *video = m_library->byId(id);
+        if (!video || m_entries.contains(id))
+            continue;
+        Entry entry{video->categoryKey(), video->folderIds};
+        count(entry, 1);
+        m_entries.insert(id, std::move(entry));
+        ++m_total;
+    }
+    // A new video may be the newest of its category, which moves that key forward.
+    m_firstOrder.reset();
+    Q_EMIT countsChanged();
+}
+
+void LibraryCounts::remove(const QStringList &ids)
+{
+    for (const QString &id : ids) {
+        const auto it = m_entries.constFind(id);
+        if (it == m_entries.cend())
+            continue;
+        count(*it, -1);
+        m_entries.erase(it);
+        --m_total;
+    }
+    m_firstOrder.reset();
+    Q_EMIT countsChanged();
+}
+
+void LibraryCounts::change(const QStringList &ids, VideoFields fields)
+{
+    if (!(fields & (VideoField::category | VideoField::folders)))
+        return;
+    bool any = false;
+    for (const QString &id : ids) {
+        const Video *video = m_library->byId(id);
+        const auto it = m_entries.find(id);
+        if (!video || it == m_entries.end())
+            continue;
+        Entry now{video->categoryKey(), video->folderIds};
+        if (now.key == it->key && now.folderIds == it->folderIds)
+            continue;
+        if (now.key != it->key)
+            m_firstOrder.reset();
+        count(*it, -1);
+        count(now, 1);
+        *it = std::move(now);
+        any = true;
+    }
+    if (any)
+        Q_EMIT countsChanged();
+}
+
+QList<std::pair<QString, int>> LibraryCounts::categories() const
+{
+    if (!m_firstOrder) {
+        QStringList order;
+        order.reserve(m_categories.size());
+        QSet<QString> seen;
+        // Every key is met at its newest video; most keys are met near the top of the library.
+        for (const auto &video : m_library->videos()) {
+            if (seen.size() == m_categories.size())
+                break;
+            const auto entry = m_entries.constFind(video->id);
+            if (entry == m_entries.cend() || entry->key.isEmpty() || seen.contains(entry->key))
+                continue;
+            seen.insert(entry->key);
+            order.append(entry->key);
+        }
+        m_firstOrder = std::move(order);
+    }
+    QList<std::pair<QString, int>> out;
+    out.reserve(m_firstOrder->size());
+    for (const QString &key : std::as_const(*m_firstOrder))
+        out.append({key, m_categories.value(key)});
+    return out;
+}
