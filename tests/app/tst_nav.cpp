@@ -1,4 +1,5 @@
 #include "app/Nav.h"
+#include "core/L10n.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -155,6 +156,18 @@ private Q_SLOTS:
         nav.closePane();
         QCOMPARE(nav.paneId(), QString());
         QCOMPARE(nav.paneQueue(), (QStringList{a, b, c}));
+    }
+
+    // The main views' labels are written as data, where the translation check's scan of tr()
+    // calls does not see them.
+    void everyTabLabelIsTranslated()
+    {
+        for (int t = 0; t < AppTabs::count; ++t) {
+            const QString label = AppTabs::label(AppTab(t));
+            QVERIFY(!label.isEmpty());
+            QVERIFY2(L10n::translate(label, QStringLiteral("en")) != label, qPrintable(label));
+            QVERIFY2(L10n::translate(label, QStringLiteral("uk")) != label, qPrintable(label));
+        }
     }
 
     void forgetDropsDeletedVideos_data()

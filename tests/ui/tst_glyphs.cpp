@@ -1,10 +1,11 @@
+#include "app/AppTab.h"
 #include "app/SmartFilter.h"
 #include "core/CategoryInfo.h"
 #include "core/ItemCategory.h"
 #include "core/Source.h"
+#include "support/TestPaths.h"
 #include "theme/Fonts.h"
 #include "theme/KavrelIcons.h"
-#include "support/TestPaths.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -40,13 +41,12 @@ class TestGlyphs : public QObject
     }
 
     // Names the code passes to icons: QML `icon:`/`name:`-style properties with a literal, the
-    // ternaries between literals, and the C++ tables of sources, filters and categories.
+    // ternaries between literals, and the C++ tables of sources, main views, filters and categories.
     static QStringList namesInCode()
     {
         QStringList names;
         const QString ui = fixturePath(QStringLiteral("../../src/ui"));
-        const QRegularExpression property(
-            QStringLiteral(R"((?<![\w.])(?:\w*[iI]con|name|glyph)\s*:\s*([^\n]+))"));
+        const QRegularExpression property(QStringLiteral(R"((?<![\w.])(?:\w*[iI]con|name|glyph)\s*:\s*([^\n]+))"));
         const QRegularExpression literal(QStringLiteral(R"re("([a-z][a-z0-9_]*)")re"));
         QDirIterator files(ui, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
@@ -61,6 +61,8 @@ class TestGlyphs : public QObject
         }
         for (int s = 0; s < Sources::count; ++s)
             names << Sources::icon(Source(s));
+        for (int t = 0; t < AppTabs::count; ++t)
+            names << AppTabs::icon(AppTab(t));
         for (int f = 0; f < SmartFilters::count; ++f) {
             // The "all" filter names a folder symbol, drawn through the symbol lookup.
             const QString icon = SmartFilters::icon(SmartFilter(f));
