@@ -3,9 +3,9 @@
 #include "core/CategoryInfo.h"
 #include "core/ItemCategory.h"
 #include "core/Source.h"
-#include "support/TestPaths.h"
 #include "theme/Fonts.h"
 #include "theme/KavrelIcons.h"
+#include "support/TestPaths.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -41,12 +41,13 @@ class TestGlyphs : public QObject
     }
 
     // Names the code passes to icons: QML `icon:`/`name:`-style properties with a literal, the
-    // ternaries between literals, and the C++ tables of sources, main views, filters and categories.
+    // ternaries between literals, and the C++ tables of sources, views, filters and categories.
     static QStringList namesInCode()
     {
         QStringList names;
         const QString ui = fixturePath(QStringLiteral("../../src/ui"));
-        const QRegularExpression property(QStringLiteral(R"((?<![\w.])(?:\w*[iI]con|name|glyph)\s*:\s*([^\n]+))"));
+        const QRegularExpression property(
+            QStringLiteral(R"((?<![\w.])(?:\w*[iI]con|name|glyph)\s*:\s*([^\n]+))"));
         const QRegularExpression literal(QStringLiteral(R"re("([a-z][a-z0-9_]*)")re"));
         QDirIterator files(ui, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {

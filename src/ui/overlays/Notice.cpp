@@ -26,7 +26,10 @@ Slot &slot()
 
 } // namespace
 
-Notice::Notice(QObject *parent) : QObject(parent) { }
+Notice::Notice(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void Notice::setLayer(QQuickItem *layer)
 {
@@ -36,10 +39,7 @@ void Notice::setLayer(QQuickItem *layer)
     Q_EMIT layerChanged();
 }
 
-QQuickItem *Notice::current()
-{
-    return slot().banner;
-}
+QQuickItem *Notice::current() { return slot().banner; }
 
 void Notice::expire()
 {
@@ -61,11 +61,9 @@ void Notice::show(QQuickItem *context, const QString &text, const QString &icon)
     s.timer.stop();
     delete s.banner.data();
 
-    QQmlComponent component(
-        engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kavrel/overlays/NoticeBanner.qml")));
+    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kavrel/overlays/NoticeBanner.qml")));
     QObject *object = component.createWithInitialProperties(
-        {{QStringLiteral("text"), text},
-            {QStringLiteral("icon"), icon.isEmpty() ? QStringLiteral("check_mark") : icon}},
+        {{QStringLiteral("text"), text}, {QStringLiteral("icon"), icon.isEmpty() ? QStringLiteral("check_mark") : icon}},
         qmlContext(context));
     auto *banner = qobject_cast<QQuickItem *>(object);
     if (!banner) {
