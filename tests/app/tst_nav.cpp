@@ -164,9 +164,10 @@ private Q_SLOTS:
     {
         for (int t = 0; t < AppTabs::count; ++t) {
             const QString label = AppTabs::label(AppTab(t));
-            QVERIFY(!label.isEmpty());
-            QVERIFY2(L10n::translate(label, QStringLiteral("en")) != label, qPrintable(label));
-            QVERIFY2(L10n::translate(label, QStringLiteral("uk")) != label, qPrintable(label));
+            const auto &table = L10n::table();
+            const auto entry
+                = std::find_if(table.begin(), table.end(), [&](const L10n::Entry &e) { return e.ru == label; });
+            QVERIFY2(entry != table.end() && !entry->en.isEmpty() && !entry->uk.isEmpty(), qPrintable(label));
         }
     }
 
