@@ -3,12 +3,11 @@
 #include <QObject>
 #include <QtQml/qqml.h>
 
-// The shared formatters behind QML's Fmt singleton (Fmt.qml), which is what call sites use.
+// The shared formatters behind QML's Fmt singleton (Fmt.qml makes one; call sites use Fmt).
 class FmtBridge : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_SINGLETON
 
 public:
     using QObject::QObject;

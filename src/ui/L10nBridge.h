@@ -4,12 +4,11 @@
 #include <QVariantMap>
 #include <QtQml/qqml.h>
 
-// The translation lookup behind QML's L10n singleton (L10n.qml), which is what call sites use.
+// The translation lookup behind QML's L10n singleton (L10n.qml makes one; call sites use L10n).
 class L10nBridge : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    QML_SINGLETON
     // Counts the language changes of this run. L10n.qml reads it before every lookup, so a binding
     // that translates depends on it and is evaluated again in the new language, in place.
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)

@@ -1,4 +1,5 @@
 #include "app/Nav.h"
+#include "core/L10n.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -155,6 +156,19 @@ private Q_SLOTS:
         nav.closePane();
         QCOMPARE(nav.paneId(), QString());
         QCOMPARE(nav.paneQueue(), (QStringList{a, b, c}));
+    }
+
+    // The main views' labels are written as data, where the translation check's scan of tr()
+    // calls does not see them.
+    void everyTabLabelIsTranslated()
+    {
+        for (int t = 0; t < AppTabs::count; ++t) {
+            const QString label = AppTabs::label(AppTab(t));
+            const auto &table = L10n::table();
+            const auto entry
+                = std::find_if(table.begin(), table.end(), [&](const L10n::Entry &e) { return e.ru == label; });
+            QVERIFY2(entry != table.end() && !entry->en.isEmpty() && !entry->uk.isEmpty(), qPrintable(label));
+        }
     }
 
     void forgetDropsDeletedVideos_data()

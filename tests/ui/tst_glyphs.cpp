@@ -1,3 +1,4 @@
+#include "app/AppTab.h"
 #include "app/SmartFilter.h"
 #include "core/CategoryInfo.h"
 #include "core/ItemCategory.h"
@@ -40,7 +41,7 @@ class TestGlyphs : public QObject
     }
 
     // Names the code passes to icons: QML `icon:`/`name:`-style properties with a literal, the
-    // ternaries between literals, and the C++ tables of sources, filters and categories.
+    // ternaries between literals, and the C++ tables of sources, views, filters and categories.
     static QStringList namesInCode()
     {
         QStringList names;
@@ -61,6 +62,8 @@ class TestGlyphs : public QObject
         }
         for (int s = 0; s < Sources::count; ++s)
             names << Sources::icon(Source(s));
+        for (int t = 0; t < AppTabs::count; ++t)
+            names << AppTabs::icon(AppTab(t));
         for (int f = 0; f < SmartFilters::count; ++f) {
             // The "all" filter names a folder symbol, drawn through the symbol lookup.
             const QString icon = SmartFilters::icon(SmartFilter(f));

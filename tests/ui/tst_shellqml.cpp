@@ -44,13 +44,25 @@ class TestShellQml : public QObject
 
     Answer *answer(const QVariant &value) { return qobject_cast<Answer *>(value.value<QObject *>()); }
 
-    // The texts shown under an item, visible or not.
-    static void collectTexts(QQuickItem *item, QStringList &texts)
+    // The texts under an item, visible or not (or only the visible ones).
+    static void collectTexts(QQuickItem *item, QStringList &texts, bool visibleOnly = false)
     {
+        if (visibleOnly && !item->isVisible())
+            return;
         if (item->inherits("QQuickText"))
             texts.append(item->property("text").toString());
         for (QQuickItem *child : item->childItems())
-            collectTexts(child, texts);
+            collectTexts(child, texts, visibleOnly);
+    }
+
+    // The date text of every row.
+    static QStringList dates(const QAbstractItemModel &videos)
+    {
+        const int role = videos.roleNames().key("dateText");
+        QStringList dates;
+        for (int row = 0; row < videos.rowCount(); ++row)
+            dates.append(videos.index(row, 0).data(role).toString());
+        return dates;
     }
 
     QStringList textsIn(const char *name) const
@@ -192,8 +204,11 @@ private Q_SLOTS:
         window()->resize(1280, 800);
         QPointer<QQuickItem> shell = find("shell");
         QVERIFY(shell);
-        QCOMPARE(m_prefs->language(), std::optional<QString>(QStringLiteral("ru")));
-        QVERIFY(textsIn("sidebar").contains(QStringLiteral("Библиотека")));
+        // The tests run under the C locale, which the program shows in English.
+        m_prefs->setLanguage(QStringLiteral("ru"));
+        QTRY_VERIFY(textsIn("sidebar").contains(QStringLiteral("Библиотека")));
+        QVERIFY(textsIn("libraryView").contains(QStringLiteral("Библиотека")));
+        QCOMPARE(find("shell"), shell.data());
 
         m_prefs->setView(LibraryView::list);
         QTest::qWait(50);
@@ -213,8 +228,7 @@ private Q_SLOTS:
 
         auto *videos = qobject_cast<QAbstractItemModel *>(find("libraryView")->property("videos").value<QObject *>());
         QVERIFY(videos);
-        const int dateRole = videos->roleNames().key("dateText");
-        const QString russianDate = videos->index(0, 0).data(dateRole).toString();
+        const QStringList russianDates = dates(*videos);
 
         const std::function<void()> changes[] = {
             [this] { m_prefs->setSort(LibrarySort::title); },
@@ -238,11 +252,25 @@ private Q_SLOTS:
         QVERIFY(!textsIn("sidebar").contains(QStringLiteral("Библиотека")));
         QVERIFY(textsIn("sidebar").contains(QStringLiteral("Settings")));
         QVERIFY(textsIn("libraryView").contains(QStringLiteral("Library")));
-        const QString englishDate = videos->index(0, 0).data(dateRole).toString();
-        QVERIFY2(englishDate != russianDate, qPrintable(englishDate));
+        QVERIFY(!textsIn("libraryView").contains(QStringLiteral("Библиотека")));
+        // The rows on screen show the dates in English, none in Russian.
+        const QStringList englishDates = dates(*videos);
+        QStringList shown;
+        collectTexts(flickable, shown, true);
+        int english = 0;
+        for (qsizetype row = 0; row < englishDates.size(); ++row) {
+            if (englishDates[row] == russianDates[row])
+                continue;
+            for (const QString &text : std::as_const(shown)) {
+                english += text.contains(englishDates[row]) ? 1 : 0;
+                QVERIFY2(!text.contains(russianDates[row]), qPrintable(text));
+            }
+        }
+        QVERIFY(english > 0);
 
         m_prefs->setLanguage(QStringLiteral("ru"));
         QTRY_VERIFY(textsIn("sidebar").contains(QStringLiteral("Библиотека")));
+        QVERIFY(textsIn("libraryView").contains(QStringLiteral("Библиотека")));
         QCOMPARE(find("shell"), shell.data());
 
         QTest::keyClick(window(), Qt::Key_Return);

@@ -73,6 +73,9 @@ void Notice::show(QQuickItem *context, const QString &text, const QString &icon)
     }
     banner->setParentItem(overlay);
     banner->setParent(overlay);
+    // What a component makes for C++ belongs to C++, and QML may not destroy() it; the banner
+    // destroys itself once it has left.
+    QQmlEngine::setObjectOwnership(banner, QQmlEngine::JavaScriptOwnership);
     s.banner = banner;
     m_shown = banner;
     connect(banner, &QObject::destroyed, this, [this] {
