@@ -104,7 +104,7 @@ private Q_SLOTS:
     void anySequenceOfChangesKeepsTheModelsTrue()
     {
         QFETCH(int, seed);
-        std::mt19937 random(uint(seed));
+        std::mt19937 random{uint(seed)};
         VideoListModel videos;
         videos.setLibrary(m_library.get());
         videos.setNav(m_nav.get());
@@ -131,7 +131,7 @@ private Q_SLOTS:
             case 1:
                 what = QStringLiteral("add");
                 m_library->add(link(QStringLiteral("https://example.org/clip/%1").arg(++serial)),
-                               {.category = categories[random() % categories.size()]});
+                               AddOptions{.category = categories[qsizetype(random() % categories.size())]});
                 break;
             case 2: {
                 what = QStringLiteral("import");
@@ -213,7 +213,7 @@ private Q_SLOTS:
     void anEditTellsItsRowAndRoles()
     {
         for (int i = 0; i < 50; ++i)
-            m_library->add(link(QStringLiteral("https://example.org/clip/%1").arg(i)), {.select = false});
+            m_library->add(link(QStringLiteral("https://example.org/clip/%1").arg(i)), AddOptions{.select = false});
         VideoListModel videos;
         videos.setLibrary(m_library.get());
         videos.setNav(m_nav.get());
@@ -239,7 +239,7 @@ private Q_SLOTS:
     void paneAndSelectionTellTheirRows()
     {
         for (int i = 0; i < 20; ++i)
-            m_library->add(link(QStringLiteral("https://example.org/clip/%1").arg(i)), {.select = false});
+            m_library->add(link(QStringLiteral("https://example.org/clip/%1").arg(i)), AddOptions{.select = false});
         VideoListModel videos;
         videos.setLibrary(m_library.get());
         videos.setNav(m_nav.get());
@@ -273,7 +273,7 @@ private Q_SLOTS:
     // insertions; the rows still come out in library order.
     void aLargeScatteredImportIsOneReset()
     {
-        std::mt19937 random(7);
+        std::mt19937 random{7};
         int serial = 0;
         Backup::import(backup(random, 200, serial), *m_library);
         VideoListModel videos;

@@ -91,7 +91,7 @@ private Q_SLOTS:
     void placingFromACardAgreesWithPlacingEverything()
     {
         QFETCH(int, seed);
-        std::mt19937 random(uint(seed));
+        std::mt19937 random{uint(seed)};
         std::uniform_real_distribution<double> shape(0.5, 2.2);
         std::vector<double> aspects(size_t(300 + seed * 50));
         for (double &a : aspects)
@@ -161,25 +161,23 @@ private Q_SLOTS:
         QTRY_COMPARE(view->itemAt(2), second.data());
         QCOMPARE(second->property("index").toInt(), 2);
         QCOMPARE(second->property("videoId").toString(), QStringLiteral("v1"));
-        QCOMPARE(second->position(), view->cellRect(2).topLeft());
+        QTRY_COMPARE(second->position(), view->cellRect(2).topLeft());
         QCOMPARE(view->itemAt(0)->property("videoId").toString(), QStringLiteral("new"));
 
         model.removeRows(0, 2); // "new" and v0
         QTRY_COMPARE(view->itemAt(0), second.data());
         QCOMPARE(second->property("index").toInt(), 0);
-        QCOMPARE(second->position(), QPointF(0, 0));
+        QTRY_COMPARE(second->position(), QPointF(0, 0));
         // A change far below the band places again, and makes nothing.
         model.item(400)->setData(3.0, Qt::UserRole + 2);
         model.removeRows(300, 50);
-        QCoreApplication::processEvents();
-        QTest::qWait(1);
-        QVERIFY2(view->createdCount() <= made + 2, qPrintable(QString::number(view->createdCount() - made)));
         MasonryLayout whole;
         std::vector<double> aspects;
         for (int i = 0; i < model.rowCount(); ++i)
             aspects.push_back(model.item(i)->data(Qt::UserRole + 2).toDouble());
         whole.place(aspects, 1000, view->spacing(), view->captionHeight());
-        QCOMPARE(view->contentHeight(), whole.contentHeight());
+        QTRY_COMPARE(view->contentHeight(), whole.contentHeight());
+        QVERIFY2(view->createdCount() <= made + 2, qPrintable(QString::number(view->createdCount() - made)));
         for (int i = 0; i < model.rowCount(); ++i)
             if (QQuickItem *item = view->itemAt(i)) {
                 QCOMPARE(item->property("videoId"), model.item(i)->data(Qt::UserRole + 1));

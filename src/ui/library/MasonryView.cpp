@@ -171,8 +171,16 @@ void MasonryView::shiftLive(int first, int delta)
 {
     QHash<int, QQuickItem *> moved;
     moved.reserve(m_live.size());
-    for (auto it = m_live.begin(); it != m_live.end(); ++it)
-        moved.insert(it.key() >= first ? it.key() + delta : it.key(), it.value());
+    for (auto it = m_live.begin(); it != m_live.end(); ++it) {
+        if (it.key() < first) {
+            moved.insert(it.key(), it.value());
+            continue;
+        }
+        // The card shows the same row under its new number at once; fill() moves it later.
+        moved.insert(it.key() + delta, it.value());
+        if (it.value()->property("index").isValid())
+            it.value()->setProperty("index", it.key() + delta);
+    }
     m_live = std::move(moved);
 }
 
@@ -297,9 +305,7 @@ void MasonryView::fill()
         const QRectF r = m_layout.rect(row);
         item->setPosition(r.topLeft());
         item->setSize(r.size());
-        // Rows that came or went before this card moved it to another row.
-        if (item->property("index").isValid() && item->property("index").toInt() != row)
-            item->setProperty("index", row);
+
     }
     Q_EMIT statsChanged();
 }
