@@ -1,8 +1,9 @@
 #include "app/AppServices.h"
+#include "core/L10n.h"
 #include "overlays/Answer.h"
 #include "overlays/Notice.h"
-#include "widgets/DiskImage.h"
 #include "support/TestPaths.h"
+#include "widgets/DiskImage.h"
 
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -165,6 +166,18 @@ private Q_SLOTS:
         notice.show(shell, QStringLiteral("Удалено"), QStringLiteral("trash"));
         QTRY_VERIFY(!first);
         QVERIFY(Notice::current());
+        QTRY_VERIFY_WITH_TIMEOUT(!Notice::current(), 4000);
+    }
+
+    // The library could not be written: the window says so (the library says it once per run of
+    // failures).
+    void failedSaveIsANotice()
+    {
+        Q_EMIT m_library->saveFailed(QStringLiteral("cannot create /nowhere: No space left on device"));
+        QVERIFY(Notice::current());
+        QCOMPARE(
+            Notice::current()->property("text").toString(), ::tr(QStringLiteral("Не удалось сохранить библиотеку")));
+        QCOMPARE(Notice::current()->property("icon").toString(), QStringLiteral("exclamationmark_triangle"));
         QTRY_VERIFY_WITH_TIMEOUT(!Notice::current(), 4000);
     }
 };
