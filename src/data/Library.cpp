@@ -66,6 +66,11 @@ Library::Library(QString filePath, QObject *parent) : QObject(parent), m_filePat
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(std::chrono::milliseconds(400));
     connect(&m_saveTimer, &QTimer::timeout, this, &Library::writeSnapshot);
+    // The debounce alone would put the write off for as long as changes keep coming (an import,
+    // the sorter working through a large library); the ceiling writes at least this often.
+    m_ceilingTimer.setSingleShot(true);
+    m_ceilingTimer.setInterval(std::chrono::seconds(2));
+    connect(&m_ceilingTimer, &QTimer::timeout, this, &Library::writeSnapshot);
     // Writes happen one at a time, in order.
     m_writer.setMaxThreadCount(1);
 }
@@ -642,6 +647,8 @@ void Library::tell(Pending pending)
 void Library::save()
 {
     m_saveTimer.start();
+    if (!m_ceilingTimer.isActive())
+        m_ceilingTimer.start();
 }
 
 std::shared_ptr<Library::Snapshot> Library::takeSnapshot()
@@ -676,16 +683,30 @@ QString Library::writeNow(const QString &path, QByteArrayView bytes, bool setAsi
     }
 }
 
+void Library::saveFinishedWith(const QString &error)
+{
+    if (error.isEmpty()) {
+        m_saveFailing = false;
+    } else {
+        qCWarning(lcLibrary).noquote() << "Kavrel: library could not be saved:" << error;
+        // Told once per run of failures: each later change tries again, and says nothing new.
+        if (!std::exchange(m_saveFailing, true))
+            Q_EMIT saveFailed(error);
+    }
+    Q_EMIT saveFinished(error.isEmpty());
+}
+
 void Library::writeSnapshot()
 {
+    m_saveTimer.stop();
+    m_ceilingTimer.stop();
     // The picture is taken here, on this thread, in one step; encoding and writing happen on the
     // writer thread so a large library never stalls the window.
     auto snap = takeSnapshot();
     try {
         snap->path = filePath();
     } catch (const std::exception &error) {
-        qCWarning(lcLibrary).noquote() << "Kavrel: library could not be saved:" << QString::fromStdString(error.what());
-        Q_EMIT saveFinished(false);
+        saveFinishedWith(QString::fromStdString(error.what()));
         return;
     }
     m_nextWrite = std::move(snap);
@@ -714,13 +735,9 @@ QCoro::Task<> Library::drainWrites()
         if (!self)
             co_return;
         const QString error = watcher.result();
-        if (error.isEmpty()) {
-            if (snap->setAside)
-                m_setAsidePending = false;
-        } else {
-            qCWarning(lcLibrary).noquote() << "Kavrel: library could not be saved:" << error;
-        }
-        Q_EMIT saveFinished(error.isEmpty());
+        if (error.isEmpty() && snap->setAside)
+            m_setAsidePending = false;
+        saveFinishedWith(error);
     }
     if (self)
         m_writing = false;
@@ -730,6 +747,7 @@ void Library::flush()
 {
     const bool pending = m_saveTimer.isActive() || m_nextWrite || m_writing;
     m_saveTimer.stop();
+    m_ceilingTimer.stop();
     m_writer.waitForDone();
     m_nextWrite.reset();
     if (!pending)

@@ -159,7 +159,10 @@ public:
     std::optional<QString> highlightId;
     QSet<QString> poppedIds;
 
+    // The quiet time after the last change before the file is written, and the longest a change
+    // waits for its write while changes keep coming.
     void setSaveDelay(std::chrono::milliseconds delay) { m_saveTimer.setInterval(delay); }
+    void setSaveCeiling(std::chrono::milliseconds ceiling) { m_ceilingTimer.setInterval(ceiling); }
 
     // The consistent picture a save writes, taken on this thread when the save timer fires.
     struct Snapshot;
@@ -224,6 +227,7 @@ private:
     void closeBatch();
     void tell(Pending pending);
     [[nodiscard]] QStringList idsInOrder(const QSet<const Video *> &videos) const;
+    void saveFinishedWith(const QString &error);
 
     [[nodiscard]] Video *firstInOrder(const VideoIndex::Candidates &candidates) const;
     void rebuildIndex();
@@ -251,6 +255,9 @@ private:
     Pending m_pending;
 
     QTimer m_saveTimer;
+    QTimer m_ceilingTimer;
+    // The last save failed; the user has been told and is not told again until one succeeds.
+    bool m_saveFailing = false;
     QThreadPool m_writer;
     bool m_writing = false;
     std::shared_ptr<Snapshot> m_nextWrite;

@@ -88,6 +88,11 @@ void syncFolder(const QString &folder)
 
 void writeLibrary(const QString &path, QByteArrayView bytes)
 {
+    // The folder may have gone while the program ran (cleaned away, a library path on a folder
+    // the user removed): the library is still in memory, so it is written again in full.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        fail(QStringLiteral("cannot create"), folder, QStringLiteral("permission denied or bad path"));
     const QString tmp = path + QStringLiteral(".tmp");
     QFile file(tmp);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -20,8 +20,8 @@ public:
 // The whole file, or nothing when it does not exist. Throws StorageError when it cannot be read.
 [[nodiscard]] std::optional<QByteArray> readLibrary(const QString &path);
 
-// Writes path + ".tmp", flushes it to the disk, then renames it over the file, so a crash leaves
-// either the old or the new file. Throws StorageError.
+// Makes the file's folder when it is missing, writes path + ".tmp", flushes it to the disk, then
+// renames it over the file, so a crash leaves either the old or the new file. Throws StorageError.
 void writeLibrary(const QString &path, QByteArrayView bytes);
 
 // Moves a file this program could not read out of the way (timestamped suffix, same folder), so the

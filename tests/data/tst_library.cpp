@@ -193,10 +193,86 @@ private Q_SLOTS:
         load(library);
         library.setSaveDelay(0ms);
         QSignalSpy saved(&library, &Library::saveFinished);
+        QSignalSpy failed(&library, &Library::saveFailed);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Kavrel: library could not be saved: .+")));
         library.changed();
         QVERIFY(saved.wait(5000));
         QCOMPARE(saved.first().first().toBool(), false);
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(!failed.first().first().toString().isEmpty());
+    }
+
+    // The user hears of a run of failed saves once; each change tries again, and once a save
+    // succeeds a later failure is told again.
+    void failuresToldOncePerRun()
+    {
+        // A file where the library's folder belongs: every write fails until it is moved away.
+        const QString blocker = m_dir.filePath(QStringLiteral("blocked"));
+        const QString file = blocker + QStringLiteral("/kavrel-library.json");
+        writeFile(blocker, "x");
+        Library library(file);
+        load(library);
+        library.setSaveDelay(0ms);
+        QSignalSpy saved(&library, &Library::saveFinished);
+        QSignalSpy failed(&library, &Library::saveFailed);
+        const QRegularExpression logged(QStringLiteral("^Kavrel: library could not be saved: "));
+        for (int i = 0; i < 2; ++i) {
+            QTest::ignoreMessage(QtWarningMsg, logged);
+            library.changed();
+            QVERIFY(saved.wait(5000));
+        }
+        QCOMPARE(failed.count(), 1);
+
+        QFile::remove(blocker);
+        library.changed();
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(saved.last().first().toBool(), true);
+        QCOMPARE(readFile(file), library.encode());
+
+        QDir(blocker).removeRecursively();
+        writeFile(blocker, "x");
+        QTest::ignoreMessage(QtWarningMsg, logged);
+        library.changed();
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(failed.count(), 2);
+    }
+
+    // The folder of an explicit library path went away while the program ran: the next write
+    // makes it again.
+    void vanishedFolderIsMadeAgain()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("sub/deeper/kavrel-library.json"));
+        Library library(file);
+        load(library);
+        library.setSaveDelay(0ms);
+        QSignalSpy saved(&library, &Library::saveFinished);
+        library.prepend(std::make_unique<Video>(QStringLiteral("https://a.com/x"), std::nullopt));
+        QVERIFY(saved.wait(5000));
+        QVERIFY(QFile::exists(file));
+        QVERIFY(QDir(m_dir.filePath(QStringLiteral("sub"))).removeRecursively());
+        library.changed();
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(saved.last().first().toBool(), true);
+        QCOMPARE(readFile(file), library.encode());
+    }
+
+    // While changes keep coming the debounce never runs out; the ceiling still writes.
+    void streamOfChangesIsWrittenBeforeItStops()
+    {
+        Library library(path());
+        load(library);
+        library.setSaveDelay(std::chrono::hours(1));
+        library.setSaveCeiling(100ms);
+        QSignalSpy saved(&library, &Library::saveFinished);
+        const QString id
+            = library.prepend(std::make_unique<Video>(QStringLiteral("https://a.com/x"), std::nullopt))->id;
+        // A change every quarter of the ceiling, until two writes came (or ten seconds passed).
+        for (int i = 0; i < 400 && saved.count() < 2; ++i) {
+            library.setNote(id, QString::number(i));
+            QTest::qWait(25);
+        }
+        QVERIFY(saved.count() >= 2);
+        QVERIFY(saved.first().first().toBool());
     }
 
     void flushWritesPendingChanges()

@@ -91,6 +91,7 @@ private Q_SLOTS:
     {
         m_library = std::make_unique<Library>(m_dir.filePath(QStringLiteral("kavrel-library.json")));
         m_library->setSaveDelay(std::chrono::hours(1));
+        m_library->setSaveCeiling(std::chrono::hours(1));
         Library::Batch batch(*m_library);
         m_library->createFolder(QStringLiteral("One"), QStringLiteral("folder"), QStringLiteral("F1"));
         m_library->createFolder(QStringLiteral("Two"), QStringLiteral("folder"), QStringLiteral("F2"));

@@ -1,4 +1,5 @@
 #include "app/AppServices.h"
+#include "core/L10n.h"
 #include "overlays/Answer.h"
 #include "overlays/Notice.h"
 #include "support/TestPaths.h"
@@ -277,6 +278,18 @@ private Q_SLOTS:
         QTRY_VERIFY(prompt->done());
         QCOMPARE(prompt->value(), QVariant(QStringLiteral("x")));
         m_prefs->setView(LibraryView::grid);
+    }
+
+    // The library could not be written: the window says so (the library says it once per run of
+    // failures).
+    void failedSaveIsANotice()
+    {
+        Q_EMIT m_library->saveFailed(QStringLiteral("cannot create /nowhere: No space left on device"));
+        QVERIFY(Notice::current());
+        QCOMPARE(
+            Notice::current()->property("text").toString(), ::tr(QStringLiteral("Не удалось сохранить библиотеку")));
+        QCOMPARE(Notice::current()->property("icon").toString(), QStringLiteral("exclamationmark_triangle"));
+        QTRY_VERIFY_WITH_TIMEOUT(!Notice::current(), 4000);
     }
 };
 

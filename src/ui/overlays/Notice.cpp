@@ -73,8 +73,8 @@ void Notice::show(QQuickItem *context, const QString &text, const QString &icon)
     }
     banner->setParentItem(overlay);
     banner->setParent(overlay);
-    // What a component makes for C++ belongs to C++, and QML may not destroy() it; the banner
-    // destroys itself once it has left.
+    // The banner destroys itself once it has left. Made inside a call from QML it would count as
+    // the engine's own object, which QML may not destroy; its parent keeps it from the collector.
     QQmlEngine::setObjectOwnership(banner, QQmlEngine::JavaScriptOwnership);
     s.banner = banner;
     m_shown = banner;

@@ -12,6 +12,7 @@ Item {
     readonly property int tab: root.services.nav.tab
     readonly property string paneId: root.services.nav.paneId
     readonly property real paneWidth: root.wide && root.paneId !== "" ? OverlayGeometry.paneWidth(root.width) : 0
+    readonly property string saveFailedIcon: "exclamationmark_triangle"
 
     // The sheet of the first waiting offer, once none is open.
     function showOffer() {
@@ -27,6 +28,15 @@ Item {
         id: controller
 
         services: root.services
+    }
+
+    // The user hears once that the library could not be written; the next change tries again.
+    Connections {
+        target: root.services.library
+
+        function onSaveFailed() {
+            Notice.show(root, L10n.tr("Не удалось сохранить библиотеку"), root.saveFailedIcon)
+        }
     }
 
     // Backup files handed to the program are imported here and told as a notice. Links wait for the

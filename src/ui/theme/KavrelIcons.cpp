@@ -128,6 +128,7 @@ constexpr GlyphRow kGlyphs[] = {
     {"doc_text", ios, nullptr},
     {"ellipsis", ios, nullptr},
     {"exclamationmark_circle", ios, nullptr},
+    {"exclamationmark_triangle", ios, nullptr},
     {"eye", ios, nullptr},
     {"eye_slash", ios, nullptr},
     {"f_cursive", ios, nullptr},
