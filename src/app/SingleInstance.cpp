@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "data/JsonFields.h"
+#include "data/JsonParse.h"
 #include "data/JsonWriter.h"
 
 #include <QCryptographicHash>
@@ -37,8 +38,8 @@ QByteArray encodeItems(const QList<Incoming> &items)
 std::optional<QList<Incoming>> decodeItems(const QByteArray &bytes)
 {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseValidateEncodingFlag>(bytes.constData(), size_t(bytes.size()));
-    if (doc.HasParseError() || !doc.IsObject())
+    if (JsonParse::parse<rapidjson::kParseValidateEncodingFlag>(doc, bytes.constData(), size_t(bytes.size())).IsError()
+        || !doc.IsObject())
         return std::nullopt;
     const auto items = doc.FindMember("items");
     if (items == doc.MemberEnd() || !items->value.IsArray())

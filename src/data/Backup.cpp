@@ -5,6 +5,7 @@
 #include "core/L10n.h"
 #include "core/LinkParser.h"
 #include "data/JsonFields.h"
+#include "data/JsonParse.h"
 #include "data/JsonWriter.h"
 #include "data/Library.h"
 
@@ -155,8 +156,9 @@ ImportResult Backup::import(const QString &text, Library &library)
 {
     const QByteArray bytes = text.toUtf8();
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseFullPrecisionFlag>(bytes.constData(), size_t(bytes.size()));
-    if (doc.HasParseError() || !doc.IsObject())
+    const auto parsed
+        = JsonParse::parse<rapidjson::kParseFullPrecisionFlag>(doc, bytes.constData(), size_t(bytes.size()));
+    if (parsed.IsError() || !doc.IsObject())
         return importLinks(text, library);
 
     const JsonFields top(doc, "document", 1);

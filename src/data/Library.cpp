@@ -4,6 +4,7 @@
 #include "core/LinkParser.h"
 #include "core/Log.h"
 #include "data/JsonFields.h"
+#include "data/JsonParse.h"
 #include "data/Storage.h"
 
 #include <QFileInfo>
@@ -12,7 +13,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <qcorosignal.h>
-#include <rapidjson/error/en.h>
 
 struct Library::Snapshot
 {
@@ -105,12 +105,11 @@ void Library::decode(QByteArray bytes)
 {
     rapidjson::Document doc;
     // Parsed in place: the texts are read straight out of the file's bytes.
-    doc.ParseInsitu<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(bytes.data());
-    if (doc.HasParseError())
-        throw FormatError(QStringLiteral("%1 at byte %2")
-                              .arg(QString::fromUtf8(rapidjson::GetParseError_En(doc.GetParseError())))
-                              .arg(doc.GetErrorOffset())
-                              .toStdString());
+    const auto parsed
+        = JsonParse::parseInsitu<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(
+            doc, bytes.data());
+    if (parsed.IsError())
+        throw FormatError(JsonParse::errorText(parsed).toStdString());
     if (!doc.IsObject())
         throw FormatError("the document is not an object");
 

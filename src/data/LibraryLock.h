@@ -15,8 +15,12 @@ public:
     // True when this process now holds the library.
     bool tryLock();
     [[nodiscard]] bool isLocked() const { return m_lock->isLocked(); }
+    // Why the last tryLock failed: LockFailedError when another process holds the library.
+    [[nodiscard]] QLockFile::LockError error() const { return m_lock->error(); }
+    [[nodiscard]] const QString &lockFile() const { return m_path; }
     [[nodiscard]] static QString lockPath(const QString &libraryPath) { return libraryPath + QStringLiteral(".lock"); }
 
 private:
+    QString m_path;
     std::unique_ptr<QLockFile> m_lock;
 };

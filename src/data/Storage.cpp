@@ -52,9 +52,18 @@ std::optional<QByteArray> readLibrary(const QString &path)
         return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot open"), path, file.errorString());
+    // Asked before reading, and checked again after it for a file that grew meanwhile.
+    const auto tooLarge = [&] {
+        fail(QStringLiteral("cannot read"), path,
+            QStringLiteral("larger than %1 MiB, more than this program writes").arg(kMaxLibraryBytes >> 20));
+    };
+    if (file.size() > kMaxLibraryBytes)
+        tooLarge();
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail(QStringLiteral("cannot read"), path, file.errorString());
+    if (bytes.size() > kMaxLibraryBytes)
+        tooLarge();
     return bytes;
 }
 

@@ -186,6 +186,10 @@ private Q_SLOTS:
         QTest::addRow("no links") << "просто текст" << notBackup;
         QTest::addRow("other app") << J("{'app':'Other','videos':[]}") << notBackup;
         QTest::addRow("no videos") << J("{'app':'Kavrel'}") << notBackup;
+        QTest::addRow("a million levels") << QString(1'000'000, u'[') << notBackup;
+        QTest::addRow("a backup past 64 levels, no link")
+            << J("{'app':'Kavrel','videos':[{'title':") + QString(62, u'[') + QString(62, u']') + QStringLiteral("}]}")
+            << notBackup;
         QTest::addRow("too new") << J("{'app':'Kavrel','version':2,'videos':[{'url':'https://vimeo.com/9'}]}")
                                  << "Копия сделана в более новой версии Kavrel — обновите приложение";
     }

@@ -1,7 +1,9 @@
 #include "data/Library.h"
+#include "data/Storage.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +30,12 @@ QByteArray readFile(const QString &path)
 }
 
 void load(Library &library) { QCoro::waitFor(library.load()); }
+
+// A library whose one video holds a value nested `levels` deep below the document's three levels.
+QByteArray deepRecord(int levels)
+{
+    return J("{'videos':[{'url':'https://a.com/1','x':") + QByteArray(levels, '[') + QByteArray(levels, ']') + "}]}";
+}
 
 QStringList titles(const Library &library)
 {
@@ -72,6 +80,8 @@ private Q_SLOTS:
         QTest::addRow("not json") << QByteArray("{\"videos\":");
         QTest::addRow("bad utf-8") << QByteArray("{\"videos\":[{\"url\":\"https://a.com/\xff\"}]}");
         QTest::addRow("videos not a list") << J("{'videos':{}}");
+        QTest::addRow("a million levels") << QByteArray(1'000'000, '[');
+        QTest::addRow("a record past 64 levels") << deepRecord(62);
     }
 
     void unreadableDocuments()
@@ -85,6 +95,14 @@ private Q_SLOTS:
         QVERIFY(library.isLoaded());
         QCOMPARE(notified.count(), 1);
         QVERIFY(library.videos().empty());
+    }
+
+    void recordNearTheDepthBoundReads()
+    {
+        writeFile(path(), deepRecord(61));
+        Library library(path());
+        load(library);
+        QCOMPARE(library.videos().size(), size_t(1));
     }
 
     void recordsWithoutUrlDroppedAndSorted()
@@ -184,6 +202,40 @@ private Q_SLOTS:
         const QStringList kept = QDir(m_dir.path()).entryList({QStringLiteral("kavrel-library.json.unreadable-*")});
         QCOMPARE(kept.size(), 1);
         QCOMPARE(readFile(m_dir.filePath(kept.first())), QByteArray("{broken"));
+        QCOMPARE(readFile(path()), library.encode());
+    }
+
+    // Too deep to parse, or larger than any library (a sparse file: nothing is written to the disk):
+    // unreadable like a broken file, and kept aside whole.
+    void deepOrHugeFileIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("size");
+        QTest::addRow("a million levels") << QByteArray(1'000'000, '[') << qint64(1'000'000);
+        QTest::addRow("over 1 GiB") << QByteArray() << kMaxLibraryBytes + 1;
+    }
+
+    void deepOrHugeFileIsSetAside()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
+        {
+            QFile file(path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            QVERIFY(file.resize(size));
+        }
+        Library library(path());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Kavrel: library could not be read: ")));
+        load(library);
+        QVERIFY(library.videos().empty());
+        library.setSaveDelay(0ms);
+        QSignalSpy saved(&library, &Library::saveFinished);
+        library.changed(library.prepend(std::make_unique<Video>(QStringLiteral("https://a.com/x"), std::nullopt)));
+        QVERIFY(saved.wait(5000));
+        const QStringList kept = QDir(m_dir.path()).entryList({QStringLiteral("kavrel-library.json.unreadable-*")});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(QFileInfo(m_dir.filePath(kept.first())).size(), size);
         QCOMPARE(readFile(path()), library.encode());
     }
 

@@ -1,3 +1,4 @@
+#include "core/ReadTextFile.h"
 #include "data/LibraryLock.h"
 #include "support/TestPaths.h"
 
@@ -44,6 +45,7 @@ private Q_SLOTS:
         QTest::addRow("empty file") << QByteArray() << 0 << "videos\t0\nfolders\t0\n";
         QTest::addRow("not an object") << QByteArray("[]") << 1 << "";
         QTest::addRow("wrong type") << QByteArray("{\"videos\":[{\"url\":\"https://a.com/1\",\"title\":5}]}") << 1 << "";
+        QTest::addRow("a million levels") << QByteArray(1'000'000, '[') << 1 << "";
     }
 
     void check()
@@ -108,6 +110,93 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(lib));
         }
         QCOMPARE(ctl({"import", "--library", lib, text}).code, 0);
+    }
+
+    // What is no backup is refused with a reason, and the library is left as it was.
+    void importRefusesWhatIsNoBackup_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("size"); // grown sparse to that size: nothing is written to the disk
+        QTest::addColumn<QString>("message");
+        QTest::addRow("a million levels")
+            << QByteArray(1'000'000, '[') << qint64(1'000'000) << QStringLiteral("Это не резервная копия Kavrel");
+        QTest::addRow("larger than any backup")
+            << QByteArray("{\"videos\":[]}") << kMaxTextFileBytes + 1 << QStringLiteral("larger than 128 MiB");
+    }
+
+    void importRefusesWhatIsNoBackup()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        const QString file = path(QStringLiteral("refused-%1.kavrel").arg(QTest::currentDataTag()));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            QVERIFY(f.resize(size));
+        }
+        const QString lib = path(QStringLiteral("refused.json"));
+        QCOMPARE(ctl({"add", "--library", lib, "https://vimeo.com/3"}).code, 0);
+        QFile library(lib);
+        QVERIFY(library.open(QIODevice::ReadOnly));
+        const QByteArray before = library.readAll();
+        library.close();
+        const Run run = ctl({"import", "--library", lib, file});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(library.open(QIODevice::ReadOnly));
+        QCOMPARE(library.readAll(), before);
+        QFile::remove(file);
+    }
+
+    // A library in a folder that is not there yet: the folder is made, as the program makes its
+    // own; where it cannot be, the tool says why.
+    void libraryInAMissingFolder_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("library"); // below the test's folder
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        for (const QString command : {QStringLiteral("import"), QStringLiteral("add")}) {
+            QTest::addRow("%s, missing folders", qPrintable(command))
+                << command << command + QStringLiteral("-new/deeper/lib.json") << 0 << QString();
+            QTest::addRow("%s, a file where the folder goes", qPrintable(command))
+                << command << QStringLiteral("plain-file/lib.json") << 1
+                << QStringLiteral("cannot create the folder ") + path(QStringLiteral("plain-file"));
+            QTest::addRow("%s, a file above the folder", qPrintable(command))
+                << command << QStringLiteral("plain-file/below/lib.json") << 1
+                << QStringLiteral("cannot create the folder ") + path(QStringLiteral("plain-file/below"));
+        }
+    }
+
+    void libraryInAMissingFolder()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, library);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QFile plain(path(QStringLiteral("plain-file")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString links = path(QStringLiteral("one-link.txt"));
+        QFile f(links);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("https://vimeo.com/4");
+        f.close();
+
+        const QString lib = path(library);
+        const Run run
+            = ctl({command, "--library", lib, command == u"add" ? QStringLiteral("https://vimeo.com/4") : links});
+        QCOMPARE(run.code, code);
+        if (code == 0) {
+            QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+            QVERIFY(QFile::exists(lib));
+            QCOMPARE(ctl({"list", "--library", lib}).out.count(u'\n'), 1);
+        } else {
+            QVERIFY2(run.err.contains(message), qPrintable(run.err));
+            QVERIFY2(!run.err.contains(QStringLiteral("running")), qPrintable(run.err));
+        }
     }
 
     void unreadableLibraryIsNeverOverwritten()

@@ -1,6 +1,7 @@
 #include "files/FileIO.h"
 #include "files/Imports.h"
 #include "core/L10n.h"
+#include "core/ReadTextFile.h"
 #include "data/Library.h"
 
 #include <QFile>
@@ -102,6 +103,39 @@ private Q_SLOTS:
         dialogs.answer.reset();
         QCoro::waitFor(imports.importFromFileTask());
         QCOMPARE(notices.count(), 2);
+    }
+
+    // A file larger than any backup (grown sparse: nothing is written to the disk) is turned away
+    // unread, and a document nested past any backup's depth is no backup either.
+    void importFromFileRefusesWhatIsNoBackup_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("size");
+        QTest::addRow("larger than any backup") << QByteArray("https://vimeo.com/1") << kMaxTextFileBytes + 1;
+        QTest::addRow("a million levels") << QByteArray(1'000'000, '[') << qint64(1'000'000);
+    }
+
+    void importFromFileRefusesWhatIsNoBackup()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, size);
+        Library library(m_dir.filePath(QStringLiteral("refusing.json")));
+        library.setSaveDelay(std::chrono::hours(1));
+        ScriptedDialogs dialogs;
+        Imports imports;
+        imports.setLibrary(&library);
+        imports.setDialogs(&dialogs);
+        QSignalSpy notices(&imports, &Imports::notice);
+        dialogs.answer = write(QStringLiteral("refused.kavrel"), bytes);
+        QVERIFY(QFile::resize(*dialogs.answer, size));
+        if (size > bytes.size())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Kavrel: file is too large")));
+        QCoro::waitFor(imports.importFromFileTask());
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices[0][0].toString(), QStringLiteral("Это не резервная копия Kavrel"));
+        QCOMPARE(notices[0][1].toString(), QStringLiteral("exclamationmark_circle"));
+        QVERIFY(library.videos().empty());
+        QFile::remove(*dialogs.answer);
     }
 };
 

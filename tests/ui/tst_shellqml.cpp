@@ -1,5 +1,8 @@
 #include "app/AppServices.h"
 #include "core/L10n.h"
+    }
+
+#include "data/IncomingShares.h"
 #include "overlays/Answer.h"
 #include "overlays/Notice.h"
 #include "support/TestPaths.h"
@@ -28,6 +31,7 @@ class TestShellQml : public QObject
     std::unique_ptr<Library> m_library;
     std::unique_ptr<Nav> m_nav;
     std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<IncomingShares> m_incoming;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 
     QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
@@ -106,6 +110,8 @@ private Q_SLOTS:
                 picture.save(DiskImage::instance()->folder() + u'/' + DiskImage::name(*video->thumbnailUrl), "PNG");
         m_nav = std::make_unique<Nav>();
         m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
+        m_incoming = std::make_unique<IncomingShares>();
+        m_services->setIncoming(m_incoming.get());
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
         m_engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
@@ -290,6 +296,39 @@ private Q_SLOTS:
             Notice::current()->property("text").toString(), ::tr(QStringLiteral("Не удалось сохранить библиотеку")));
         QCOMPARE(Notice::current()->property("icon").toString(), QStringLiteral("exclamationmark_triangle"));
         QTRY_VERIFY_WITH_TIMEOUT(!Notice::current(), 4000);
+    }
+
+    // A backup handed to the window is imported and told as a notice. The notice leaves after its
+    // time and is gone, with nothing said on the console; one that comes while the last one is
+    // leaving takes its place at once.
+    void importNoticeLeavesAndIsGone()
+    {
+        Notice &notice = *m_engine->singletonInstance<Notice *>(qmlTypeId("Kavrel", 1, 0, "Notice"));
+        const size_t before = m_library->videos().size();
+        m_incoming->deliver({QStringLiteral("{\"app\":\"Kavrel\",\"version\":1,\"videos\":[{\"url\":"
+                                            "\"https://vimeo.com/987654321\",\"title\":\"Imported\"}]}"),
+            true});
+        QTRY_VERIFY(Notice::current());
+        QCOMPARE(m_library->videos().size(), before + 1);
+        QPointer<QQuickItem> banner = Notice::current();
+        QCOMPARE(notice.shown(), banner.data());
+        QTRY_VERIFY_WITH_TIMEOUT(!banner, Notice::durationMs + 3000);
+        QVERIFY(!Notice::current());
+        QVERIFY(!notice.shown());
+
+        QQuickItem *shell = find("shell");
+        notice.show(shell, QStringLiteral("Ссылка скопирована"), QStringLiteral("link"));
+        QPointer<QQuickItem> leaving = Notice::current();
+        // In its place, then on its way out.
+        QTRY_COMPARE(leaving->y(), leaving->property("restY").toReal());
+        QTRY_VERIFY_WITH_TIMEOUT(leaving->y() < 0, Notice::durationMs + 1000);
+        QVERIFY(leaving);
+        notice.show(shell, QStringLiteral("Удалено"), QStringLiteral("trash"));
+        QVERIFY(!leaving);
+        QPointer<QQuickItem> next = Notice::current();
+        QVERIFY(next);
+        QTRY_VERIFY_WITH_TIMEOUT(!next, Notice::durationMs + 3000);
+        QVERIFY(!notice.shown());
     }
 };
 

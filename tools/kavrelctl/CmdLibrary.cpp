@@ -8,6 +8,7 @@
 #include "data/Backup.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -75,9 +76,15 @@ int runImport(const QStringList &args, CtlContext &ctx)
         ctx.err << "kavrelctl import: give exactly one FILE\n";
         return ctlUsage;
     }
-    const auto text = readTextFile(parser.positionalArguments().first());
-    if (!text)
-        return failed(ctx, QStringLiteral("import"), QStringLiteral("cannot read ") + parser.positionalArguments().first());
+    const QString file = parser.positionalArguments().first();
+    const auto text = readTextFile(file);
+    if (!text) {
+        const bool large = QFileInfo(file).size() > kMaxTextFileBytes;
+        return failed(ctx, QStringLiteral("import"),
+            QStringLiteral("cannot read ") + file
+                + (large ? QStringLiteral(": larger than %1 MiB, more than any backup").arg(kMaxTextFileBytes >> 20)
+                         : QString()));
+    }
     try {
         const CtlLibrary opened = openLibrary(libraryPathFrom(parser), true);
         ImportResult result;
@@ -152,7 +159,8 @@ int runAdd(const QStringList &args, CtlContext &ctx)
     }
     try {
         const QString path = libraryPathFrom(parser);
-        if (!LibraryLock(path).tryLock()) {
+        ensureLibraryFolder(path);
+        if (LibraryLock probe(path); !lockLibrary(probe)) {
             QList<Incoming> items;
             for (const QString &text : texts)
                 if (const auto link = LinkParser::firstUrl(text))

@@ -6,6 +6,7 @@
 #include "CtlParser.h"
 #include "core/Fmt.h"
 #include "core/LinkParser.h"
+#include "data/JsonParse.h"
 #include "data/Prefs.h"
 #include "services/nearby/Nearby.h"
 #include "services/nearby/NearbyClient.h"
@@ -126,8 +127,7 @@ QCoro::Task<NearbyDevice> deviceAt(QString host, quint16 port)
         co_return device;
     const QByteArray body = reply->read(64 * 1024);
     rapidjson::Document hello;
-    hello.Parse(body.constData(), size_t(body.size()));
-    if (!hello.IsObject())
+    if (JsonParse::parse(hello, body.constData(), size_t(body.size())).IsError() || !hello.IsObject())
         co_return device;
     if (const auto id = hello.FindMember("id"); id != hello.MemberEnd() && id->value.IsString())
         device.id = QString::fromUtf8(id->value.GetString());

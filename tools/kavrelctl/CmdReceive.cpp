@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QTimer>
 #include <deque>
 
@@ -228,11 +227,16 @@ int runReceive(const QStringList &args, CtlContext &ctx)
     if (const auto stop = parseCommand(parser, u"receive"_qs, args, ctx))
         return *stop;
     const QString libraryPath = libraryPathFrom(parser);
-    QDir().mkpath(QFileInfo(libraryPath).absolutePath());
     // Links could not be saved while the program holds the library; say so before anyone sends.
-    if (!LibraryLock(libraryPath).tryLock()) {
-        ctx.err << "kavrelctl receive: Kavrel is running and holds this library; it receives by itself, or close "
-                   "it first\n";
+    try {
+        ensureLibraryFolder(libraryPath);
+        if (LibraryLock probe(libraryPath); !lockLibrary(probe)) {
+            ctx.err << "kavrelctl receive: Kavrel is running and holds this library; it receives by itself, or "
+                       "close it first\n";
+            return ctlFailed;
+        }
+    } catch (const std::exception &error) {
+        ctx.err << "kavrelctl receive: " << QString::fromStdString(error.what()) << "\n";
         return ctlFailed;
     }
 

@@ -23,8 +23,15 @@ struct CtlLibrary
     std::unique_ptr<LibraryLock> lock;
 };
 
-// Throws std::exception with a message for stderr. With `forWriting` the library's lock is taken
-// first, and refused while a running Kavrel holds it.
+// Creates the library file's folder, with its parents, when it is missing, as the program does for
+// its own. Throws std::exception saying why it cannot.
+void ensureLibraryFolder(const QString &path);
+// Takes the library's lock: false while another process (a running Kavrel) holds it. Throws
+// std::exception when the lock file cannot be made at all.
+bool lockLibrary(LibraryLock &lock);
+
+// Throws std::exception with a message for stderr. With `forWriting` the folder is created and the
+// library's lock taken first, and refused while a running Kavrel holds it.
 CtlLibrary openLibrary(const QString &path, bool forWriting);
 // Writes the library back at once, safely.
 void writeBack(const CtlLibrary &opened);

@@ -1,6 +1,7 @@
 #include "services/metadata/MetadataParsers.h"
 
 #include "data/JsonFields.h"
+#include "data/JsonParse.h"
 
 #include <QRegularExpression>
 #include <initializer_list>
@@ -65,8 +66,9 @@ std::optional<QString> jsonString(const QString &escaped)
 {
     const QByteArray literal = '"' + escaped.toUtf8() + '"';
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseValidateEncodingFlag>(literal.constData(), size_t(literal.size()));
-    if (doc.HasParseError() || !doc.IsString())
+    if (JsonParse::parse<rapidjson::kParseValidateEncodingFlag>(doc, literal.constData(), size_t(literal.size()))
+            .IsError()
+        || !doc.IsString())
         return std::nullopt;
     return jsonText(doc);
 }

@@ -3,12 +3,12 @@
 #include "core/Hosts.h"
 #include "core/LinkParser.h"
 #include "core/Log.h"
-#include "services/web/Http.h"
+#include "data/JsonParse.h"
 #include "services/metadata/MetadataParsers.h"
+#include "services/web/Http.h"
 
 #include <QNetworkAccessManager>
 #include <QUrlQuery>
-#include <rapidjson/error/en.h>
 
 namespace {
 
@@ -202,10 +202,10 @@ QCoro::Task<std::optional<rapidjson::Document>> MetadataService::json(Context ct
     if (response.status != 200)
         co_return std::nullopt;
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(
-        response.body.constData(), size_t(response.body.size()));
-    if (doc.HasParseError())
-        throw Http::Error(std::string("invalid JSON: ") + rapidjson::GetParseError_En(doc.GetParseError()));
+    const auto parsed = JsonParse::parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(
+        doc, response.body.constData(), size_t(response.body.size()));
+    if (parsed.IsError())
+        throw Http::Error("invalid JSON: " + JsonParse::errorText(parsed).toStdString());
     if (!doc.IsObject())
         co_return std::nullopt;
     co_return std::move(doc);

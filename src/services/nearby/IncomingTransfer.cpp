@@ -1,5 +1,7 @@
 #include "services/nearby/IncomingTransfer.h"
 
+#include "data/JsonParse.h"
+
 #include <rapidjson/document.h>
 
 QList<TransferRecord> IncomingTransfer::records() const
@@ -7,8 +9,7 @@ QList<TransferRecord> IncomingTransfer::records() const
     QList<TransferRecord> records;
     rapidjson::Document document;
     const QByteArray utf8 = body.toUtf8();
-    document.Parse(utf8.constData(), size_t(utf8.size()));
-    if (document.HasParseError() || !document.IsObject())
+    if (JsonParse::parse(document, utf8.constData(), size_t(utf8.size())).IsError() || !document.IsObject())
         return records;
     const auto videos = document.FindMember("videos");
     if (videos == document.MemberEnd() || !videos->value.IsArray())

@@ -1,6 +1,7 @@
 #include "services/nearby/NearbyClient.h"
 
 #include "core/Log.h"
+#include "data/JsonParse.h"
 #include "services/nearby/NearbyHttpLink.h"
 #include "services/nearby/NearbyWire.h"
 
@@ -61,8 +62,8 @@ QCoro::Task<SendResult> NearbyClient::deliver(NearbyDevice device, QByteArray do
                     + QByteArray::number(document.size()) + "\r\n\r\n" + document,
                 limits.stall);
             const NearbyHttpLink::Reply reply = co_await candidate->reply(limits.answerWait);
-            answer.Parse(reply.body.constData(), size_t(reply.body.size()));
-            if (answer.HasParseError() || !answer.IsObject())
+            if (JsonParse::parse(answer, reply.body.constData(), size_t(reply.body.size())).IsError()
+                || !answer.IsObject())
                 failure = QStringLiteral("the answer to the offer is not a JSON object");
         } catch (const NearbyHttpLink::Failure &e) {
             failure = QString::fromStdString(e.what());

@@ -1,5 +1,7 @@
 #include "services/nearby/NearbyWire.h"
 
+#include "data/JsonParse.h"
+
 #include <QUrl>
 #include <rapidjson/document.h>
 
@@ -34,8 +36,7 @@ QByteArray NearbyWire::identityHeaders(const QString &myId, const QString &myNam
 bool NearbyWire::isTransferDocument(const QByteArray &body)
 {
     rapidjson::Document document;
-    document.Parse(body.constData(), size_t(body.size()));
-    if (document.HasParseError() || !document.IsObject())
+    if (JsonParse::parse(document, body.constData(), size_t(body.size())).IsError() || !document.IsObject())
         return false;
     const auto videos = document.FindMember("videos");
     return videos != document.MemberEnd() && videos->value.IsArray();

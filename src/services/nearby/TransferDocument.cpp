@@ -2,13 +2,12 @@
 
 #include "core/DateTime.h"
 #include "data/Backup.h"
+#include "data/JsonParse.h"
 #include "data/JsonWriter.h"
 #include "data/Library.h"
 #include "services/nearby/NearbyClient.h"
 
 #include <QFileInfo>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
 
 namespace {
 
@@ -98,9 +97,7 @@ QByteArray TransferDocument::make(
     rapidjson::StringBuffer buffer;
     JsonWriter writer(buffer);
     Relay relay{writer, files};
-    rapidjson::Reader reader;
-    rapidjson::MemoryStream stream(backup.constData(), size_t(backup.size()));
-    reader.Parse<rapidjson::kParseFullPrecisionFlag>(stream, relay);
+    JsonParse::parseEvents<rapidjson::kParseFullPrecisionFlag>(relay, backup.constData(), size_t(backup.size()));
     return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
 }
 

@@ -1,6 +1,7 @@
 #include "services/updates/Updates.h"
 
 #include "data/JsonFields.h"
+#include "data/JsonParse.h"
 #include "services/web/Http.h"
 
 #include <QDesktopServices>
@@ -65,9 +66,10 @@ QCoro::Task<std::optional<AppUpdate>> Updates::check() const
 std::optional<AppUpdate> Updates::fromManifest(const QByteArray &body, int currentBuild)
 {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(
-        body.constData(), size_t(body.size()));
-    if (doc.HasParseError() || !doc.IsObject())
+    if (JsonParse::parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(
+            doc, body.constData(), size_t(body.size()))
+            .IsError()
+        || !doc.IsObject())
         return std::nullopt;
     try {
         double build = 0;

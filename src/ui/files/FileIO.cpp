@@ -1,6 +1,9 @@
 #include "FileIO.h"
 
+#include "core/L10n.h"
 #include "core/Log.h"
+#include "core/ReadTextFile.h"
+#include "data/BackupException.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -21,7 +24,17 @@ QCoro::Task<std::optional<QString>> FileIO::open()
         qCWarning(lcUi).noquote() << "Kavrel: file could not be read:" << *path << file.errorString();
         co_return std::nullopt;
     }
-    co_return decodeLenient(file.readAll());
+    // Checked before reading, and again for a file that grew while it was read.
+    const auto tooLarge = [&] {
+        qCWarning(lcUi).noquote() << "Kavrel: file is too large for a backup:" << *path;
+        return BackupException(tr(QStringLiteral("Это не резервная копия Kavrel")));
+    };
+    if (file.size() > kMaxTextFileBytes)
+        throw tooLarge();
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() > kMaxTextFileBytes)
+        throw tooLarge();
+    co_return decodeLenient(bytes);
 }
 
 QCoro::Task<bool> FileIO::saveTextFile(QString name, QString text)

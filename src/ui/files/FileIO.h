@@ -15,6 +15,7 @@ public:
     explicit FileIO(FileDialogs &dialogs) : m_dialogs(dialogs) {}
 
     // The chosen file's text (malformed UTF-8 replaced); nothing when cancelled or unreadable.
+    // Throws BackupException for a file larger than any backup (kMaxTextFileBytes), unread.
     QCoro::Task<std::optional<QString>> open();
     // True when the user chose a place and the file was written there (replacing what was there).
     QCoro::Task<bool> saveTextFile(QString name, QString text);

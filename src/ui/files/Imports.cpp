@@ -42,7 +42,14 @@ QCoro::Task<> Imports::importFromFileTask()
 {
     QPointer<Imports> self(this);
     FileIO files(*m_dialogs);
-    const auto text = co_await files.open();
+    std::optional<QString> text;
+    try {
+        text = co_await files.open();
+    } catch (const BackupException &error) {
+        if (self)
+            Q_EMIT self->notice(error.message(), QStringLiteral("exclamationmark_circle"));
+        co_return;
+    }
     // The screen that asked may be gone by the time the dialog closes.
     if (!self || !text)
         co_return;

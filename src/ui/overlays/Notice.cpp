@@ -43,10 +43,19 @@ QQuickItem *Notice::current() { return slot().banner; }
 
 void Notice::expire()
 {
-    QQuickItem *leaving = slot().banner;
-    slot().banner = nullptr;
-    if (leaving)
+    // It stays the current notice while it leaves, so a new one still takes it away at once.
+    if (QQuickItem *leaving = slot().banner)
         QMetaObject::invokeMethod(leaving, "leave");
+}
+
+void Notice::remove(QQuickItem *banner)
+{
+    Slot &s = slot();
+    if (!banner || banner != s.banner)
+        return;
+    s.banner = nullptr;
+    // Later: the call comes from the banner's own animation.
+    banner->deleteLater();
 }
 
 void Notice::show(QQuickItem *context, const QString &text, const QString &icon)
@@ -73,9 +82,6 @@ void Notice::show(QQuickItem *context, const QString &text, const QString &icon)
     }
     banner->setParentItem(overlay);
     banner->setParent(overlay);
-    // The banner destroys itself once it has left. Made inside a call from QML it would count as
-    // the engine's own object, which QML may not destroy; its parent keeps it from the collector.
-    QQmlEngine::setObjectOwnership(banner, QQmlEngine::JavaScriptOwnership);
     s.banner = banner;
     m_shown = banner;
     connect(banner, &QObject::destroyed, this, [this] {

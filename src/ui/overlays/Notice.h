@@ -24,7 +24,10 @@ public:
     // Does nothing when `context` is in no window with an overlay layer.
     Q_INVOKABLE void show(QQuickItem *context, const QString &text, const QString &icon = QStringLiteral("check_mark"));
 
-    // The banner shown now, if any (for tests).
+    // Called by a banner once its exit has played: it goes, unless a newer notice took it away already.
+    Q_INVOKABLE void remove(QQuickItem *banner);
+
+    // The banner shown now or leaving, if any (for tests).
     [[nodiscard]] static QQuickItem *current();
 
     static constexpr int durationMs = 2600;

@@ -80,8 +80,9 @@ Item {
             easing.type: Easing.InBack
             easing.overshoot: 1.2
         }
+        // Notice made this banner and takes it away; an item may not destroy itself.
         ScriptAction {
-            script: root.destroy()
+            script: Notice.remove(root)
         }
     }
 

@@ -586,6 +586,42 @@ private Q_SLOTS:
             QCOMPARE(other, answers[0]);
     }
 
+    // However deep a body nests, it is answered without descending into it: past the depth that
+    // any document reaches it is refused and never reaches the user.
+    void nestedBodies_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("answer"); // how the answer starts
+        // The document, its list and the record are three levels; the value nests below them.
+        const auto record = [](int levels) {
+            return "{\"videos\":[{\"url\":\"https://vimeo.com/1\",\"x\":" + QByteArray(levels, '[')
+                + QByteArray(levels, ']') + "}]}";
+        };
+        const QByteArray refused = "HTTP/1.1 400 Bad Request\r\n";
+        for (const char *path : {"/kavrel/v2/offer", "/kavrel/v1/send"}) {
+            QTest::addRow("%s, two million levels", path) << QByteArray(path) << QByteArray(2'000'000, '[') << refused;
+            QTest::addRow("%s, a record past 64 levels", path) << QByteArray(path) << record(62) << refused;
+        }
+        QTest::addRow("/kavrel/v1/send, a record at 64 levels")
+            << QByteArray("/kavrel/v1/send") << record(61) << QByteArray("HTTP/1.1 202 Accepted\r\n");
+    }
+
+    void nestedBodies()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, answer);
+        auto *channel = new NearbyMemoryChannel;
+        m_server->serve(channel);
+        channel->feed(
+            "POST " + path + " HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QTRY_VERIFY(!channel->written().isEmpty());
+        QVERIFY2(channel->written().startsWith(answer), channel->written().left(200).constData());
+        QCOMPARE(m_rx.transfers.size(), answer.contains("202") ? 1 : 0);
+        channel->hangUp();
+    }
+
     void receiveFolderIsCreated()
     {
         QStandardPaths::setTestModeEnabled(true);

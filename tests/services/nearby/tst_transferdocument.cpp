@@ -96,6 +96,26 @@ private Q_SLOTS:
         QCOMPARE(result.added, 0);
         QCOMPARE(result.skipped, 1);
     }
+
+    // An offer nested deeper than any document is no transfer: it has no records, so the sheet
+    // shows nothing of it and nothing is received.
+    void nestedTooDeepHasNoRecords_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addRow("two million levels") << QString(2'000'000, u'[');
+        QTest::addRow("a file record past 64 levels")
+            << u"{\"videos\":[{\"url\":\"\",\"file\":{\"id\":\"f\",\"name\":\"a.bin\",\"size\":1,\"x\":"_qs
+                + QString(61, u'[') + QString(61, u']') + u"}}]}"_qs;
+    }
+
+    void nestedTooDeepHasNoRecords()
+    {
+        QFETCH(QString, body);
+        const IncomingTransfer offer{u"Phone"_qs, u"ios"_qs, body, {}};
+        QVERIFY(offer.records().isEmpty());
+        QCOMPARE(offer.videoCount(), 0);
+        QVERIFY(offer.files().isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTransferDocument)
