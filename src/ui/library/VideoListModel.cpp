@@ -48,7 +48,10 @@ void VideoListModel::rebuild()
     QStringList ids;
     if (m_library) {
         rows.reserve(m_library->videos().size());
+        const DateTime now = nowUtc();
         for (const auto &v : m_library->videos()) {
+            if (!passesFilter(*v, now))
+                continue;
             rows.push_back(v.get());
             ids.append(v->id);
         }
@@ -67,8 +70,26 @@ void VideoListModel::rebuild()
     Q_EMIT countChanged();
 }
 
+bool VideoListModel::passesFilter(const Video &video, DateTime now) const
+{
+    if (!m_nav)
+        return true;
+    if (!SmartFilters::matches(m_nav->smart(), video, now))
+        return false;
+    if (m_nav->category() && video.categoryKey() != *m_nav->category())
+        return false;
+    return !m_nav->folderId() || video.folderIds.contains(*m_nav->folderId());
+}
+
 void VideoListModel::navChanged()
 {
+    // A new filter lists other videos; anything else changes only what the cards mark.
+    const Filter filter = m_nav ? Filter{m_nav->smart(), m_nav->category(), m_nav->folderId()} : Filter{};
+    if (filter != m_filter) {
+        m_filter = filter;
+        rebuild();
+        return;
+    }
     if (!m_rows.empty())
         Q_EMIT dataChanged(index(0), index(count() - 1), {SelectedRole, SelectingRole, CurrentRole});
 }

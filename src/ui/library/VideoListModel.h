@@ -1,9 +1,13 @@
 #pragma once
 
+#include "app/SmartFilter.h"
+#include "core/DateTime.h"
+
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqml.h>
+#include <optional>
 #include <vector>
 
 class Library;
@@ -11,7 +15,8 @@ class Nav;
 class Video;
 
 // The videos a collection shows, one row per video, with what its card or row draws. Follows the
-// library (content) and the navigation state (selection, the open pane) as they change.
+// library (content) and the navigation state (the filter of smart collection, category and
+// folder; selection; the open pane) as they change.
 class VideoListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -84,13 +89,23 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    struct Filter
+    {
+        SmartFilter smart = SmartFilter::all;
+        std::optional<QString> category;
+        std::optional<QString> folderId;
+        bool operator==(const Filter &) const = default;
+    };
+
     void rebuild();
     void navChanged();
+    [[nodiscard]] bool passesFilter(const Video &video, DateTime now) const;
 
     QPointer<Library> m_library;
     QPointer<Nav> m_nav;
     std::vector<Video *> m_rows;
     QStringList m_ids;
+    Filter m_filter;
     QMetaObject::Connection m_libraryConnection;
     QMetaObject::Connection m_navConnection;
 };

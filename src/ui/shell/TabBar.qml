@@ -29,6 +29,7 @@ Item {
         Row {
             anchors.fill: parent
             anchors.margins: 5
+            Accessible.role: Accessible.PageTabList
 
             Repeater {
                 model: [
@@ -44,6 +45,11 @@ Item {
                     width: (capsule.width - 10) / 2
                     height: capsule.height - 10
                     pressedScale: 0.95
+                    accessibleRole: Accessible.PageTab
+                    accessibleName: L10n.tr(tabButton.modelData.label)
+                    checkable: true
+                    checked: root.tab === tabButton.modelData.tab
+                    focusRadius: tabButton.height / 2
                     onTapped: root.controller.tapTab(tabButton.modelData.tab)
 
                     Rectangle {
@@ -87,6 +93,8 @@ Item {
         iconSize: 22
         tooltip: L10n.tr("Поиск")
         selected: root.tab === 2
+        checkable: true
+        checked: root.tab === 2
         blur: true
         backdrop: root.backdrop
         onTapped: root.controller.go(2)
