@@ -12,7 +12,9 @@ run_pkgs=(qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-con
   qml6-module-qt5compat-graphicaleffects qml6-module-qtwebengine qml6-module-qtwebchannel
   qml6-module-qtquick-shapes qml6-module-qtqml-models qml6-module-qt-labs-platform
   fonts-inter fonts-material-design-icons-iconfont)
-test_pkgs=(xvfb xauth qml6-module-qttest dbus avahi-daemon avahi-utils iproute2 curl python3 clang)
+# The end-to-end journeys (tests/e2e) drive the window through its accessibility tree under Xvfb.
+test_pkgs=(xvfb xauth qml6-module-qttest dbus avahi-daemon avahi-utils iproute2 curl python3 clang
+  at-spi2-core python3-pyatspi xdotool xclip imagemagick)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}")
 # Node's own distribution bundles npm and conflicts with Debian's npm package.

@@ -1,7 +1,5 @@
 #include "app/AppServices.h"
 #include "core/L10n.h"
-    }
-
 #include "data/IncomingShares.h"
 #include "overlays/Answer.h"
 #include "overlays/Notice.h"

@@ -32,6 +32,18 @@ Pressable {
 
     pressedScale: 0.97
     haptic: false
+    // One item of the collection's list: named by its title, the rest of the caption and the marks
+    // on the picture told as its description. The collection moves the focus between cards.
+    accessibleRole: Accessible.ListItem
+    accessibleName: root.title
+    accessibleDescription: [root.author, root.dateText, root.durationText,
+                            root.favorite ? L10n.tr("Избранное") : "",
+                            root.watched ? "" : L10n.tr("Не просмотрено")].filter(s => s !== "").join(", ")
+    checkable: root.selecting
+    checked: root.selected
+    activeFocusOnTab: false
+    revealOnFocus: false
+    focusRadius: Theme.radiusCard
     onTapped: if (root.collection) root.collection.open(root.index)
     Component.onCompleted: arrival.check()
     onVideoIdChanged: arrival.check()

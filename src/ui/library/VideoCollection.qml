@@ -6,6 +6,10 @@ import Kavrel
 // A list of videos as a masonry grid of cards or a list of rows. Only the cards near the visible
 // band exist; the rest are placed but not built. Children given to it form a header that scrolls
 // with the cards; `bottomSpace` keeps the floating bars from covering the last row.
+//
+// For the keyboard the collection is one Tab stop: the card of `keyRow` takes the focus, and the
+// arrow keys (with Home and End) move it between cards, scrolling it into view. A card that is not
+// built yet is focused once the view has built it.
 Item {
     id: root
 
@@ -16,8 +20,127 @@ Item {
     default property alias header: headerSlot.data
     readonly property Flickable flickable: root.view === "list" ? list : grid
     readonly property MasonryView masonry: masonry
+    // The row the keyboard is on; its card is the collection's Tab stop.
+    property int keyRow: 0
+    readonly property int keyStop: Math.max(0, Math.min(root.keyRow, root.model.count - 1))
+    property bool cardFocused: false
+    // A row to focus as soon as the grid has built its card.
+    property int pendingRow: -1
+
+    function itemAt(row: int): Item {
+        return root.view === "list" ? list.itemAtIndex(row) : masonry.itemAt(row)
+    }
+
+    // Scrolls `view` so the band from `top` down by `height` is on screen, clear of the floating bars.
+    function scrollTo(view: Flickable, top: real, height: real) {
+        const lowest = view.originY - view.topMargin
+        const highest = Math.max(lowest, view.originY + view.contentHeight + view.bottomMargin - view.height)
+        const above = top - Theme.gap
+        const below = top + height + root.bottomSpace - view.height
+        if (above < view.contentY)
+            view.contentY = Math.max(lowest, above)
+        else if (below > view.contentY)
+            view.contentY = Math.max(lowest, Math.min(highest, above, below))
+    }
+
+    function reveal(row: int) {
+        if (root.view === "list") {
+            list.positionViewAtIndex(row, ListView.Contain)
+            const item = list.itemAtIndex(row)
+            if (item)
+                root.scrollTo(list, item.y, item.height)
+        } else {
+            const r = masonry.cellRect(row)
+            root.scrollTo(grid, r.y, r.height)
+        }
+    }
+
+    function focusRow(row: int) {
+        if (root.model.count <= 0)
+            return
+        row = Math.max(0, Math.min(root.model.count - 1, row))
+        root.keyRow = row
+        root.reveal(row)
+        const item = root.itemAt(row)
+        if (item) {
+            root.pendingRow = -1
+            item.forceActiveFocus(Qt.TabFocusReason)
+        } else {
+            root.pendingRow = row
+        }
+    }
+
+    // Where an arrow key leads from the current row.
+    function step(key: int): int {
+        const row = root.keyStop
+        if (key === Qt.Key_Home)
+            return 0
+        if (key === Qt.Key_End)
+            return root.model.count - 1
+        const back = key === Qt.Key_Up || key === Qt.Key_Left
+        if (root.view === "list" || key === Qt.Key_Left || key === Qt.Key_Right)
+            return back ? row - 1 : row + 1
+        // Up and down stay in the column. Cards fill the shortest column first, so the neighbour
+        // above or below is a few rows away in the order.
+        const x = masonry.cellRect(row).x
+        const limit = 4 * Math.max(1, masonry.columns)
+        for (let i = back ? row - 1 : row + 1, n = 0; i >= 0 && i < root.model.count && n < limit; i += back ? -1 : 1, ++n) {
+            if (Math.abs(masonry.cellRect(i).x - x) < 1)
+                return i
+        }
+        return row
+    }
+
+    // The first row at the top of the view, which becomes the Tab stop after a scroll by pointer.
+    function firstShownRow(): int {
+        if (root.view === "list")
+            return Math.max(0, list.indexAt(0, Math.max(0, list.contentY) + 1))
+        // Cards are placed at the top of the shortest column, so their tops never go up in the order.
+        let low = 0
+        let high = root.model.count - 1
+        while (low < high) {
+            const mid = Math.floor((low + high) / 2)
+            if (masonry.cellRect(mid).y < grid.contentY)
+                low = mid + 1
+            else
+                high = mid
+        }
+        return Math.max(0, low)
+    }
+
+    function cardFocusChanged(card: Item, row: int) {
+        if (card.activeFocus) {
+            root.cardFocused = true
+            root.keyRow = row
+            if (FocusIndicator.keyboard)
+                root.reveal(row)
+        } else {
+            root.cardFocused = false
+            // The view took the card back (it scrolled away or the layout changed): the focus
+            // stays with the collection rather than falling out of the window.
+            if (!card.visible)
+                Qt.callLater(root.regainFocus)
+        }
+    }
+
+    function regainFocus() {
+        const focused = root.Window.activeFocusItem
+        let lost = focused === null
+        for (let p = root.parent; p && !lost; p = p.parent)
+            lost = p === focused
+        if (lost && root.visible)
+            root.focusRow(root.keyRow)
+    }
 
     clip: true
+    Keys.onPressed: function(event) {
+        const keys = [Qt.Key_Up, Qt.Key_Down, Qt.Key_Left, Qt.Key_Right, Qt.Key_Home, Qt.Key_End]
+        if (!root.cardFocused || !keys.includes(event.key)
+                || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)))
+            return
+        event.accepted = true
+        root.focusRow(root.step(event.key))
+    }
 
     Flickable {
         id: grid
@@ -31,6 +154,7 @@ Item {
         flickDeceleration: 3000
         maximumFlickVelocity: 5000
         pixelAligned: true
+        onMovementEnded: if (!root.cardFocused) root.keyRow = root.firstShownRow()
 
         MasonryView {
             id: masonry
@@ -44,9 +168,17 @@ Item {
             viewportY: grid.contentY
             viewportHeight: grid.height
             cacheBuffer: 400
+            onStatsChanged: {
+                if (root.pendingRow >= 0 && masonry.itemAt(root.pendingRow))
+                    root.focusRow(root.pendingRow)
+            }
 
             delegate: VideoCard {
+                id: card
+
                 collection: root.model
+                activeFocusOnTab: card.index === root.keyStop
+                onActiveFocusChanged: root.cardFocusChanged(card, card.index)
             }
         }
 
@@ -65,10 +197,17 @@ Item {
         cacheBuffer: 400
         boundsBehavior: Flickable.StopAtBounds
         spacing: 2
+        // The collection moves between rows itself (and scrolls clear of the floating bars).
+        keyNavigationEnabled: false
+        onMovementEnded: if (!root.cardFocused) root.keyRow = root.firstShownRow()
         delegate: VideoRow {
+            id: row
+
             x: root.sideMargin - 8
             width: list.width - 2 * root.sideMargin + 16
             collection: root.model
+            activeFocusOnTab: row.index === root.keyStop
+            onActiveFocusChanged: root.cardFocusChanged(row, row.index)
         }
 
         ScrollBar.vertical: KScrollBar {}

@@ -30,6 +30,18 @@ Pressable {
     height: Theme.rowHeight
     pressedScale: 0.98
     haptic: false
+    // Told as the grid's cards are.
+    accessibleRole: Accessible.ListItem
+    accessibleName: root.title
+    accessibleDescription: [root.author, root.dateText, root.sourceName, root.durationText,
+                            root.favorite ? L10n.tr("Избранное") : "",
+                            root.watched ? "" : L10n.tr("Не просмотрено")].filter(s => s !== "").join(", ")
+    checkable: root.selecting
+    checked: root.selected
+    activeFocusOnTab: false
+    revealOnFocus: false
+    focusRadius: Theme.radiusTile
+    focusInset: true
     onTapped: if (root.collection) root.collection.open(root.index)
 
     Rectangle {

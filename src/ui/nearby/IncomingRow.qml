@@ -47,6 +47,8 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: root.modelData.text || ""
         textStyle: TextStyle.BodyMedium
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.modelData.text || ""
         wrapMode: Text.Wrap
         maximumLineCount: 2
     }

@@ -46,6 +46,8 @@ Column {
         maximumLineCount: 3
         text: root.offer.title
         textStyle: TextStyle.TitleLarge
+        Accessible.role: Accessible.Heading
+        Accessible.name: root.offer.title
     }
 
     KText {
@@ -55,6 +57,8 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         text: root.offer.sizeText
         textStyle: TextStyle.BodySmall
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.offer.sizeText
     }
 
     Column {
@@ -80,6 +84,8 @@ Column {
         visible: root.offer.moreText !== ""
         text: root.offer.moreText
         textStyle: TextStyle.BodySmall
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.offer.moreText
     }
 
     Item {

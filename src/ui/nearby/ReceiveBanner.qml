@@ -118,6 +118,8 @@ Item {
                 text: root.text
                 textStyle: TextStyle.LabelLarge
                 elide: Text.ElideRight
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.text
                 maximumLineCount: 1
             }
 
@@ -129,6 +131,8 @@ Item {
                 visible: root.phase === ReceiveProgress.Receiving
                 text: root.receivedText
                 textStyle: TextStyle.BodySmall
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.receivedText
             }
 
             GlassPill {

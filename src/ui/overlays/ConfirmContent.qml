@@ -24,6 +24,8 @@ Column {
         wrapMode: Text.Wrap
         text: root.title
         textStyle: TextStyle.TitleLarge
+        Accessible.role: Accessible.Heading
+        Accessible.name: root.title
     }
 
     KText {
@@ -33,6 +35,8 @@ Column {
         wrapMode: Text.Wrap
         text: root.message
         textStyle: TextStyle.BodyMedium
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.message
         color: Theme.secondaryText
     }
 

@@ -6,6 +6,8 @@ import Kavrel
 // A floating glass menu, 260 wide, hung below or above its anchor (window coordinates). Entries
 // are MenuEntry objects or plain objects with the same fields; an entry without title and action
 // is a separator. A tap closes the menu first, then runs the entry's action.
+// From the keyboard: the focus is on the first entry when the menu opens, the arrow keys (and Tab)
+// move it, Enter or Space chooses, Escape closes; the focus then returns where it was.
 Popup {
     id: root
 
@@ -20,9 +22,31 @@ Popup {
     readonly property bool anyChecked: root.entries.some(e => !!e.checked)
     readonly property bool alignRight: root.anchorRect.x + root.anchorRect.width / 2 > root.windowWidth / 2
     property var chosen: null
+    // What had the keyboard focus before the menu opened; it gets it back.
+    property Item returnFocus: null
 
     function isSeparator(entry: var): bool {
         return !entry || ((!entry.title || entry.title === "") && !entry.action)
+    }
+
+    function choose(entry: var) {
+        root.chosen = entry
+        root.close()
+    }
+
+    // The next entry (not a separator) from `from` in direction `step`, wrapping around.
+    function focusEntry(from: int, step: int) {
+        const count = root.entries.length
+        for (let n = 0, i = from; n < count; ++n, i += step) {
+            i = (i + count) % count
+            if (!root.isSeparator(root.entries[i])) {
+                list.positionViewAtIndex(i, ListView.Contain)
+                const row = list.itemAtIndex(i)
+                if (row)
+                    row.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
     }
 
     modal: true
@@ -37,7 +61,10 @@ Popup {
     transformOrigin: root.place.above ? (root.alignRight ? Popup.BottomRight : Popup.BottomLeft)
                                       : (root.alignRight ? Popup.TopRight : Popup.TopLeft)
 
+    onOpened: root.focusEntry(0, 1)
     onClosed: {
+        if (root.returnFocus)
+            root.returnFocus.forceActiveFocus()
         const entry = root.chosen
         root.answer.resolve(entry ? entry.title : undefined)
         if (entry && entry.action)
@@ -71,10 +98,35 @@ Popup {
             id: row
 
             required property var modelData
+            required property int index
             readonly property bool separator: root.isSeparator(row.modelData)
 
             width: ListView.view.width
             height: row.separator ? Theme.menuSeparatorHeight : Theme.menuRowHeight
+            activeFocusOnTab: !row.separator
+            Accessible.role: Accessible.MenuItem
+            Accessible.name: row.separator ? "" : row.modelData.title
+            Accessible.ignored: row.separator
+            Accessible.focusable: !row.separator
+            Accessible.checkable: root.anyChecked
+            Accessible.checked: !row.separator && !!row.modelData.checked
+            Accessible.onPressAction: if (!row.separator) root.choose(row.modelData)
+            Keys.onPressed: function(event) {
+                if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                    root.choose(row.modelData)
+                } else if (event.key === Qt.Key_Down) {
+                    root.focusEntry(row.index + 1, 1)
+                } else if (event.key === Qt.Key_Up) {
+                    root.focusEntry(row.index - 1, -1)
+                } else if (event.key === Qt.Key_Home) {
+                    root.focusEntry(0, 1)
+                } else if (event.key === Qt.Key_End) {
+                    root.focusEntry(root.entries.length - 1, -1)
+                } else {
+                    return
+                }
+                event.accepted = true
+            }
 
             Rectangle {
                 visible: row.separator
@@ -90,6 +142,12 @@ Popup {
                 anchors.fill: parent
                 radius: 12
                 color: hover.hovered ? Theme.selection : "transparent"
+            }
+
+            FocusRing {
+                control: row
+                controlRadius: 12
+                inset: true
             }
 
             Icon {
@@ -130,10 +188,7 @@ Popup {
 
             TapHandler {
                 enabled: !row.separator
-                onTapped: {
-                    root.chosen = row.modelData
-                    root.close()
-                }
+                onTapped: root.choose(row.modelData)
             }
         }
     }
@@ -152,5 +207,8 @@ Popup {
         }
     }
 
-    Component.onCompleted: root.open()
+    Component.onCompleted: {
+        root.returnFocus = root.parent ? root.parent.Window.activeFocusItem : null
+        root.open()
+    }
 }

@@ -6,7 +6,8 @@ import Kavrel
 // The one container of every dialog and picker: a centred dialog in a window at least 700 wide,
 // a sheet rising from the bottom edge in a narrower one. The content is built from `builder`
 // with the sheet's `answer`; resolving the answer closes the sheet, and closing it any other way
-// answers undefined.
+// answers undefined. The keyboard focus moves into the sheet when it opens (to what the content
+// focuses itself, else its first control), Escape closes it, and the focus returns where it was.
 Popup {
     id: root
 
@@ -23,6 +24,23 @@ Popup {
     readonly property real windowHeight: root.parent ? root.parent.height : 0
     readonly property bool dialog: OverlayGeometry.isDialog(root.windowWidth)
     readonly property real maxHeight: OverlayGeometry.sheetMaxHeight(root.windowWidth, root.windowHeight, root.expand)
+    // What had the keyboard focus before the sheet opened; it gets it back.
+    property Item returnFocus: null
+
+    function focusContent() {
+        const focused = holder.Window.activeFocusItem
+        for (let p = focused; p; p = p.parent) {
+            if (p === holder)
+                return
+        }
+        const first = holder.nextItemInFocusChain(true)
+        for (let p = first; p; p = p.parent) {
+            if (p === holder) {
+                first.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
+    }
 
     modal: true
     dim: true
@@ -35,7 +53,10 @@ Popup {
     x: root.dialog ? Math.round((root.windowWidth - root.width) / 2) : 0
     y: root.dialog ? Math.round((root.windowHeight - root.height) / 2) : root.windowHeight - root.height * (1 - root.sunk)
 
+    onOpened: root.focusContent()
     onClosed: {
+        if (root.returnFocus)
+            root.returnFocus.forceActiveFocus()
         root.answer.resolve(undefined)
         root.destroy()
     }
@@ -128,6 +149,7 @@ Popup {
         const item = root.builder.createObject(holder, properties)
         if (item)
             item.width = Qt.binding(() => holder.width)
+        root.returnFocus = root.parent ? root.parent.Window.activeFocusItem : null
         root.open()
     }
 }

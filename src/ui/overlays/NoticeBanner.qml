@@ -23,6 +23,9 @@ Item {
     y: -root.height - 20
     z: 1000
     enabled: false
+    // Shown on its own, away from the focus: an alert is what screen readers announce as it appears.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: root.text
 
     Glass {
         id: capsule

@@ -28,6 +28,9 @@ Pressable {
     objectName: "addBar"
     height: Theme.addBarHeight
     pressedScale: 0.97
+    accessibleName: root.title
+    accessibleDescription: root.subtitle
+    focusRadius: root.height / 2
     onTapped: root.offersUpdate ? root.openUpdate() : root.add()
     onTitleChanged: swap.restart()
 

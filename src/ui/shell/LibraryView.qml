@@ -36,11 +36,15 @@ Item {
                 KText {
                     text: L10n.tr(AppTabs.label(AppTab.Library))
                     textStyle: root.wide ? TextStyle.DisplayMedium : TextStyle.DisplayLarge
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: L10n.tr("Библиотека")
                 }
 
                 KText {
                     text: Fmt.items(root.videos.count)
                     textStyle: TextStyle.BodySmall
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: Fmt.items(root.videos.count)
                 }
             }
         }

@@ -115,5 +115,6 @@ Rectangle {
         width: parent.width - 20
         label: L10n.tr("Настройки")
         icon: "gear"
+        checkable: false
     }
 }

@@ -11,6 +11,8 @@ Item {
     property string icon
     property int count: -1
     property bool selected: false
+    // A place that can be the current one says whether it is; "Настройки" never is.
+    property bool checkable: true
 
     signal activated()
 
@@ -25,6 +27,8 @@ Item {
         text: root.label
         textStyle: TextStyle.LabelMedium
         color: Theme.secondaryText
+        Accessible.role: Accessible.Heading
+        Accessible.name: root.label
     }
 
     Pressable {
@@ -34,6 +38,12 @@ Item {
         anchors.fill: parent
         pressedScale: 0.98
         haptic: false
+        accessibleName: root.label
+        accessibleDescription: root.count >= 0 ? String(root.count) : ""
+        checkable: root.checkable
+        checked: root.selected
+        // The list clips at its edges, where an outer ring would be cut.
+        focusInset: true
         onTapped: root.activated()
 
         Rectangle {

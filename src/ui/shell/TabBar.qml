@@ -29,6 +29,7 @@ Item {
         Row {
             anchors.fill: parent
             anchors.margins: 5
+            Accessible.role: Accessible.PageTabList
 
             Repeater {
                 model: [AppTab.Library, AppTab.Folders]
@@ -41,6 +42,11 @@ Item {
                     width: (capsule.width - 10) / 2
                     height: capsule.height - 10
                     pressedScale: 0.95
+                    accessibleRole: Accessible.PageTab
+                    accessibleName: L10n.tr(AppTabs.label(tabButton.modelData))
+                    checkable: true
+                    checked: root.tab === tabButton.modelData
+                    focusRadius: tabButton.height / 2
                     onTapped: root.controller.tapTab(tabButton.modelData)
 
                     Rectangle {
@@ -84,6 +90,8 @@ Item {
         iconSize: 22
         tooltip: L10n.tr(AppTabs.label(AppTab.Search))
         selected: root.tab === AppTab.Search
+        checkable: true
+        checked: root.tab === AppTab.Search
         blur: true
         backdrop: root.backdrop
         onTapped: root.controller.go(AppTab.Search)

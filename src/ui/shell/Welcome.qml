@@ -34,6 +34,8 @@ Item {
             Layout.topMargin: 18
             text: "Kavrel"
             textStyle: TextStyle.DisplayLarge
+            Accessible.role: Accessible.Heading
+            Accessible.name: "Kavrel"
         }
 
         KText {
@@ -44,6 +46,8 @@ Item {
             text: L10n.tr("Видео, музыка и файлы — по полкам")
             textStyle: TextStyle.BodyLarge
             color: Theme.secondaryText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: L10n.tr("Видео, музыка и файлы — по полкам")
         }
 
         Item { Layout.preferredHeight: 36 }
@@ -89,6 +93,8 @@ Item {
                         Layout.fillWidth: true
                         text: L10n.tr(feature.modelData.title)
                         textStyle: TextStyle.TitleMedium
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: L10n.tr(feature.modelData.title)
                     }
 
                     KText {
@@ -98,6 +104,8 @@ Item {
                         text: L10n.tr(feature.modelData.text)
                         textStyle: TextStyle.BodyMedium
                         color: Theme.secondaryText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: L10n.tr(feature.modelData.text)
                     }
                 }
             }

@@ -36,6 +36,8 @@ class Theme : public QObject
     Q_PROPERTY(QColor sidebar READ sidebar NOTIFY paletteChanged)
     Q_PROPERTY(QColor selection READ selection NOTIFY paletteChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY paletteChanged)
+    // The keyboard focus ring: drawn in ink, like every other ring of the monochrome look.
+    Q_PROPERTY(QColor focusRing READ ink NOTIFY paletteChanged)
 
     // Sizes, radii and spacings (logical pixels) and durations (ms).
     Q_PROPERTY(int gap READ gap CONSTANT)
@@ -70,6 +72,11 @@ class Theme : public QObject
     Q_PROPERTY(int themeDuration READ themeDuration CONSTANT)
     Q_PROPERTY(int tooltipDelay READ tooltipDelay CONSTANT)
     Q_PROPERTY(int noticeDuration READ noticeDuration CONSTANT)
+    Q_PROPERTY(int focusRingWidth READ focusRingWidth CONSTANT)
+    // How far outside its control the ring is drawn, so it never touches the control's own edge.
+    Q_PROPERTY(int focusRingGap READ focusRingGap CONSTANT)
+    // The corner of a rectangular control's ring; round controls follow their own shape.
+    Q_PROPERTY(int focusRingRadius READ focusRingRadius CONSTANT)
 
 public:
     // The engine's instance; it also installs the thumbnail image source on that engine, since
@@ -135,6 +142,9 @@ public:
     static int themeDuration() { return 200; }
     static int tooltipDelay() { return 600; }
     static int noticeDuration() { return 2600; }
+    static int focusRingWidth() { return 2; }
+    static int focusRingGap() { return 3; }
+    static int focusRingRadius() { return 10; }
 
     // Whether the desktop itself is dark, for the "system" mode.
     [[nodiscard]] static bool systemIsDark();

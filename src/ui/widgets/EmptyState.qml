@@ -47,6 +47,8 @@ Item {
             text: root.title
             textStyle: TextStyle.TitleLarge
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.Heading
+            Accessible.name: root.title
         }
 
         KText {
@@ -58,6 +60,8 @@ Item {
             color: Theme.secondaryText
             wrapMode: Text.Wrap
             maximumLineCount: 4
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.text
         }
 
         Item {

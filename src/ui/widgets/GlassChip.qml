@@ -19,6 +19,12 @@ Pressable {
     pressedScale: 0.94
     longPressable: true
     secondaryClickable: true
+    accessibleName: root.label !== "" ? root.label : root.tooltip
+    accessibleDescription: root.count >= 0 ? String(root.count) : ""
+    // A chip is a filter that is on or off.
+    checkable: true
+    checked: root.selected
+    focusRadius: root.chipHeight / 2
 
     Rectangle {
         anchors.fill: parent

@@ -16,6 +16,7 @@ Pressable {
     width: root.size
     height: root.size
     pressedScale: 0.94
+    focusRadius: root.size / 2
     onIconChanged: {
         previous.name = current.name
         current.name = root.icon

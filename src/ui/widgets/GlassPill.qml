@@ -22,6 +22,8 @@ Pressable {
     implicitWidth: row.implicitWidth + root.pillHeight * 0.8
     width: root.expand && root.parent ? root.parent.width : root.implicitWidth
     pressedScale: 0.94
+    accessibleName: root.label !== "" ? root.label : root.tooltip
+    focusRadius: root.pillHeight / 2
 
     Glass {
         anchors.fill: parent

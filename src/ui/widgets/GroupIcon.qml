@@ -14,6 +14,7 @@ Pressable {
     width: root.size
     height: root.size
     pressedScale: 0.94
+    focusRadius: root.size / 2
     onTapped: {
         const p = root.mapToItem(null, 0, 0)
         root.activated(Qt.rect(p.x, p.y, root.width, root.height))

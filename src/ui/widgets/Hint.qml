@@ -22,5 +22,7 @@ Rectangle {
         wrapMode: Text.Wrap
         text: root.text
         textStyle: TextStyle.BodySmall
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.text
     }
 }

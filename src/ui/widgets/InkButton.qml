@@ -15,6 +15,8 @@ Pressable {
     implicitWidth: row.implicitWidth + root.buttonHeight
     width: root.expand && root.parent ? root.parent.width : root.implicitWidth
     pressedScale: 0.96
+    accessibleName: root.label !== "" ? root.label : root.tooltip
+    focusRadius: root.buttonHeight / 2
     opacity: root.enabled ? 1 : 0.35
 
     Rectangle {

@@ -33,6 +33,16 @@ Switch {
         }
     }
 
+    Accessible.name: root.text
+
+    FocusRing {
+        control: root.indicator
+        controlRadius: root.indicator.height / 2
+        x: root.indicator.x - Theme.focusRingGap
+        y: root.indicator.y - Theme.focusRingGap
+        visible: root.visualFocus && FocusIndicator.keyboard
+    }
+
     contentItem: KText {
         text: root.text
         textStyle: TextStyle.BodyLarge

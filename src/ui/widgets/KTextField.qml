@@ -15,6 +15,8 @@ TextField {
     placeholderTextColor: Theme.tertiaryText
     selectionColor: Theme.alpha(Theme.ink, 0.18)
     selectedTextColor: Theme.ink
+    // A field says what it asks for, like its placeholder does on screen.
+    Accessible.name: root.placeholderText
     cursorDelegate: Rectangle {
         width: 2
         color: Theme.ink

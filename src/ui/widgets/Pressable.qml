@@ -6,6 +6,11 @@ import Kavrel
 // A tap area with pointer feedback: it shrinks while pressed, grows a touch under the pointer and
 // springs back. Only an area that answers taps or long presses reacts and shows the hand cursor.
 // (The desktop has no haptic engine, so `haptic` only records the intent.)
+//
+// It is also the one place where every control becomes usable without a pointer: it takes the
+// keyboard focus with Tab, answers Enter and Space like a tap and the menu key like a secondary
+// click, shows a focus ring while the keyboard drives, and tells assistive technology what it is
+// (`accessibleRole`), what it is called (its label, else its tooltip) and whether it is checked.
 Item {
     id: root
 
@@ -16,6 +21,18 @@ Item {
     property real pressedScale: 0.94
     property bool haptic: true
     property string tooltip
+    // What a screen reader says: the visible label, which the controls with one set; else the tooltip.
+    property string accessibleName: root.tooltip
+    property string accessibleDescription
+    property int accessibleRole: Accessible.Button
+    // A control that stands for an on/off state (a selected row, the current tab) says so.
+    property bool checkable: false
+    property bool checked: false
+    // The ring follows the control's corners; rows that fill a clipped list draw it inside.
+    property real focusRadius: Theme.focusRingRadius
+    property bool focusInset: false
+    // Scroll the nearest Flickable so a control reached with the keyboard is on screen.
+    property bool revealOnFocus: true
     readonly property bool interactive: root.enabled && (root.tappable || root.longPressable)
     readonly property bool pressed: area.pressed && root.interactive && !area.longPressed
     readonly property bool hovered: area.containsMouse && root.interactive
@@ -26,9 +43,54 @@ Item {
     // The pointer's position in window coordinates, for a menu opened at it.
     signal secondaryTapped(point position)
 
-    Accessible.role: Accessible.Button
-    Accessible.name: root.tooltip
-    Accessible.onPressAction: root.tapped()
+    // A tap that came from the keyboard or from assistive technology.
+    function activate() {
+        if (root.interactive && root.tappable)
+            root.tapped()
+    }
+
+    function reveal() {
+        let view = root.parent
+        while (view && !(view instanceof Flickable))
+            view = view.parent
+        if (!view || !view.interactive)
+            return
+        const top = root.mapToItem(view.contentItem, 0, 0).y
+        const margin = Theme.gap
+        const lowest = view.originY - view.topMargin
+        const highest = Math.max(lowest, view.originY + view.contentHeight + view.bottomMargin - view.height)
+        if (top - margin < view.contentY)
+            view.contentY = Math.max(lowest, top - margin)
+        else if (top + root.height + margin > view.contentY + view.height)
+            view.contentY = Math.min(highest, top + root.height + margin - view.height)
+    }
+
+    activeFocusOnTab: root.interactive
+    onActiveFocusChanged: if (root.activeFocus && root.revealOnFocus && FocusIndicator.keyboard) root.reveal()
+
+    Accessible.role: root.accessibleRole
+    Accessible.name: root.accessibleName
+    Accessible.description: root.accessibleDescription
+    Accessible.focusable: root.interactive
+    Accessible.checkable: root.checkable
+    Accessible.checked: root.checkable && root.checked
+    Accessible.onPressAction: root.activate()
+
+    Keys.onPressed: function(event) {
+        if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+            return
+        const press = event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space
+        const menu = event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))
+        if (press && root.interactive && root.tappable) {
+            event.accepted = true
+            if (!event.isAutoRepeat)
+                root.tapped()
+        } else if (menu && root.secondaryClickable) {
+            event.accepted = true
+            const p = root.mapToItem(null, root.width / 2, root.height / 2)
+            root.secondaryTapped(Qt.point(p.x, p.y))
+        }
+    }
 
     Item {
         id: body
@@ -75,6 +137,12 @@ Item {
             if (mouse.button === Qt.LeftButton && !area.longPressed && root.tappable && root.interactive)
                 root.tapped()
         }
+    }
+
+    FocusRing {
+        control: root
+        controlRadius: root.focusRadius
+        inset: root.focusInset
     }
 
     ToolTip.visible: root.tooltip !== "" && area.containsMouse && !area.pressed

@@ -12,6 +12,7 @@ Pressable {
     width: root.size
     height: root.size
     pressedScale: 0.94
+    focusRadius: Theme.radiusTile
     opacity: root.enabled ? 1 : 0.3
 
     Icon {

@@ -18,6 +18,8 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: root.text
         textStyle: TextStyle.TitleSmall
+        Accessible.role: Accessible.Heading
+        Accessible.name: root.text
     }
 
     Item {

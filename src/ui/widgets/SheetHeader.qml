@@ -34,6 +34,8 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         text: root.title
         textStyle: TextStyle.TitleMedium
+        Accessible.role: Accessible.Heading
+        Accessible.name: root.title
     }
 
     GlassPill {
@@ -44,7 +46,7 @@ Item {
         visible: root.trailingLabel !== ""
         label: root.trailingLabel
         pillHeight: 36
-        tappable: root.trailingEnabled
+        enabled: root.trailingEnabled
         opacity: root.trailingEnabled ? 1 : 0.4
         onTapped: root.trailing()
     }

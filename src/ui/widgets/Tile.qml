@@ -15,6 +15,8 @@ Rectangle {
     implicitHeight: 78
     radius: Theme.radiusTile
     color: Theme.fill
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.value + " " + root.label
 
     Column {
         anchors.centerIn: parent

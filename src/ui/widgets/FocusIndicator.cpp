@@ -1,0 +1,42 @@
+#include "FocusIndicator.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlEngine>
+
+FocusIndicator::FocusIndicator(QObject *parent) : QObject(parent)
+{
+    // Every window's input passes the application first; the filter only looks at the kind.
+    qApp->installEventFilter(this);
+}
+
+FocusIndicator *FocusIndicator::create(QQmlEngine *engine, QJSEngine *)
+{
+    return new FocusIndicator(engine);
+}
+
+bool FocusIndicator::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // A modifier alone moves nothing (and comes first in every pointer shortcut).
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+            setKeyboard(true);
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress: setKeyboard(false); break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FocusIndicator::setKeyboard(bool keyboard)
+{
+    if (keyboard == m_keyboard)
+        return;
+    m_keyboard = keyboard;
+    Q_EMIT keyboardChanged();
+}
