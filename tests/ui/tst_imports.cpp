@@ -1,13 +1,18 @@
+#include "core/L10n.h"
+#include "core/Link.h"
+#include "data/Backup.h"
+#include "data/Library.h"
 #include "files/FileIO.h"
 #include "files/Imports.h"
-#include "core/L10n.h"
 #include "core/ReadTextFile.h"
-#include "data/Library.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -39,6 +44,64 @@ class TestImports : public QObject
 
     QTemporaryDir m_dir;
 
+    // The same few videos and a folder in every library the sliced and the whole import start from.
+    std::unique_ptr<Library> seeded(const QString &name)
+    {
+        auto library = std::make_unique<Library>(m_dir.filePath(name));
+        library->setSaveDelay(std::chrono::hours(1));
+        library->setSaveCeiling(std::chrono::hours(1));
+        library->createFolder(QStringLiteral("Reels"), QStringLiteral("film"), QStringLiteral("LOCAL-REELS"));
+        for (int i = 0; i < 50; ++i) {
+            VideoInit init;
+            init.id = QStringLiteral("SEED-%1").arg(i);
+            init.createdAt = *parseIsoDate(QStringLiteral("2020-01-01T00:00:00Z")) + std::chrono::hours(i);
+            init.tags = {QStringLiteral("old")};
+            init.note = i % 2 ? QStringLiteral("kept") : QString();
+            library->insertByCreation(
+                std::make_unique<Video>(QStringLiteral("https://vimeo.com/%1").arg(i), std::nullopt, std::move(init)));
+        }
+        return library;
+    }
+
+    // New videos, videos the seed holds (with notes, tags and folders to merge), records without a
+    // link, a file entry, a folder matched by name and a new one.
+    static QString largeBackup(int count)
+    {
+        QString videos;
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                videos += u',';
+            if (i % 97 == 5) {
+                videos += QStringLiteral("{'title':'no link %1'}").arg(i);
+            } else if (i % 211 == 7) {
+                videos += QStringLiteral("{'url':'','file':{'id':'f%1','name':'clip.mp4','size':1}}").arg(i);
+            } else {
+                const int n = i % 10 == 0 ? (i / 10) % 50 : 1000 + i;
+                videos += QStringLiteral("{'url':'https://vimeo.com/%1?utm_source=x','title':'Видео %2',"
+                                         "'note':'note %2','tags':['#Tag%3','old'],'folderIDs':['REELS','NEW'],"
+                                         "'createdAt':'2024-01-%4T10:00:00Z','category':'travel','isFavorite':%5}")
+                              .arg(n)
+                              .arg(i)
+                              .arg(i % 7)
+                              .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                              .arg(i % 3 ? QStringLiteral("false") : QStringLiteral("true"));
+            }
+        }
+        // Written with single quotes, so the records stay readable.
+        const QString text
+            = QStringLiteral("{'app':'Kavrel','version':1,'folders':[{'id':'REELS','name':'reels','sortIndex':0},"
+                             "{'id':'NEW','name':'Новая','symbol':'star','sortIndex':1}],'videos':[")
+            + videos + QStringLiteral("]}");
+        return QString(text).replace(u'\'', u'"');
+    }
+
+    static QByteArray withoutExportTime(const Library &library)
+    {
+        QByteArray text = Backup::exportLibrary(library);
+        const qsizetype at = text.indexOf("\"exportedAt\"");
+        return text.remove(at, text.indexOf('\n', at) - at);
+    }
+
     QString write(const QString &name, const QByteArray &bytes)
     {
         const QString path = m_dir.filePath(name);
@@ -69,7 +132,8 @@ private Q_SLOTS:
         FileIO files(dialogs);
         const QString path = write(QStringLiteral("out.json"), "old and longer content");
         dialogs.answer = path;
-        QVERIFY(QCoro::waitFor(files.saveTextFile(QStringLiteral("Kavrel — 5 марта 2025.json"), QStringLiteral("Привет"))));
+        QVERIFY(
+            QCoro::waitFor(files.saveTextFile(QStringLiteral("Kavrel — 5 марта 2025.json"), QStringLiteral("Привет"))));
         QCOMPARE(dialogs.askedName, QStringLiteral("Kavrel — 5 марта 2025.json"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -90,18 +154,23 @@ private Q_SLOTS:
 
         dialogs.answer = write(QStringLiteral("links.txt"), "https://vimeo.com/1 https://vimeo.com/2");
         QCoro::waitFor(imports.importFromFileTask());
-        QCOMPARE(notices.count(), 1);
+        QTRY_COMPARE(notices.count(), 1);
         QCOMPARE(notices[0][0].toString(), QStringLiteral("Добавлено 2 видео"));
         QCOMPARE(notices[0][1].toString(), QStringLiteral("arrow_down_doc"));
 
         dialogs.answer = write(QStringLiteral("other.json"), "{\"app\":\"Other\",\"videos\":[]}");
         QCoro::waitFor(imports.importFromFileTask());
+        QTRY_COMPARE(notices.count(), 2);
         QCOMPARE(notices[1][0].toString(), QStringLiteral("Это не резервная копия Kavrel"));
         QCOMPARE(notices[1][1].toString(), QStringLiteral("exclamationmark_circle"));
+
+        QTRY_VERIFY(!imports.busy());
 
         // Cancelled: nothing happens, nothing is said.
         dialogs.answer.reset();
         QCoro::waitFor(imports.importFromFileTask());
+        QVERIFY(!imports.busy());
+        QTest::qWait(50);
         QCOMPARE(notices.count(), 2);
     }
 
@@ -131,11 +200,95 @@ private Q_SLOTS:
         if (size > bytes.size())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Kavrel: file is too large")));
         QCoro::waitFor(imports.importFromFileTask());
-        QCOMPARE(notices.count(), 1);
+        QTRY_COMPARE(notices.count(), 1);
         QCOMPARE(notices[0][0].toString(), QStringLiteral("Это не резервная копия Kavrel"));
         QCOMPARE(notices[0][1].toString(), QStringLiteral("exclamationmark_circle"));
         QVERIFY(library.videos().empty());
         QFile::remove(*dialogs.answer);
+    }
+
+    // Merged a slice at a time, a large backup ends in the same library and the same outcome as
+    // the import all at once; the event loop runs between the slices, and the window is told of
+    // the videos as they arrive.
+    void slicedImportMatchesTheWholeOne()
+    {
+        const QString text = largeBackup(3000);
+        auto whole = seeded(QStringLiteral("whole.json"));
+        const ImportResult expected = Backup::import(text, *whole);
+        QVERIFY(expected.added > 2000 && expected.merged > 0 && expected.skipped > 0 && expected.foldersCreated == 1);
+
+        auto sliced = seeded(QStringLiteral("sliced.json"));
+        Imports imports;
+        imports.setLibrary(sliced.get());
+        imports.setSliceTime(1ms);
+        QSignalSpy notices(&imports, &Imports::notice);
+        QSignalSpy inserted(sliced.get(), &Library::videosInserted);
+        const size_t before = sliced->videos().size();
+        // Ticks of a zero-interval timer while part of the videos are in.
+        int ticksMidway = 0;
+        QTimer ticker;
+        ticker.setInterval(0);
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            const size_t in = sliced->videos().size() - before;
+            if (in > 0 && in < size_t(expected.added))
+                ++ticksMidway;
+        });
+        ticker.start();
+        imports.importText(text);
+        QVERIFY(imports.busy());
+        QTRY_COMPARE_WITH_TIMEOUT(notices.count(), 1, 60000);
+        ticker.stop();
+        QVERIFY(!imports.busy());
+        QCOMPARE(notices[0][0].toString(), expected.summary());
+        QCOMPARE(notices[0][1].toString(), QStringLiteral("arrow_down_doc"));
+        QCOMPARE(withoutExportTime(*sliced), withoutExportTime(*whole));
+        QVERIFY2(ticksMidway >= 3, qPrintable(QString::number(ticksMidway)));
+        QVERIFY(inserted.count() >= 3);
+        QCOMPARE(imports.done(), imports.total());
+        QCOMPARE(imports.progress(), 1.0);
+    }
+
+    // A second import waits for the first: its videos come only after the first one's notice.
+    void importsWaitTheirTurn()
+    {
+        auto library = seeded(QStringLiteral("turns.json"));
+        Imports imports;
+        imports.setLibrary(library.get());
+        imports.setSliceTime(1ms);
+        QStringList order;
+        connect(&imports, &Imports::notice, this, [&](const QString &text) {
+            const bool secondIn = library->matching(*Link::parse(QStringLiteral("https://vimeo.com/999999")));
+            order << text + (secondIn ? QStringLiteral(" +second") : QString());
+        });
+        imports.importText(largeBackup(1500));
+        imports.importText(QStringLiteral("https://vimeo.com/999999"));
+        QVERIFY(imports.busy());
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), 2, 60000);
+        QVERIFY(!order[0].endsWith(QStringLiteral("+second")));
+        QCOMPARE(order[1], QStringLiteral("Добавлено 1 видео +second"));
+        QVERIFY(!imports.busy());
+    }
+
+    // A record of the wrong shape part-way: what came before it stays, the error is the notice,
+    // and the queue goes idle.
+    void badBackupEndsWithTheError()
+    {
+        Library library(m_dir.filePath(QStringLiteral("bad.json")));
+        library.setSaveDelay(std::chrono::hours(1));
+        Imports imports;
+        imports.setLibrary(&library);
+        QSignalSpy notices(&imports, &Imports::notice);
+        QSignalSpy busy(&imports, &Imports::busyChanged);
+        imports.importText(QStringLiteral("{'videos':[{'url':'https://vimeo.com/1'},{'url':'https://vimeo.com/"
+                                          "2','title':7},{'url':'https://vimeo.com/3'}]}")
+                               .replace(u'\'', u'"'));
+        QTRY_COMPARE(notices.count(), 1);
+        QVERIFY2(notices[0][0].toString().startsWith(QStringLiteral("Это не резервная копия Kavrel (video 2")),
+            qPrintable(notices[0][0].toString()));
+        QCOMPARE(notices[0][1].toString(), QStringLiteral("exclamationmark_circle"));
+        QVERIFY(!imports.busy());
+        QCOMPARE(busy.count(), 2);
+        QCOMPARE(library.videos().size(), size_t(1));
     }
 };
 

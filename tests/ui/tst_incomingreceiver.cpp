@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 #include "core/L10n.h"
+#include "files/Imports.h"
 #include "shell/IncomingReceiver.h"
 
 #include <QSignalSpy>
@@ -25,13 +26,17 @@ private Q_SLOTS:
         services.setIncoming(&shares);
         shares.deliver({QStringLiteral("{\"app\":\"Kavrel\",\"videos\":[{\"url\":\"https://vimeo.com/1\"}]}"), true});
 
+        Imports imports;
+        imports.setLibrary(&library);
         IncomingReceiver receiver;
-        QSignalSpy notices(&receiver, &IncomingReceiver::notice);
+        QSignalSpy notices(&imports, &Imports::notice);
         QSignalSpy links(&receiver, &IncomingReceiver::linkArrived);
         receiver.setServices(&services);
-        QCOMPARE(notices.count(), 0); // nothing before the screen is complete
+        receiver.setImports(&imports);
+        QVERIFY(!imports.busy()); // nothing before the screen is complete
         receiver.componentComplete();
-        QCOMPARE(notices.count(), 1);
+        QVERIFY(imports.busy());
+        QTRY_COMPARE(notices.count(), 1);
         QCOMPARE(notices[0][0].toString(), QStringLiteral("Добавлено 1 видео"));
         QCOMPARE(library.videos().size(), size_t(1));
 
@@ -39,7 +44,7 @@ private Q_SLOTS:
         QCOMPARE(links.count(), 1);
         QCOMPARE(links[0][0].toString(), QStringLiteral("https://youtu.be/dQw4w9WgXcQ"));
         shares.deliver({QStringLiteral("not a backup"), true});
-        QCOMPARE(notices.count(), 2);
+        QTRY_COMPARE(notices.count(), 2);
         QCOMPARE(notices[1][0].toString(), QStringLiteral("Это не резервная копия Kavrel"));
         QVERIFY(shares.takePending().isEmpty());
     }

@@ -284,8 +284,8 @@ private Q_SLOTS:
         snap(u"incoming-links"_qs);
         click("incomingAccept");
         QTRY_COMPARE(answerBody(channel), std::optional(J("{'accepted':true,'transfer':'none'}")));
-        QCOMPARE(m_library->videos().size(), size_t(5));
-        QVERIFY(Notice::current());
+        QTRY_COMPARE(m_library->videos().size(), size_t(5));
+        QTRY_VERIFY(Notice::current());
         QCOMPARE(Notice::current()->property("text").toString(), u"Добавлено 5 видео"_qs);
         QTRY_COMPARE(sheets(), 0);
         QVERIFY(!m_nearby->receiveState());
@@ -355,8 +355,8 @@ private Q_SLOTS:
         click("incomingAccept");
         QTRY_VERIFY(!acceptedAs(channel).isEmpty());
         const QByteArray transfer = acceptedAs(channel);
-        QCOMPARE(m_library->videos().size(), size_t(1));
-        QVERIFY(Notice::current());
+        QTRY_COMPARE(m_library->videos().size(), size_t(1));
+        QTRY_VERIFY(Notice::current());
         QCOMPARE(Notice::current()->property("text").toString(), u"Добавлено 1 видео"_qs);
         QTest::qWait(600);
         snap(u"banner-with-notice"_qs);

@@ -1,6 +1,10 @@
 #include "app/AppServices.h"
+#include "core/Fmt.h"
 #include "core/L10n.h"
 #include "data/IncomingShares.h"
+    }
+
+#include "files/Imports.h"
 #include "overlays/Answer.h"
 #include "overlays/Notice.h"
 #include "support/TestPaths.h"
@@ -327,6 +331,27 @@ private Q_SLOTS:
         QVERIFY(next);
         QTRY_VERIFY_WITH_TIMEOUT(!next, Notice::durationMs + 3000);
         QVERIFY(!notice.shown());
+    }
+
+    // An import shows how far it got near the bottom; the banner leaves as its outcome comes in.
+    void importShowsItsProgress()
+    {
+        auto *imports = find("shell")->findChild<Imports *>();
+        QVERIFY(imports);
+        QString records;
+        for (int i = 0; i < 3000; ++i)
+            records += QStringLiteral("%1{\"url\":\"https://vimeo.com/%2\",\"title\":\"Импорт %2\"}")
+                           .arg(i ? QStringLiteral(",") : QString())
+                           .arg(700000 + i);
+        imports->importText(QStringLiteral("{\"videos\":[") + records + QStringLiteral("]}"));
+        QQuickItem *banner = find("importBanner");
+        QVERIFY(banner);
+        QTRY_VERIFY(banner->isVisible());
+        QTRY_VERIFY(find("importText")->property("text").toString().endsWith(u" 3000"));
+        QTRY_VERIFY_WITH_TIMEOUT(Notice::current(), 20000);
+        QCOMPARE(Notice::current()->property("text").toString(),
+            ::trf(QStringLiteral("Добавлено {videos}"), {{QStringLiteral("videos"), Fmt::videos(3000)}}));
+        QTRY_VERIFY(!banner->isVisible());
     }
 };
 

@@ -2,9 +2,16 @@
 
 #include "FileIO.h"
 #include "PlatformFileDialogs.h"
-#include "core/Log.h"
-#include "data/Backup.h"
+#include "data/BackupException.h"
+#include "data/BackupImport.h"
 #include "data/Library.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcorosignal.h>
+#include <qcorotimer.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 FileDialogs &platformDialogs()
@@ -14,7 +21,7 @@ FileDialogs &platformDialogs()
 }
 } // namespace
 
-Imports::Imports(QObject *parent) : QObject(parent), m_dialogs(&platformDialogs()) {}
+Imports::Imports(QObject *parent) : QObject(parent), m_dialogs(&platformDialogs()) { }
 
 void Imports::setLibrary(Library *library)
 {
@@ -24,19 +31,93 @@ void Imports::setLibrary(Library *library)
     Q_EMIT libraryChanged();
 }
 
+void Imports::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
+void Imports::setProgress(int done, int total)
+{
+    if (m_done == done && m_total == total)
+        return;
+    m_done = done;
+    m_total = total;
+    Q_EMIT progressChanged();
+}
+
 void Imports::importText(const QString &text)
 {
     if (!m_library)
         return;
-    try {
-        const ImportResult result = Backup::import(text, *m_library);
-        Q_EMIT notice(result.summary(), QStringLiteral("arrow_down_doc"));
-    } catch (const BackupException &error) {
-        Q_EMIT notice(error.message(), QStringLiteral("exclamationmark_circle"));
-    }
+    m_queue.push_back(text);
+    setBusy(true);
+    if (!m_draining)
+        drain(); // not awaited: it goes on by itself and tells each outcome as a notice
 }
 
-void Imports::importFromFile() { importFromFileTask(); }
+QCoro::Task<> Imports::drain()
+{
+    QPointer<Imports> self(this);
+    m_draining = true;
+    while (!m_queue.empty()) {
+        QString text = std::move(m_queue.front());
+        m_queue.pop_front();
+        co_await run(std::move(text));
+        if (!self)
+            co_return;
+    }
+    m_draining = false;
+    // The figures of the last import stay, for a banner that is leaving.
+    setBusy(false);
+}
+
+QCoro::Task<> Imports::run(QString text)
+{
+    QPointer<Imports> self(this);
+    setProgress(0, 0);
+    // Reading the document and making the records touches no library: a worker does it.
+    // Waited for through the watcher's one finished signal: awaiting the future itself can resume
+    // this coroutine twice with the QCoro release Debian ships.
+    QFutureWatcher<std::shared_ptr<BackupImport>> watcher;
+    watcher.setFuture(QtConcurrent::run([text = std::move(text)] { return std::make_shared<BackupImport>(text); }));
+    co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+    if (!self || !m_library)
+        co_return;
+    const std::shared_ptr<BackupImport> job = watcher.result();
+    QString message;
+    QString icon;
+    try {
+        for (;;) {
+            bool complete = false;
+            {
+                // Each slice is told as one change, so the window shows the videos arriving.
+                Library::Batch batch(*m_library);
+                complete = job->apply(*m_library, QDeadlineTimer(m_sliceTime, Qt::PreciseTimer));
+            }
+            setProgress(job->done(), job->total());
+            if (complete)
+                break;
+            // The window draws and handles input between two slices.
+            co_await QCoro::sleepFor(0ms);
+            if (!self || !m_library)
+                co_return;
+        }
+        message = job->result().summary();
+        icon = QStringLiteral("arrow_down_doc");
+    } catch (const BackupException &error) {
+        message = error.message();
+        icon = QStringLiteral("exclamationmark_circle");
+    }
+    Q_EMIT notice(message, icon);
+}
+
+void Imports::importFromFile()
+{
+    importFromFileTask();
+}
 
 QCoro::Task<> Imports::importFromFileTask()
 {

@@ -4,10 +4,7 @@
 #include "app/AppServices.h"
 #include "overlays/Answer.h"
 
-IncomingOffers::IncomingOffers(QObject *parent) : QObject(parent)
-{
-    connect(&m_imports, &Imports::notice, this, &IncomingOffers::notice);
-}
+IncomingOffers::IncomingOffers(QObject *parent) : QObject(parent) { }
 
 IncomingOffers::~IncomingOffers()
 {
@@ -27,6 +24,14 @@ void IncomingOffers::setServices(AppServices *services)
     start();
 }
 
+void IncomingOffers::setImports(Imports *imports)
+{
+    if (m_imports == imports)
+        return;
+    m_imports = imports;
+    Q_EMIT importsChanged();
+}
+
 void IncomingOffers::componentComplete()
 {
     m_complete = true;
@@ -38,7 +43,6 @@ void IncomingOffers::start()
     if (m_started || !m_complete || !m_services || !m_services->nearby())
         return;
     m_started = true;
-    m_imports.setLibrary(m_services->library());
     Nearby *nearby = m_services->nearby();
     // Offers keep coming to the pending list until someone listens: take those first.
     for (const IncomingTransfer &transfer : nearby->takePending())
@@ -78,8 +82,8 @@ void IncomingOffers::answered(const QVariant &value)
     if (nearby && choice == u"accept") {
         // The links come in through the backup import, which tells its outcome; the files, if
         // any, then follow through the receive banner.
-        if (IncomingOffer::hasLinks(transfer))
-            m_imports.importText(transfer.body);
+        if (IncomingOffer::hasLinks(transfer) && m_imports)
+            m_imports->importText(transfer.body);
         nearby->accept(transfer);
     } else if (nearby && choice == u"decline") {
         nearby->decline(transfer);

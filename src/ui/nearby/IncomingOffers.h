@@ -23,6 +23,8 @@ class IncomingOffers : public QObject, public QQmlParserStatus
     QML_ELEMENT
     // input
     Q_PROPERTY(AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    // Where an accepted offer's links are imported, which tells their outcome.
+    Q_PROPERTY(Imports *imports READ imports WRITE setImports NOTIFY importsChanged)
     // output
     Q_PROPERTY(bool ready READ ready NOTIFY changed)
     Q_PROPERTY(QVariantMap current READ current NOTIFY changed)
@@ -34,6 +36,8 @@ public:
 
     [[nodiscard]] AppServices *services() const { return m_services; }
     void setServices(AppServices *services);
+    [[nodiscard]] Imports *imports() const { return m_imports; }
+    void setImports(Imports *imports);
 
     // An offer waits and no sheet shows one.
     [[nodiscard]] bool ready() const { return !m_queue.isEmpty() && !m_sheet; }
@@ -51,9 +55,8 @@ public:
 
 Q_SIGNALS:
     void servicesChanged();
+    void importsChanged();
     void changed();
-    // The outcome of importing an accepted offer's links.
-    void notice(const QString &text, const QString &icon);
 
 private:
     void start();
@@ -61,7 +64,7 @@ private:
     void update();
 
     QPointer<AppServices> m_services;
-    Imports m_imports;
+    QPointer<Imports> m_imports;
     QList<IncomingTransfer> m_queue;
     QVariantMap m_current;
     QPointer<Answer> m_sheet;

@@ -3,10 +3,7 @@
 #include "app/AppServices.h"
 #include "data/IncomingShares.h"
 
-IncomingReceiver::IncomingReceiver(QObject *parent) : QObject(parent)
-{
-    connect(&m_imports, &Imports::notice, this, &IncomingReceiver::notice);
-}
+IncomingReceiver::IncomingReceiver(QObject *parent) : QObject(parent) { }
 
 void IncomingReceiver::setServices(AppServices *services)
 {
@@ -14,6 +11,15 @@ void IncomingReceiver::setServices(AppServices *services)
         return;
     m_services = services;
     Q_EMIT servicesChanged();
+    start();
+}
+
+void IncomingReceiver::setImports(Imports *imports)
+{
+    if (m_imports == imports)
+        return;
+    m_imports = imports;
+    Q_EMIT importsChanged();
     start();
 }
 
@@ -26,10 +32,9 @@ void IncomingReceiver::componentComplete()
 
 void IncomingReceiver::start()
 {
-    if (m_started || !m_complete || !m_services || !m_services->incoming())
+    if (m_started || !m_complete || !m_services || !m_services->incoming() || !m_imports)
         return;
     m_started = true;
-    m_imports.setLibrary(m_services->library());
     IncomingShares *shares = m_services->incoming();
     for (const Incoming &item : shares->takePending())
         receive(item);
@@ -38,8 +43,8 @@ void IncomingReceiver::start()
 
 void IncomingReceiver::receive(const Incoming &item)
 {
-    if (item.isFile)
-        m_imports.importText(item.text);
-    else
+    if (!item.isFile)
         Q_EMIT linkArrived(item.text);
+    else if (m_imports)
+        m_imports->importText(item.text);
 }

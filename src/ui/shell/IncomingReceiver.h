@@ -11,8 +11,8 @@
 class AppServices;
 
 // While the shell is shown it takes what the program was handed from outside: first what waited
-// for it, then each item as it comes. A backup file's text is imported and told as a notice; a
-// link is passed on to whoever offers adding it.
+// for it, then each item as it comes. A backup file's text goes to the window's imports, which
+// tell its outcome; a link is passed on to whoever offers adding it.
 class IncomingReceiver : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -20,19 +20,22 @@ class IncomingReceiver : public QObject, public QQmlParserStatus
     QML_ELEMENT
     // input
     Q_PROPERTY(AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    Q_PROPERTY(Imports *imports READ imports WRITE setImports NOTIFY importsChanged)
 
 public:
     explicit IncomingReceiver(QObject *parent = nullptr);
 
     [[nodiscard]] AppServices *services() const { return m_services; }
     void setServices(AppServices *services);
+    [[nodiscard]] Imports *imports() const { return m_imports; }
+    void setImports(Imports *imports);
 
     void classBegin() override {}
     void componentComplete() override;
 
 Q_SIGNALS:
     void servicesChanged();
-    void notice(const QString &text, const QString &icon);
+    void importsChanged();
     void linkArrived(const QString &link);
 
 private:
@@ -40,7 +43,7 @@ private:
     void receive(const Incoming &item);
 
     QPointer<AppServices> m_services;
-    Imports m_imports;
+    QPointer<Imports> m_imports;
     bool m_complete = false;
     bool m_started = false;
 };

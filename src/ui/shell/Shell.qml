@@ -39,11 +39,19 @@ Item {
         }
     }
 
-    // Backup files handed to the program are imported here and told as a notice. Links wait for the
-    // add sheet, which will offer them.
+    // Every import of the window goes through this one, one at a time; each ends with a notice.
+    Imports {
+        id: importQueue
+
+        library: root.services.library
+        onNotice: (text, icon) => Notice.show(root, text, icon)
+    }
+
+    // Backup files handed to the program are imported. Links wait for the add sheet, which will
+    // offer them.
     IncomingReceiver {
         services: root.services
-        onNotice: (text, icon) => Notice.show(root, text, icon)
+        imports: importQueue
     }
 
     // Offers of nearby devices, one sheet at a time: those that came before the shell first.
@@ -51,8 +59,8 @@ Item {
         id: offers
 
         services: root.services
+        imports: importQueue
         onReadyChanged: Qt.callLater(root.showOffer)
-        onNotice: (text, icon) => Notice.show(root, text, icon)
     }
 
     ReceiveProgress {
@@ -65,6 +73,12 @@ Item {
     ReceiveBanner {
         parent: Overlays.layer
         progress: receiveProgress
+    }
+
+    // The import under way, with how far it got.
+    ImportBanner {
+        parent: Overlays.layer
+        imports: importQueue
     }
 
     Component {
