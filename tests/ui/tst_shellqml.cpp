@@ -1,10 +1,10 @@
 #include "app/AppServices.h"
 #include "core/Fmt.h"
 #include "core/L10n.h"
+#include "data/Backup.h"
 #include "data/IncomingShares.h"
-    }
-
 #include "files/Imports.h"
+#include "library/VideoListModel.h"
 #include "overlays/Answer.h"
 #include "overlays/Notice.h"
 #include "support/TestPaths.h"
@@ -352,6 +352,38 @@ private Q_SLOTS:
         QCOMPARE(Notice::current()->property("text").toString(),
             ::trf(QStringLiteral("Добавлено {videos}"), {{QStringLiteral("videos"), Fmt::videos(3000)}}));
         QTRY_VERIFY(!banner->isVisible());
+    }
+
+    // The pane shows a video by its id: deleting that video closes the pane, and a backup merged
+    // while the pane is open leaves it showing its video; the window goes on working either way.
+    void paneSurvivesDeletionAndImport()
+    {
+        window()->resize(1280, 800);
+        QTest::qWait(50);
+        auto *videos = qobject_cast<VideoListModel *>(find("libraryView")->property("videos").value<QObject *>());
+        QVERIFY(videos && videos->count() > 3);
+        const QString doomed = videos->idAt(1);
+        videos->open(1);
+        QCOMPARE(m_nav->paneId(), doomed);
+        QTRY_VERIFY(find("shell")->property("paneWidth").toReal() > 0);
+
+        m_library->deleteVideos({doomed});
+        QVERIFY(m_nav->paneId().isEmpty());
+        QVERIFY(!m_nav->paneQueue().contains(doomed));
+        QCOMPARE(videos->rowOf(doomed), -1);
+        QTRY_COMPARE(find("shell")->property("paneWidth").toReal(), 0.0);
+
+        const QString kept = videos->idAt(0);
+        videos->open(0);
+        const QString title = videos->get(kept).value(QStringLiteral("title")).toString();
+        Backup::import(QStringLiteral("{\"videos\":[{\"url\":\"https://vimeo.com/5550001\",\"title\":\"Merged\"}]}"),
+                       *m_library);
+        QCOMPARE(m_nav->paneId(), kept);
+        QCOMPARE(videos->get(kept).value(QStringLiteral("title")).toString(), title);
+        QTest::qWait(100);
+        // Still a working window: the list scrolls, the pane closes by its button's command.
+        m_nav->closePane();
+        QTRY_COMPARE(find("shell")->property("paneWidth").toReal(), 0.0);
     }
 };
 
