@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -76,8 +77,42 @@ struct Figures
 {
     double wallMs = 0;
     double longestMs = 0;
+    // The same gap counted in this thread's own CPU time: what the work cost, without the time the
+    // system gave to other processes meanwhile (this machine may be busy).
+    double longestCpuMs = 0;
     int slices = 0;
 };
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The longest gaps between two turns of an idle event loop: the noise of the machine.
+std::pair<double, double> idleGaps(int ms)
+{
+    QElapsedTimer gap;
+    double cpu = threadCpuMs();
+    std::pair<double, double> longest{0, 0};
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest.first = std::max(longest.first, gap.nsecsElapsed() / 1e6);
+        const double now = threadCpuMs();
+        longest.second = std::max(longest.second, now - cpu);
+        cpu = now;
+        gap.restart();
+    });
+    QElapsedTimer wall;
+    wall.start();
+    gap.start();
+    ticker.start();
+    while (wall.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return longest;
+}
 
 Figures sliced(Window &w, const QString &text)
 {
@@ -87,10 +122,14 @@ Figures sliced(Window &w, const QString &text)
     QObject::connect(w.library.get(), &Library::videosInserted, [&f] { ++f.slices; });
     // The gap between two turns of the event loop is the time the window could not draw.
     QElapsedTimer gap;
+    double cpu = threadCpuMs();
     QTimer ticker;
     ticker.setInterval(0);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         f.longestMs = std::max(f.longestMs, gap.nsecsElapsed() / 1e6);
+        const double now = threadCpuMs();
+        f.longestCpuMs = std::max(f.longestCpuMs, now - cpu);
+        cpu = now;
         gap.restart();
     });
     bool finished = false;
@@ -143,12 +182,15 @@ int main(int argc, char *argv[])
             backup.write(text.toUtf8());
     }
 
+    const auto [idle, idleCpu] = idleGaps(1000);
+    std::printf("  an idle event loop, for comparison: longest gap %.1f ms (%.1f ms of CPU time)\n", idle, idleCpu);
     for (const bool withList : {false, true}) {
         std::printf("  listening: the sorter%s\n", withList ? " and the list model" : "");
         Window a = windowOf(dir.filePath(QStringLiteral("a.json")), withList, prefs, metadata, nav);
         const Figures f = sliced(a, text);
-        std::printf("  in slices: %.0f ms in all, the event loop held at most %.1f ms (%d slices told)\n", f.wallMs,
-            f.longestMs, f.slices);
+        std::printf("  in slices: %.0f ms in all, the event loop held at most %.1f ms (at most %.1f ms of its "
+                    "thread's CPU time between two turns; %d slices told)\n",
+            f.wallMs, f.longestMs, f.longestCpuMs, f.slices);
         Window b = windowOf(dir.filePath(QStringLiteral("b.json")), withList, prefs, metadata, nav);
         const double all = whole(b, text);
         std::printf("  all at once: %.0f ms, all of it holding the event loop; ratio of wall times %.2f\n", all,

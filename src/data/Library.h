@@ -186,10 +186,10 @@ public:
     [[nodiscard]] bool inBatch() const { return m_batchDepth > 0; }
 
 Q_SIGNALS:
-    // At the grain of the change; a listener updates the rows concerned. Ids are in library order.
-    // Videos now in the list that were not in it before.
+    // At the grain of the change; a listener updates the rows concerned. Ids are in library order
+    // (removed ones in the order they left). Videos now in the list that were not in it before.
     void videosInserted(const QStringList &ids);
-    // Videos no longer in the list (their records are already gone from videos()).
+    // Videos gone from videos(); their records live until every listener has been told.
     void videosRemoved(const QStringList &ids);
     // Videos still in the list whose fields changed.
     void videosChanged(const QStringList &ids, VideoFields fields);

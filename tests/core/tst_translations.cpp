@@ -1,4 +1,5 @@
 #include "core/L10n.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -147,9 +148,11 @@ QStringList placeholders(const QString &text)
     return sorted;
 }
 
+// (Not from __FILE__: the compiler may name the file relative to the build folder, which says
+// nothing once the test runs from another folder.)
 QString sourceRoot()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../.."));
+    return QDir(fixturePath(QStringLiteral("../.."))).absolutePath();
 }
 
 } // namespace
