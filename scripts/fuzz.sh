@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang (libFuzzer, AddressSanitizer, UBSan) and runs each for a bounded
 # time, 60 seconds unless told: scripts/fuzz.sh [seconds]. The link fuzzer feeds text to link
-# extraction; the nearby fuzzer feeds request bytes to the nearby server. New inputs go to a working
-# corpus per fuzzer in the build folder; the seeds in fuzz/corpus stay as they are. A broken
+# extraction; the nearby fuzzer feeds request bytes to the nearby server; the library fuzzer feeds
+# bytes to the library file's reader and to the backup import. New inputs go to a working corpus
+# per fuzzer in the build folder; the seeds in fuzz/corpus stay as they are, and the deeply nested
+# seeds, too large to keep in the repository, are made afresh in the build folder. A broken
 # property or a crash leaves the input in the build folder's artifacts and fails the script, after
-# both fuzzers ran.
+# every fuzzer ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -18,7 +20,29 @@ if [[ ! -f "$build/build.ninja" ]]; then
 fi
 cmake --build "$build"
 
-mkdir -p "$build/corpus" "$build/corpus-nearby" "$build/artifacts"
+mkdir -p "$build/corpus" "$build/corpus-nearby" "$build/corpus-library" "$build/artifacts"
+rm -rf "$build/deep-nearby" "$build/deep-library"
+mkdir -p "$build/deep-nearby" "$build/deep-library"
+
+# `count` copies of a text, without a line break.
+repeat() { head -c "$2" /dev/zero | tr '\0' "$1"; }
+# A nearby input: the 16-byte header (answers accepted, one connection, one piece) and a POST.
+request() {
+  local path="$1" body="$2"
+  head -c 16 /dev/zero
+  printf 'POST %s HTTP/1.1\r\nContent-Length: %s\r\n\r\n' "$path" "$(wc -c <"$body")"
+  cat "$body"
+}
+# Nesting that a reader descending once per level would not survive: two million open brackets,
+# and a transfer document whose one record nests a million levels.
+repeat '[' 2000000 >"$build/deep-library/open-brackets"
+{ printf '{"app":"Kavrel","videos":[{"url":"https://vimeo.com/1","title":'; repeat '[' 1000000
+  repeat ']' 1000000; printf '}]}'; } >"$build/deep-library/deep-record.json"
+request /kavrel/v2/offer "$build/deep-library/open-brackets" >"$build/deep-nearby/offer-open-brackets"
+request /kavrel/v1/send "$build/deep-library/deep-record.json" >"$build/deep-nearby/send-deep-record"
+# Room for those seeds: libFuzzer cuts longer inputs down to max_len.
+deep_len=2100000
+
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$PWD/fuzz/ubsan.supp}"
 failed=0
 
@@ -29,7 +53,12 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}" "$build/fuzz_links" "$build/corpu
 
 # Every connection, server and buffer of a run is released by its end, so leaks are looked for here.
 ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" "$build/fuzz_nearby" "$build/corpus-nearby" fuzz/corpus/nearby \
-  -dict=fuzz/nearby.dict -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
-  -artifact_prefix="$build/artifacts/nearby-" -print_final_stats=1 || failed=1
+  "$build/deep-nearby" -dict=fuzz/nearby.dict -max_total_time="$seconds" -max_len="$deep_len" -timeout=10 \
+  -rss_limit_mb=2048 -artifact_prefix="$build/artifacts/nearby-" -print_final_stats=1 || failed=1
+
+# Every library of a run is released by its end too.
+ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" "$build/fuzz_library" "$build/corpus-library" fuzz/corpus/library \
+  "$build/deep-library" -dict=fuzz/library.dict -max_total_time="$seconds" -max_len="$deep_len" -timeout=10 \
+  -rss_limit_mb=2048 -artifact_prefix="$build/artifacts/library-" -print_final_stats=1 || failed=1
 
 exit "$failed"
