@@ -4,7 +4,8 @@
     journeys.py JOURNEY --kavrel build/bin/kavrel --kavrelctl build/bin/kavrelctl
 
 ctest runs each journey as e2e/JOURNEY. KAVREL_E2E_SHOTS=DIR saves pictures of the window along
-the way; KAVREL_E2E_KEEP=1 keeps the temporary home (logs, library, settings) for a look.
+the way; KAVREL_E2E_KEEP=1 keeps the temporary home (logs, library, settings) for a look. The
+`tree` journey is no test: it prints what a screen reader is given, for a developer to read.
 """
 
 import json

@@ -4,12 +4,14 @@
 #include "data/Backup.h"
 #include "data/IncomingShares.h"
 #include "files/Imports.h"
+#include "library/MasonryView.h"
 #include "library/VideoListModel.h"
 #include "overlays/Answer.h"
 #include "overlays/Notice.h"
 #include "support/TestPaths.h"
 #include "widgets/DiskImage.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -84,6 +86,40 @@ class TestShellQml : public QObject
     {
         auto *overlay = m_engine->singletonInstance<Notice *>(qmlTypeId("Kavrel", 1, 0, "Notice"))->layer();
         return overlay ? int(overlay->childItems().size()) : -1;
+    }
+
+    QQuickItem *focused() const { return window()->activeFocusItem(); }
+
+    // What a screen reader hears for an item, and what it takes it for.
+    static QString nameOf(QQuickItem *item)
+    {
+        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return iface ? iface->text(QAccessible::Name) : QString();
+    }
+    static QAccessible::Role roleOf(QQuickItem *item)
+    {
+        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return iface ? iface->role() : QAccessible::NoRole;
+    }
+
+    // The focus ring a control draws around itself.
+    static QQuickItem *ringOf(QQuickItem *item)
+    {
+        for (QQuickItem *child : item->childItems())
+            if (QString::fromLatin1(child->metaObject()->className()).startsWith(QLatin1String("FocusRing")))
+                return child;
+        return nullptr;
+    }
+
+    // Tab until the focus is on a control named `name` (or give up after a round).
+    bool tabTo(const QString &name)
+    {
+        for (int i = 0; i < 80; ++i) {
+            QTest::keyClick(window(), Qt::Key_Tab);
+            if (nameOf(focused()) == name)
+                return true;
+        }
+        return false;
     }
 
 private Q_SLOTS:
@@ -384,6 +420,178 @@ private Q_SLOTS:
         // Still a working window: the list scrolls, the pane closes by its button's command.
         m_nav->closePane();
         QTRY_COMPARE(find("shell")->property("paneWidth").toReal(), 0.0);
+    }
+
+    // Tab visits every control once, each with a name, the sidebar first, then one card for the
+    // whole collection, then the add bar; Shift+Tab walks back the same way.
+    void tabWalksTheShell()
+    {
+        window()->resize(1280, 800);
+        QTRY_COMPARE(find("shell")->width(), 1280.0);
+        m_nav->filter();
+        find("shell")->forceActiveFocus();
+
+        QList<QQuickItem *> stops;
+        for (int i = 0; i < 100; ++i) {
+            QTest::keyClick(window(), Qt::Key_Tab);
+            if (!stops.isEmpty() && focused() == stops.first())
+                break;
+            QVERIFY(focused());
+            QVERIFY2(!nameOf(focused()).isEmpty(), focused()->metaObject()->className());
+            QVERIFY2(!stops.contains(focused()), qPrintable(nameOf(focused())));
+            stops.append(focused());
+        }
+        QStringList names;
+        int cards = 0;
+        for (QQuickItem *stop : stops) {
+            names.append(nameOf(stop));
+            cards += roleOf(stop) == QAccessible::ListItem ? 1 : 0;
+        }
+        QCOMPARE(names.mid(0, 4), (QStringList{::tr(QStringLiteral("Добавить видео")), ::tr(QStringLiteral("Библиотека")),
+                                               ::tr(QStringLiteral("Папки")), ::tr(QStringLiteral("Поиск"))}));
+        QCOMPARE(cards, 1);
+        const qsizetype settings = names.indexOf(::tr(QStringLiteral("Настройки")));
+        QVERIFY(settings > 4);
+        QCOMPARE(roleOf(stops.value(settings + 1)), QAccessible::ListItem);
+        QCOMPARE(stops.last()->objectName(), QStringLiteral("addBar"));
+
+        // The walk ended back on the first stop.
+        for (qsizetype i = stops.size() - 1; i >= 0; --i) {
+            QTest::keyClick(window(), Qt::Key_Backtab);
+            QCOMPARE(focused(), stops.at(i));
+        }
+    }
+
+    // Space and Enter press the focused control; the ring shows while the keyboard drives and
+    // goes when the pointer is used.
+    void keysPressAndTheRingFollows()
+    {
+        find("shell")->forceActiveFocus();
+        QVERIFY(tabTo(::tr(QStringLiteral("Избранное"))));
+        QQuickItem *ring = ringOf(focused());
+        QVERIFY(ring);
+        QVERIFY(ring->isVisible());
+        QTest::keyClick(window(), Qt::Key_Space);
+        QCOMPARE(m_nav->smart(), SmartFilter::favorites);
+        const auto favourites = std::count_if(m_library->videos().begin(), m_library->videos().end(),
+                                              [](const auto &v) { return v->isFavorite; });
+        QTRY_COMPARE(find("libraryView")->property("videos").value<QObject *>()->property("count").toInt(),
+                     int(favourites));
+        QVERIFY(QAccessible::queryAccessibleInterface(focused())->state().checked);
+
+        QVERIFY(tabTo(::tr(QStringLiteral("Библиотека"))));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QCOMPARE(m_nav->smart(), SmartFilter::all);
+        QTRY_COMPARE(find("libraryView")->property("videos").value<QObject *>()->property("count").toInt(),
+                     int(m_library->videos().size()));
+
+        // A press of the pointer on nothing in particular hides the ring; the focus stays.
+        QQuickItem *row = focused();
+        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(120, 34));
+        QCOMPARE(focused(), row);
+        QVERIFY(!ringOf(row)->isVisible());
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QVERIFY(ringOf(focused())->isVisible());
+    }
+
+    // The collection is one Tab stop; the arrows, Home and End move between its cards and scroll
+    // the focused one into view.
+    void arrowsMoveBetweenCards()
+    {
+        // A move to a card that is not built yet ends when the grid has built and focused it.
+        QObject *collection = find("libraryView")->property("collection").value<QObject *>();
+        QVERIFY(collection);
+        // The grid places the cards of a new list on its next frame.
+        auto *masonry = collection->property("masonry").value<MasonryView *>();
+        QVERIFY(masonry);
+        QTRY_VERIFY(!masonry->cellRect(int(m_library->videos().size()) - 1).isEmpty());
+        const auto key = [&](Qt::Key k) {
+            QTest::keyClick(window(), k);
+            QTRY_COMPARE(collection->property("pendingRow").toInt(), -1);
+        };
+        find("shell")->forceActiveFocus();
+        QVERIFY(tabTo(::tr(QStringLiteral("Настройки"))));
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QCOMPARE(roleOf(focused()), QAccessible::ListItem);
+        QCOMPARE(focused()->property("index").toInt(), 0);
+
+        key(Qt::Key_Right);
+        QCOMPARE(focused()->property("index").toInt(), 1);
+        const QRectF second = focused()->mapRectToScene(focused()->boundingRect());
+        key(Qt::Key_Down);
+        QVERIFY(focused()->property("index").toInt() > 1);
+        const int lower = focused()->property("index").toInt();
+        const QRectF below = focused()->mapRectToScene(focused()->boundingRect());
+        QCOMPARE(below.x(), second.x());
+        QVERIFY(below.y() > second.y());
+        key(Qt::Key_Left);
+        QCOMPARE(focused()->property("index").toInt(), lower - 1);
+
+        const int last = int(m_library->videos().size()) - 1;
+        key(Qt::Key_End);
+        QCOMPARE(focused()->property("index").toInt(), last);
+        QCOMPARE(nameOf(focused()), m_library->videos().back()->displayTitle());
+        const QRectF end = focused()->mapRectToScene(focused()->boundingRect());
+        QVERIFY(end.top() >= 0);
+        QVERIFY(end.bottom() <= window()->height());
+
+        key(Qt::Key_Home);
+        QCOMPARE(focused()->property("index").toInt(), 0);
+        QTest::keyClick(window(), Qt::Key_Backtab);
+        QCOMPARE(nameOf(focused()), ::tr(QStringLiteral("Настройки")));
+    }
+
+    // A sheet and a menu take the focus when they open, answer the keyboard, close with Escape and
+    // give the focus back to what had it.
+    void overlaysTakeAndReturnTheFocus()
+    {
+        QQuickItem *addBar = find("addBar");
+        addBar->forceActiveFocus();
+
+        Answer *question = answer(run(QStringLiteral("Overlays.confirm(home, 'Удалить видео?', '', 'Удалить')")));
+        QVERIFY(question);
+        QTRY_COMPARE(focused()->objectName(), QStringLiteral("confirmAction"));
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QCOMPARE(nameOf(focused()), ::tr(QStringLiteral("Отмена")));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(question->done());
+        QCOMPARE(question->value(), QVariant(false));
+        QTRY_COMPARE(focused(), addBar);
+
+        question = answer(run(QStringLiteral("Overlays.confirm(home, 'Удалить видео?', '', 'Удалить')")));
+        QTRY_COMPARE(focused()->objectName(), QStringLiteral("confirmAction"));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(question->done());
+        QCOMPARE(question->value(), QVariant(true));
+        QTRY_COMPARE(focused(), addBar);
+
+        const QString entries = QStringLiteral(
+            "[{ title: 'Открыть', action: () => {} }, Overlays.separator, { title: 'Переименовать', action: () => {} },"
+            " { title: 'Удалить', destructive: true, checked: true, action: () => {} }]");
+        Answer *menu = answer(run(QStringLiteral("Overlays.menu(home, %1)").arg(entries)));
+        QTRY_COMPARE(nameOf(focused()), QStringLiteral("Открыть"));
+        QCOMPARE(roleOf(focused()), QAccessible::MenuItem);
+        QTest::keyClick(window(), Qt::Key_Down);
+        QCOMPARE(nameOf(focused()), QStringLiteral("Переименовать"));
+        QTest::keyClick(window(), Qt::Key_Down);
+        QCOMPARE(nameOf(focused()), QStringLiteral("Удалить"));
+        QVERIFY(QAccessible::queryAccessibleInterface(focused())->state().checked);
+        QTest::keyClick(window(), Qt::Key_Down);
+        QCOMPARE(nameOf(focused()), QStringLiteral("Открыть"));
+        QTest::keyClick(window(), Qt::Key_Up);
+        QTest::keyClick(window(), Qt::Key_Up);
+        QCOMPARE(nameOf(focused()), QStringLiteral("Переименовать"));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_VERIFY(menu->done());
+        QCOMPARE(menu->value().toString(), QStringLiteral("Переименовать"));
+        QTRY_COMPARE(focused(), addBar);
+
+        menu = answer(run(QStringLiteral("Overlays.menu(home, %1)").arg(entries)));
+        QTRY_COMPARE(nameOf(focused()), QStringLiteral("Открыть"));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(menu->done());
+        QVERIFY(!menu->value().isValid());
+        QTRY_COMPARE(focused(), addBar);
     }
 };
 

@@ -9,7 +9,8 @@ import Kavrel
 //
 // For the keyboard the collection is one Tab stop: the card of `keyRow` takes the focus, and the
 // arrow keys (with Home and End) move it between cards, scrolling it into view. A card that is not
-// built yet is focused once the view has built it.
+// built yet is focused once the view has built it; a focused card the view takes back (scrolled
+// away by the pointer) hands the focus to a card on screen.
 Item {
     id: root
 
@@ -23,12 +24,19 @@ Item {
     // The row the keyboard is on; its card is the collection's Tab stop.
     property int keyRow: 0
     readonly property int keyStop: Math.max(0, Math.min(root.keyRow, root.model.count - 1))
-    property bool cardFocused: false
+    // The video of that row, so the focus stays with it when the view deals its cards anew.
+    property string keyId
     // A row to focus as soon as the grid has built its card.
     property int pendingRow: -1
 
     function itemAt(row: int): Item {
         return root.view === "list" ? list.itemAtIndex(row) : masonry.itemAt(row)
+    }
+
+    // The card or row of this collection that has the keyboard focus, if one has.
+    function focusedCard(): Item {
+        const item = root.Window.activeFocusItem
+        return item && item.collection === root.model && item.visible ? item : null
     }
 
     // Scrolls `view` so the band from `top` down by `height` is on screen, clear of the floating bars.
@@ -59,10 +67,9 @@ Item {
         if (root.model.count <= 0)
             return
         row = Math.max(0, Math.min(root.model.count - 1, row))
-        root.keyRow = row
         root.reveal(row)
         const item = root.itemAt(row)
-        if (item) {
+        if (item && item.visible) {
             root.pendingRow = -1
             item.forceActiveFocus(Qt.TabFocusReason)
         } else {
@@ -70,9 +77,8 @@ Item {
         }
     }
 
-    // Where an arrow key leads from the current row.
-    function step(key: int): int {
-        const row = root.keyStop
+    // Where an arrow key leads from `row`.
+    function step(row: int, key: int): int {
         if (key === Qt.Key_Home)
             return 0
         if (key === Qt.Key_End)
@@ -108,38 +114,49 @@ Item {
         return Math.max(0, low)
     }
 
-    function cardFocusChanged(card: Item, row: int) {
-        if (card.activeFocus) {
-            root.cardFocused = true
-            root.keyRow = row
-            if (FocusIndicator.keyboard)
-                root.reveal(row)
-        } else {
-            root.cardFocused = false
-            // The view took the card back (it scrolled away or the layout changed): the focus
-            // stays with the collection rather than falling out of the window.
-            if (!card.visible)
-                Qt.callLater(root.regainFocus)
-        }
+    // A card took the focus: the keyboard is on its row and its video from now on.
+    function cardFocused(card: Item) {
+        if (!card.activeFocus)
+            return
+        root.keyRow = card.index
+        root.keyId = card.videoId
+        if (FocusIndicator.keyboard)
+            root.reveal(card.index)
     }
 
-    function regainFocus() {
-        const focused = root.Window.activeFocusItem
-        let lost = focused === null
-        for (let p = root.parent; p && !lost; p = p.parent)
-            lost = p === focused
-        if (lost && root.visible)
-            root.focusRow(root.keyRow)
+    // The view gave the focused card another video or took it back (the list changed, or the
+    // pointer scrolled it away). Checked once the view is done dealing its cards.
+    function cardMoved(card: Item) {
+        if (card.activeFocus)
+            Qt.callLater(root.followKey)
+    }
+
+    // The focus stays with the video it was on while that video is on screen; otherwise it goes to
+    // the first card on screen, so a scroll by the pointer is never undone.
+    function followKey() {
+        const card = root.Window.activeFocusItem
+        if (!card || card.collection !== root.model || root.pendingRow >= 0)
+            return
+        if (card.visible && card.videoId === root.keyId) {
+            root.keyRow = card.index
+            return
+        }
+        const row = root.model.ids.indexOf(root.keyId)
+        const item = row >= 0 ? root.itemAt(row) : null
+        const target = item && item.visible ? item : root.itemAt(root.firstShownRow())
+        if (target)
+            target.forceActiveFocus(Qt.TabFocusReason)
     }
 
     clip: true
     Keys.onPressed: function(event) {
         const keys = [Qt.Key_Up, Qt.Key_Down, Qt.Key_Left, Qt.Key_Right, Qt.Key_Home, Qt.Key_End]
-        if (!root.cardFocused || !keys.includes(event.key)
+        const card = root.focusedCard()
+        if (!card || !keys.includes(event.key)
                 || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)))
             return
         event.accepted = true
-        root.focusRow(root.step(event.key))
+        root.focusRow(root.step(card.index, event.key))
     }
 
     Flickable {
@@ -154,7 +171,7 @@ Item {
         flickDeceleration: 3000
         maximumFlickVelocity: 5000
         pixelAligned: true
-        onMovementEnded: if (!root.cardFocused) root.keyRow = root.firstShownRow()
+        onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
 
         MasonryView {
             id: masonry
@@ -177,8 +194,11 @@ Item {
                 id: card
 
                 collection: root.model
-                activeFocusOnTab: card.index === root.keyStop
-                onActiveFocusChanged: root.cardFocusChanged(card, card.index)
+                // Still a Tab stop while focused: Qt refuses to take that from the focused item.
+                activeFocusOnTab: card.index === root.keyStop || card.activeFocus
+                onActiveFocusChanged: root.cardFocused(card)
+                onVideoIdChanged: root.cardMoved(card)
+                onVisibleChanged: root.cardMoved(card)
             }
         }
 
@@ -199,15 +219,17 @@ Item {
         spacing: 2
         // The collection moves between rows itself (and scrolls clear of the floating bars).
         keyNavigationEnabled: false
-        onMovementEnded: if (!root.cardFocused) root.keyRow = root.firstShownRow()
+        onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
         delegate: VideoRow {
             id: row
 
             x: root.sideMargin - 8
             width: list.width - 2 * root.sideMargin + 16
             collection: root.model
-            activeFocusOnTab: row.index === root.keyStop
-            onActiveFocusChanged: root.cardFocusChanged(row, row.index)
+            activeFocusOnTab: row.index === root.keyStop || row.activeFocus
+            onActiveFocusChanged: root.cardFocused(row)
+            onVideoIdChanged: root.cardMoved(row)
+            onVisibleChanged: root.cardMoved(row)
         }
 
         ScrollBar.vertical: KScrollBar {}

@@ -26,6 +26,9 @@ Popup {
     readonly property real maxHeight: OverlayGeometry.sheetMaxHeight(root.windowWidth, root.windowHeight, root.expand)
     // What had the keyboard focus before the sheet opened; it gets it back.
     property Item returnFocus: null
+    // The clip around the content leaves this much room on every side, so the focus ring of a
+    // control as wide as the sheet is not cut; the padding is smaller by as much.
+    readonly property real ringSpace: Theme.focusRingGap + Theme.focusRingWidth
 
     function focusContent() {
         const focused = holder.Window.activeFocusItem
@@ -46,10 +49,10 @@ Popup {
     dim: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    padding: 22
-    topPadding: root.dialog ? 18 : 12
+    padding: 22 - root.ringSpace
+    topPadding: (root.dialog ? 18 : 12) - root.ringSpace
     width: root.dialog ? Math.min(Theme.dialogMaxWidth, root.windowWidth - 32) : root.windowWidth
-    height: root.expand ? root.maxHeight : Math.min(root.maxHeight, holder.implicitHeight + root.topPadding + root.bottomPadding + (root.dialog ? 0 : 8))
+    height: root.expand ? root.maxHeight : Math.min(root.maxHeight, frame.implicitHeight + root.topPadding + root.bottomPadding + (root.dialog ? 0 : 8))
     x: root.dialog ? Math.round((root.windowWidth - root.width) / 2) : 0
     y: root.dialog ? Math.round((root.windowHeight - root.height) / 2) : root.windowHeight - root.height * (1 - root.sunk)
 
@@ -104,10 +107,20 @@ Popup {
     }
 
     contentItem: Item {
-        id: holder
+        id: frame
 
-        implicitHeight: holder.childrenRect.height
+        implicitHeight: holder.implicitHeight + 2 * root.ringSpace
         clip: true
+
+        Item {
+            id: holder
+
+            x: root.ringSpace
+            y: root.ringSpace
+            width: frame.width - 2 * root.ringSpace
+            height: frame.height - 2 * root.ringSpace
+            implicitHeight: holder.childrenRect.height
+        }
     }
 
     enter: Transition {

@@ -82,6 +82,9 @@ void Notice::show(QQuickItem *context, const QString &text, const QString &icon)
     }
     banner->setParentItem(overlay);
     banner->setParent(overlay);
+    // The banner removes itself after its exit animation (destroy() in QML), which QML refuses for
+    // objects made from C++ unless they are handed over; its parent keeps it from the collector.
+    QQmlEngine::setObjectOwnership(banner, QQmlEngine::JavaScriptOwnership);
     s.banner = banner;
     m_shown = banner;
     connect(banner, &QObject::destroyed, this, [this] {

@@ -63,6 +63,9 @@ Rectangle {
         anchors.rightMargin: 10
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // Every row is built and stays built (they are few), so Tab and Shift+Tab walk them in
+        // their order; rows made later while scrolling would join the focus chain at its end.
+        cacheBuffer: 100000
         model: SidebarModel {
             id: places
 

@@ -22,5 +22,7 @@ Rectangle {
     color: "transparent"
     border.width: Theme.focusRingWidth
     border.color: Theme.focusRing
-    visible: root.control.activeFocus && FocusIndicator.keyboard
+    // The indicator is read first: that makes the engine create it (and start watching the input)
+    // with the first ring, before any control has the focus.
+    visible: FocusIndicator.keyboard && root.control.activeFocus
 }

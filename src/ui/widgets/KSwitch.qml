@@ -40,7 +40,7 @@ Switch {
         controlRadius: root.indicator.height / 2
         x: root.indicator.x - Theme.focusRingGap
         y: root.indicator.y - Theme.focusRingGap
-        visible: root.visualFocus && FocusIndicator.keyboard
+        visible: FocusIndicator.keyboard && root.visualFocus
     }
 
     contentItem: KText {
