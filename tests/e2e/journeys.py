@@ -177,9 +177,8 @@ def backup_handover(session):
     window = open_shell(session)
     frame = window.frame()
     library_row = window.find(BUTTON, "Библиотека")
-    if session.run_again(str(path)) != 0:
-        raise StepFailed("the second start did not hand the backup over")
-
+    # The queries start while the second start is still handing the backup over.
+    second = session.start_again(str(path))
     rounds = 0
 
     def imported():
@@ -193,8 +192,10 @@ def backup_handover(session):
             raise StepFailed("the library shows no videos while importing")
         document = session.home.read_library()
         return document is not None and len(document["videos"]) == expected
-    poll(f"{expected} videos in the library file", imported, deadline=240, every=0.05)
+    poll(f"{expected} videos in the library file", imported, deadline=240, every=0.01)
     print(f"the window answered {rounds} rounds of queries during the import")
+    if session.ended(second, "the second start") != 0:
+        raise StepFailed("the second start did not hand the backup over")
     poll_equal("the count of all videos beside «Библиотека»",
                lambda: window.find(BUTTON, "Библиотека").description, str(expected))
 

@@ -447,13 +447,15 @@ class Session:
         proc = self.spawn([self.kavrel_bin, *args], stdout=log, stderr=subprocess.STDOUT)
         return Kavrel(self, proc)
 
-    def run_again(self, *args, deadline=60.0) -> int:
+    def start_again(self, *args):
         """A second start of the program, which hands its arguments to the running window and ends."""
-        proc = self.spawn([self.kavrel_bin, *args], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return self.spawn([self.kavrel_bin, *args], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def ended(self, proc, what, deadline=60.0) -> int:
         try:
             return proc.wait(deadline)
         except subprocess.TimeoutExpired:
-            raise StepFailed("the second start did not hand over and end")
+            raise StepFailed(f"{what} did not end")
 
     def kavrelctl(self, *args):
         out = subprocess.run([self.kavrelctl_bin, *args], capture_output=True, text=True, env=self.env)

@@ -565,6 +565,14 @@ private Q_SLOTS:
         QCOMPARE(question->value(), QVariant(true));
         QTRY_COMPARE(focused(), addBar);
 
+        // The prompt's field takes the focus; Escape from the field closes the prompt unanswered.
+        Answer *prompt = answer(run(QStringLiteral("Overlays.askText(home, 'Новый тег', '', 'свет')")));
+        QTRY_COMPARE(focused()->objectName(), QStringLiteral("askTextField"));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(prompt->done());
+        QVERIFY(!prompt->value().isValid());
+        QTRY_COMPARE(focused(), addBar);
+
         const QString entries = QStringLiteral(
             "[{ title: 'Открыть', action: () => {} }, Overlays.separator, { title: 'Переименовать', action: () => {} },"
             " { title: 'Удалить', destructive: true, checked: true, action: () => {} }]");

@@ -19,6 +19,8 @@ Item {
     property real sideMargin: Theme.margin
     property real bottomSpace: Theme.bottomClearance
     default property alias header: headerSlot.data
+    // What a screen reader calls the list of cards.
+    property string accessibleName
     readonly property Flickable flickable: root.view === "list" ? list : grid
     readonly property MasonryView masonry: masonry
     // The row the keyboard is on; its card is the collection's Tab stop.
@@ -171,6 +173,8 @@ Item {
         flickDeceleration: 3000
         maximumFlickVelocity: 5000
         pixelAligned: true
+        Accessible.role: Accessible.List
+        Accessible.name: root.accessibleName
         onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
 
         MasonryView {
@@ -219,6 +223,8 @@ Item {
         spacing: 2
         // The collection moves between rows itself (and scrolls clear of the floating bars).
         keyNavigationEnabled: false
+        Accessible.role: Accessible.List
+        Accessible.name: root.accessibleName
         onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
         delegate: VideoRow {
             id: row

@@ -20,6 +20,7 @@ Item {
         anchors.fill: parent
         model: root.videos
         view: root.services.prefs.view
+        accessibleName: L10n.tr("Библиотека")
         sideMargin: root.wide ? 28 : 16
         visible: root.videos.count > 0
 
