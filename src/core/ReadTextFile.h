@@ -4,8 +4,8 @@
 #include <QtGlobal>
 #include <optional>
 
-// The largest backup or text file the program takes in. The backup of 20,000 videos takes about
-// 20 MB, so 128 MiB holds several times the largest library anyone keeps, while a file picked or
+// The largest backup or text file the program takes in. The backup of 20,000 videos takes 10 to
+// 25 MB, so 128 MiB holds five times the largest library anyone keeps, while a file picked or
 // named by mistake (a film, a disk image) is turned away before it is read whole, decoded and
 // searched for links. It also keeps the file's text, escaped once more, within the 256 MiB that a
 // second start may hand to the running window.

@@ -17,9 +17,10 @@ public:
 // every time. Throws StorageError when it cannot be.
 [[nodiscard]] QString libraryFilePath();
 
-// The largest library file read. 20,000 videos take about 30 MB; a file over 1 GiB is not one this
-// program wrote, and reading it whole (and parsing it, which takes about as much again) would only
-// starve the machine. Such a file counts as unreadable: it is set aside like any other.
+// The largest library file read. 20,000 videos take 10 to 30 MB, after their descriptions; a file
+// over 1 GiB is not one this program wrote, and reading it whole (and parsing it, which takes about
+// as much again) would only starve the machine. Such a file counts as unreadable: it is set aside
+// like any other.
 inline constexpr qint64 kMaxLibraryBytes = qint64(1) << 30;
 
 // The whole file, or nothing when it does not exist. Throws StorageError when it cannot be read or

@@ -83,7 +83,7 @@ Item {
             easing.type: Easing.InBack
             easing.overshoot: 1.2
         }
-        // Notice made this banner and takes it away; an item may not destroy itself.
+        // Notice made this banner from C++, so QML may not destroy() it: Notice takes it away.
         ScriptAction {
             script: Notice.remove(root)
         }
