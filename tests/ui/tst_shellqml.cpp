@@ -509,6 +509,9 @@ private Q_SLOTS:
             QTest::keyClick(window(), k);
             QTRY_COMPARE(collection->property("pendingRow").toInt(), -1);
         };
+        // From the top of the grid (Tab lands on the first card in sight, wherever earlier steps left
+        // the grid scrolled).
+        collection->property("flickable").value<QObject *>()->setProperty("contentY", 0);
         find("shell")->forceActiveFocus();
         QVERIFY(tabTo(::tr(QStringLiteral("Настройки"))));
         QTest::keyClick(window(), Qt::Key_Tab);

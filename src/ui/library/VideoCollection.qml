@@ -175,7 +175,8 @@ Item {
         pixelAligned: true
         Accessible.role: Accessible.List
         Accessible.name: root.accessibleName
-        onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
+        // However the list moved (flick, wheel, scroll bar, code), Tab lands on a card in sight.
+        onContentYChanged: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
 
         MasonryView {
             id: masonry
@@ -225,7 +226,8 @@ Item {
         keyNavigationEnabled: false
         Accessible.role: Accessible.List
         Accessible.name: root.accessibleName
-        onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
+        // However the list moved (flick, wheel, scroll bar, code), Tab lands on a card in sight.
+        onContentYChanged: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
         delegate: VideoRow {
             id: row
 
