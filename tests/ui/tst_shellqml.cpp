@@ -428,6 +428,9 @@ private Q_SLOTS:
     {
         window()->resize(1280, 800);
         QTRY_COMPARE(find("shell")->width(), 1280.0);
+        // From the top of the grid, where the keyboard's card is in sight.
+        find("libraryView")->property("collection").value<QObject *>()->property("flickable").value<QObject *>()->setProperty(
+            "contentY", 0);
         m_nav->filter();
         find("shell")->forceActiveFocus();
 
@@ -509,8 +512,7 @@ private Q_SLOTS:
             QTest::keyClick(window(), k);
             QTRY_COMPARE(collection->property("pendingRow").toInt(), -1);
         };
-        // From the top of the grid (Tab lands on the first card in sight, wherever earlier steps left
-        // the grid scrolled).
+        // From the top of the grid, where the keyboard's card is in sight.
         collection->property("flickable").value<QObject *>()->setProperty("contentY", 0);
         find("shell")->forceActiveFocus();
         QVERIFY(tabTo(::tr(QStringLiteral("Настройки"))));

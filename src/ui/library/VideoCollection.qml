@@ -175,8 +175,7 @@ Item {
         pixelAligned: true
         Accessible.role: Accessible.List
         Accessible.name: root.accessibleName
-        // However the list moved (flick, wheel, scroll bar, code), Tab lands on a card in sight.
-        onContentYChanged: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
+        onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
 
         MasonryView {
             id: masonry
@@ -226,8 +225,7 @@ Item {
         keyNavigationEnabled: false
         Accessible.role: Accessible.List
         Accessible.name: root.accessibleName
-        // However the list moved (flick, wheel, scroll bar, code), Tab lands on a card in sight.
-        onContentYChanged: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
+        onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
         delegate: VideoRow {
             id: row
 
