@@ -143,7 +143,7 @@ Item {
             root.keyRow = card.index
             return
         }
-        const row = root.model.ids.indexOf(root.keyId)
+        const row = root.model.rowOf(root.keyId)
         const item = row >= 0 ? root.itemAt(row) : null
         const target = item && item.visible ? item : root.itemAt(root.firstShownRow())
         if (target)

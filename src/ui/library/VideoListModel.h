@@ -71,7 +71,7 @@ public:
     Q_INVOKABLE [[nodiscard]] QStringList ids() const;
     [[nodiscard]] QString idAt(int row) const;
     // The row of a listed video, or -1.
-    [[nodiscard]] int rowOf(const QString &videoId) const;
+    Q_INVOKABLE [[nodiscard]] int rowOf(const QString &videoId) const;
 
     // A tap on a card or row: toggles it in the selection while selecting, otherwise opens it with
     // this whole list as the pages beside it.
