@@ -6,12 +6,18 @@
 //     go meanwhile (a 1 ms timer measures the gaps), while the sorter classifies the new videos.
 //  2. One edit of one video in a window holding 50,000: the UI-thread time of everything that
 //     reacts (models, counts, the sorter, QML bindings), p50/p99/max over many edits.
-//  3. Idle memory of the real program (RSS): an empty library, 10,000 videos, and a window after
+//  3. The library screen at 50,000 videos: the UI-thread time of switching a category, a source
+//     filter, the order and the view (until the window has drawn the result), and how many cards
+//     and rows exist afterwards.
+//  4. Idle memory of the real program (RSS): an empty library, 10,000 videos, and a window after
 //     the hand-over import beside a fresh start on the library that import left; with where the
 //     memory of the empty window goes (by mapping, from /proc/PID/smaps).
 // Headless (QT_QPA_PLATFORM=offscreen unless set). Nothing reaches the network: no thumbnails,
 // titles already known, so the sorter only classifies.
 #include "app/AppServices.h"
+#include "library/LibraryScreenModel.h"
+#include "library/MasonryView.h"
+#include "library/VideoListModel.h"
 #include "data/Backup.h"
 #include "data/Incoming.h"
 #include "data/IncomingShares.h"
@@ -29,6 +35,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -264,6 +271,151 @@ void oneEditAt50k()
                 percentile(times, 0.5), percentile(times, 0.99), percentile(times, 1.0));
 }
 
+// A library of `count` videos over eight categories and four sources, with titles and durations.
+bool makeVariedLibraryFile(const QString &path, int count)
+{
+    static const QStringList categories{QStringLiteral("travel"), QStringLiteral("food"), QStringLiteral("sound"),
+                                        QStringLiteral("tech"),   QStringLiteral("sport"), QStringLiteral("humor"),
+                                        QStringLiteral("cinema"), QStringLiteral("games")};
+    static const QStringList links{QStringLiteral("https://vimeo.com/%1"), QStringLiteral("https://rutube.ru/video/%1/"),
+                                   QStringLiteral("https://example.com/watch/%1"),
+                                   QStringLiteral("https://www.dailymotion.com/video/x%1")};
+    QJsonArray videos;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < count; ++i) {
+        videos.append(QJsonObject{
+            {QStringLiteral("url"), links[i % links.size()].arg(2'000'000 + i)},
+            {QStringLiteral("title"), QStringLiteral("%1 %2 — выпуск %3")
+                                          .arg(kWords[(i * 7) % kWords.size()], kWords[(i / 9) % kWords.size()])
+                                          .arg(i)},
+            {QStringLiteral("duration"), 30 + (i * 37) % 3600},
+            {QStringLiteral("aspectRatio"), 0.75 + (i * 37 % 100) / 100.0},
+            {QStringLiteral("createdAt"), now.addSecs(-qint64(i) * 613).toString(Qt::ISODateWithMs)},
+            {QStringLiteral("category"), categories[(i / 3) % categories.size()]},
+            {QStringLiteral("categoryManual"), true},
+        });
+    }
+    const QByteArray document = QJsonDocument(QJsonObject{{QStringLiteral("app"), QStringLiteral("Kavrel")},
+                                                          {QStringLiteral("version"), 1},
+                                                          {QStringLiteral("videos"), videos}})
+                                    .toJson();
+    Library library(path);
+    QCoro::waitFor(library.load());
+    {
+        Library::Batch batch(library);
+        Backup::import(QString::fromUtf8(document), library);
+    }
+    library.flush();
+    return QFile::exists(path);
+}
+
+void librarySwitchesAt50k()
+{
+    std::printf("The library screen at 50,000 videos: switches\n");
+    QTemporaryDir dir;
+    const QString libraryPath = dir.filePath(QStringLiteral("kavrel-library.json"));
+    if (!makeVariedLibraryFile(libraryPath, 50'000)) {
+        std::printf("  could not prepare the library\n");
+        return;
+    }
+    Window window(dir.path(), libraryPath);
+    window.library->setSaveDelay(std::chrono::hours(1));
+    auto *quick = qobject_cast<QQuickWindow *>(window.engine->rootObjects().value(0));
+    QQuickItem *screen = quick ? quick->findChild<QQuickItem *>(QStringLiteral("libraryView")) : nullptr;
+    if (!screen) {
+        std::printf("  no library screen\n");
+        return;
+    }
+    auto *videos = qobject_cast<VideoListModel *>(screen->property("videos").value<QObject *>());
+    auto *model = qobject_cast<LibraryScreenModel *>(screen->property("screen").value<QObject *>());
+    auto *collection = screen->property("collection").value<QQuickItem *>();
+    auto *masonry = collection->property("masonry").value<MasonryView *>();
+    bool drawn = false;
+    QObject::connect(quick, &QQuickWindow::frameSwapped, quick, [&] { drawn = true; });
+
+    // One switch: the UI-thread time of the change and what it posted, and the time until the
+    // window has drawn its result (polish, sync and drawing of the frame included).
+    const auto measure = [&](const std::function<void()> &change, std::vector<double> &handled,
+                             std::vector<double> &toFrame) {
+        Window::settle(30);
+        drawn = false;
+        QElapsedTimer clock;
+        clock.start();
+        change();
+        QCoreApplication::sendPostedEvents();
+        handled.push_back(double(clock.nsecsElapsed()) / 1e6);
+        quick->requestUpdate();
+        while (!drawn && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        toFrame.push_back(double(clock.nsecsElapsed()) / 1e6);
+    };
+    // How many cards or rows exist beside how many the list holds.
+    const auto delegates = [&] {
+        if (window.prefs->view() == LibraryView::grid)
+            return masonry->liveCount();
+        int rows = 0;
+        for (QQuickItem *item : collection->findChildren<QQuickItem *>())
+            rows += item->property("videoId").isValid() && item->isVisible()
+                && QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("VideoRow"));
+        return rows;
+    };
+    const auto report = [&](const char *what, const std::vector<double> &handled, const std::vector<double> &toFrame,
+                            int maxDelegates) {
+        std::printf("  %-16s handled p50 %6.2f ms, p99 %6.2f ms; to the drawn frame p50 %6.2f ms, p99 %6.2f ms "
+                    "(goal p99 <= 16); at most %d cards or rows built for %d videos\n",
+                    what, percentile(handled, 0.5), percentile(handled, 0.99), percentile(toFrame, 0.5),
+                    percentile(toFrame, 0.99), maxDelegates, int(window.library->videos().size()));
+    };
+
+    const QStringList categories{QStringLiteral("travel"), QStringLiteral("food"), QStringLiteral("sound"),
+                                 QStringLiteral("tech")};
+    const int rounds = 40;
+    std::vector<double> handled, toFrame;
+    int most = 0;
+    for (int i = 0; i < rounds; ++i) {
+        measure([&] {
+            if (i % 2)
+                window.nav->filter();
+            else
+                window.nav->filter(SmartFilter::all, categories[(i / 2) % categories.size()]);
+        }, handled, toFrame);
+        most = std::max(most, delegates());
+    }
+    report("category", handled, toFrame, most);
+
+    handled.clear();
+    toFrame.clear();
+    most = 0;
+    const QStringList sources{QStringLiteral("vimeo"), QStringLiteral("rutube"), QStringLiteral("web"),
+                              QStringLiteral("dailymotion")};
+    for (int i = 0; i < rounds; ++i) {
+        measure([&] { model->trigger(QStringLiteral("source:") + sources[i % sources.size()]); }, handled, toFrame);
+        most = std::max(most, delegates());
+    }
+    report("source filter", handled, toFrame, most);
+    model->showAll();
+
+    handled.clear();
+    toFrame.clear();
+    most = 0;
+    for (int i = 0; i < rounds; ++i) {
+        measure([&] { window.prefs->setSort(LibrarySort((i + 1) % 4)); }, handled, toFrame);
+        most = std::max(most, delegates());
+    }
+    report("sort", handled, toFrame, most);
+    window.prefs->setSort(LibrarySort::newest);
+
+    handled.clear();
+    toFrame.clear();
+    most = 0;
+    for (int i = 0; i < rounds; ++i) {
+        measure([&] { window.prefs->setView(i % 2 ? LibraryView::grid : LibraryView::list); }, handled, toFrame);
+        most = std::max(most, delegates());
+    }
+    report("view", handled, toFrame, most);
+    std::printf("  rows listed: %d\n", videos->count());
+}
+
 // Resident memory of a process, and its largest parts by mapping.
 struct Memory
 {
@@ -409,6 +561,9 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless there is no OpenGL; the software renderer draws the frames the library mode waits for.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     qml_register_types_Kavrel();
@@ -419,6 +574,8 @@ int main(int argc, char *argv[])
         importIntoOpenWindow(bin + QStringLiteral("kavrelctl"));
     if (wanted("edit"))
         oneEditAt50k();
+    if (wanted("library"))
+        librarySwitchesAt50k();
     if (wanted("memory"))
         idleMemory(bin + QStringLiteral("kavrel"));
     return 0;

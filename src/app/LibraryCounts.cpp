@@ -1,12 +1,15 @@
 #include "app/LibraryCounts.h"
 
 #include <QSet>
+#include <cmath>
 
 LibraryCounts::LibraryCounts(Library *library, QObject *parent) : QObject(parent), m_library(library)
 {
     connect(library, &Library::libraryReset, this, [this] {
+        const qint64 duration = m_durationMs;
+        const QList<Source> sources = this->sources();
         reset();
-        Q_EMIT countsChanged();
+        tell(true, duration, sources);
     });
     connect(library, &Library::videosInserted, this, &LibraryCounts::insert);
     connect(library, &Library::videosRemoved, this, &LibraryCounts::remove);
@@ -14,8 +17,34 @@ LibraryCounts::LibraryCounts(Library *library, QObject *parent) : QObject(parent
     reset();
 }
 
+LibraryCounts::Entry LibraryCounts::entryOf(const Video &video)
+{
+    return {video.categoryKey(), video.folderIds, qint64(std::llround(video.duration.value_or(0.0) * 1000)), video.source};
+}
+
+QList<Source> LibraryCounts::sources() const
+{
+    QList<Source> out;
+    for (int i = 0; i < Sources::count; ++i)
+        if (m_sources[size_t(i)] > 0)
+            out.append(Source(i));
+    return out;
+}
+
+void LibraryCounts::tell(bool counts, qint64 durationBefore, const QList<Source> &sourcesBefore)
+{
+    if (counts)
+        Q_EMIT countsChanged();
+    if (durationBefore != m_durationMs)
+        Q_EMIT durationChanged();
+    if (sourcesBefore != sources())
+        Q_EMIT sourcesChanged();
+}
+
 void LibraryCounts::count(const Entry &entry, int delta)
 {
+    m_durationMs += delta * entry.durationMs;
+    m_sources[size_t(entry.source)] += delta;
     if (!entry.key.isEmpty()) {
         int &n = m_categories[entry.key];
         n += delta;
@@ -40,11 +69,13 @@ void LibraryCounts::reset()
     m_folders.clear();
     m_firstOrder.reset();
     m_total = 0;
+    m_durationMs = 0;
+    m_sources.fill(0);
     if (!m_library)
         return;
     m_entries.reserve(qsizetype(m_library->videos().size()));
     for (const auto &video : m_library->videos()) {
-        Entry entry{video->categoryKey(), video->folderIds};
+        Entry entry = entryOf(*video);
         count(entry, 1);
         m_entries.insert(video->id, std::move(entry));
         ++m_total;
@@ -53,22 +84,26 @@ void LibraryCounts::reset()
 
 void LibraryCounts::insert(const QStringList &ids)
 {
+    const qint64 duration = m_durationMs;
+    const QList<Source> sources = this->sources();
     for (const QString &id : ids) {
         const Video *video = m_library->byId(id);
         if (!video || m_entries.contains(id))
             continue;
-        Entry entry{video->categoryKey(), video->folderIds};
+        Entry entry = entryOf(*video);
         count(entry, 1);
         m_entries.insert(id, std::move(entry));
         ++m_total;
     }
     // A new video may be the newest of its category, which moves that key forward.
     m_firstOrder.reset();
-    Q_EMIT countsChanged();
+    tell(true, duration, sources);
 }
 
 void LibraryCounts::remove(const QStringList &ids)
 {
+    const qint64 duration = m_durationMs;
+    const QList<Source> sources = this->sources();
     for (const QString &id : ids) {
         const auto it = m_entries.constFind(id);
         if (it == m_entries.cend())
@@ -78,31 +113,33 @@ void LibraryCounts::remove(const QStringList &ids)
         --m_total;
     }
     m_firstOrder.reset();
-    Q_EMIT countsChanged();
+    tell(true, duration, sources);
 }
 
 void LibraryCounts::change(const QStringList &ids, VideoFields fields)
 {
-    if (!(fields & (VideoField::category | VideoField::folders)))
+    if (!(fields & (VideoField::category | VideoField::folders | VideoField::shape | VideoField::link)))
         return;
+    const qint64 duration = m_durationMs;
+    const QList<Source> sources = this->sources();
     bool any = false;
     for (const QString &id : ids) {
         const Video *video = m_library->byId(id);
         const auto it = m_entries.find(id);
         if (!video || it == m_entries.end())
             continue;
-        Entry now{video->categoryKey(), video->folderIds};
-        if (now.key == it->key && now.folderIds == it->folderIds)
+        Entry now = entryOf(*video);
+        const bool counted = now.key != it->key || now.folderIds != it->folderIds;
+        if (!counted && now.durationMs == it->durationMs && now.source == it->source)
             continue;
         if (now.key != it->key)
             m_firstOrder.reset();
         count(*it, -1);
         count(now, 1);
         *it = std::move(now);
-        any = true;
+        any = any || counted;
     }
-    if (any)
-        Q_EMIT countsChanged();
+    tell(any, duration, sources);
 }
 
 QList<std::pair<QString, int>> LibraryCounts::categories() const

@@ -224,6 +224,75 @@ def names(session):
         session.shot(window, f"shell-{width}x{height}-focus")
 
 
+def cards_in_place_order(window):
+    """The titles of the cards or rows shown, top to bottom and left to right on the screen."""
+    placed = []
+    for node in window.find_all(LIST_ITEM):
+        extents = node.queryComponent().getExtents(window.pyatspi.DESKTOP_COORDS)
+        placed.append((extents.y, extents.x, node.name))
+    return [name for _, _, name in sorted(placed)]
+
+
+def library_header(session):
+    """A sidebar category filters the page; the header's summary and the «Все» chip count the whole
+    library, and follow it when videos arrive."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seed_library(session, two_categories())
+    window = open_shell(session)
+    everything = sorted(FOOD + TRAVEL)
+    poll_equal("every video shown", lambda: card_titles(window), everything)
+    window.find("heading", "Kavrel")
+    poll("the summary of five items", lambda: window.find_all(None, "5 материалов"))
+    poll_equal("«Все» counts five", lambda: window.find("radio button", "Все").description, "5")
+
+    window.press(window.find(BUTTON, "Еда"))
+    poll_equal("only the food videos shown", lambda: card_titles(window), sorted(FOOD))
+    poll("the chip «Еда» checked", lambda: window.checked(window.find("radio button", "Еда")))
+    if window.checked(window.find("radio button", "Все")):
+        raise StepFailed("«Все» stays checked beside «Еда»")
+    # The summary is about the whole library, not the page.
+    poll("the summary still of five items", lambda: window.find_all(None, "5 материалов"))
+
+    path = session.root / "more.kavrel"
+    more = backup([record(40, "Суп из тыквы", "food"), record(41, "Хачапури", "food")])
+    path.write_text(json.dumps(more, ensure_ascii=False, indent=2), encoding="utf-8")
+    second = session.start_again(str(path))
+    poll("the summary of seven items", lambda: window.find_all(None, "7 материалов"))
+    poll_equal("the new food videos shown", lambda: card_titles(window),
+               sorted(FOOD + ["Суп из тыквы", "Хачапури"]))
+    poll_equal("«Еда» counts four", lambda: window.find("radio button", "Еда").description, "4")
+    if session.ended(second, "the second start") != 0:
+        raise StepFailed("the second start did not hand the backup over")
+
+
+def sort_and_view(session):
+    """The more menu sorts by title and switches to the list; both are kept over a restart."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seed_library(session, two_categories())
+    window = open_shell(session)
+    by_title = sorted(FOOD + TRAVEL, key=str.lower)
+    poll_equal("every video shown", lambda: card_titles(window), sorted(FOOD + TRAVEL))
+
+    window.press(window.find(BUTTON, "Ещё"))
+    window.press(window.find("menu item", "По названию"))
+    window.absent("menu item", "По названию")
+    window.press(window.find(BUTTON, "Ещё"))
+    window.press(window.find("menu item", "Список"))
+    poll("the settings keep the list and the title order",
+         lambda: session.home.read_settings().get("library.view") == "list"
+         and session.home.read_settings().get("library.sort") == "title")
+    poll_equal("the rows in title order", lambda: cards_in_place_order(window), by_title)
+    session.shot(window, "sorted-list")
+    window.close()
+
+    window = open_shell(session)
+    poll_equal("the rows in title order after the restart", lambda: cards_in_place_order(window), by_title)
+    window.press(window.find(BUTTON, "Ещё"))
+    if not window.checked(window.find("menu item", "Список")) or not window.checked(
+            window.find("menu item", "По названию")):
+        raise StepFailed("the more menu does not check the stored view and order")
+
+
 def count_buttons(window):
     buttons = window.find_all(BUTTON)
     named = sum(1 for node in buttons if node.name.strip())
@@ -274,6 +343,8 @@ JOURNEYS = {
     "restart": restart,
     "backup_handover": backup_handover,
     "names": names,
+    "library_header": library_header,
+    "sort_and_view": sort_and_view,
 }
 
 if __name__ == "__main__":

@@ -434,7 +434,10 @@ private Q_SLOTS:
         QCOMPARE(cards, 1);
         const qsizetype settings = names.indexOf(::tr(QStringLiteral("Настройки")));
         QVERIFY(settings > 4);
-        QCOMPARE(roleOf(stops.value(settings + 1)), QAccessible::ListItem);
+        // Then the library's header, its category chips and one card.
+        QCOMPARE(names.mid(settings + 1, 2), (QStringList{::tr(QStringLiteral("Ещё")), ::tr(QStringLiteral("Фильтр"))}));
+        QCOMPARE(names.value(settings + 3), ::tr(QStringLiteral("Все")));
+        QCOMPARE(roleOf(stops.value(stops.size() - 2)), QAccessible::ListItem);
         QCOMPARE(stops.last()->objectName(), QStringLiteral("addBar"));
 
         // The walk ended back on the first stop.
@@ -495,7 +498,9 @@ private Q_SLOTS:
         collection->property("flickable").value<QObject *>()->setProperty("contentY", 0);
         find("shell")->forceActiveFocus();
         QVERIFY(tabTo(::tr(QStringLiteral("Настройки"))));
-        QTest::keyClick(window(), Qt::Key_Tab);
+        // Past the header and the category chips.
+        for (int i = 0; i < 60 && roleOf(focused()) != QAccessible::ListItem; ++i)
+            QTest::keyClick(window(), Qt::Key_Tab);
         QCOMPARE(roleOf(focused()), QAccessible::ListItem);
         QCOMPARE(focused()->property("index").toInt(), 0);
 
@@ -511,10 +516,6 @@ private Q_SLOTS:
         key(Qt::Key_Left);
         QCOMPARE(focused()->property("index").toInt(), lower - 1);
 
-        // Known fault: End sometimes lands a few cards short of the last one, when the grid deals its
-        // cards anew while scrolling there and the focus follows the first card in sight. Until it
-        // is mended the rest of this walk is skipped rather than left to fail at random.
-        QSKIP("End can land short of the last card while the grid deals its cards anew");
         const int last = int(m_library->videos().size()) - 1;
         key(Qt::Key_End);
         QCOMPARE(focused()->property("index").toInt(), last);
@@ -525,8 +526,9 @@ private Q_SLOTS:
 
         key(Qt::Key_Home);
         QCOMPARE(focused()->property("index").toInt(), 0);
+        // Back to the last category chip's arrange button before the cards.
         QTest::keyClick(window(), Qt::Key_Backtab);
-        QCOMPARE(nameOf(focused()), ::tr(QStringLiteral("Настройки")));
+        QCOMPARE(nameOf(focused()), ::tr(QStringLiteral("Порядок категорий")));
     }
 
     // A sheet and a menu take the focus when they open, answer the keyboard, close with Escape and

@@ -10,7 +10,8 @@ import Kavrel
 // For the keyboard the collection is one Tab stop: the card of `keyRow` takes the focus, and the
 // arrow keys (with Home and End) move it between cards, scrolling it into view. A card that is not
 // built yet is focused once the view has built it; a focused card the view takes back (scrolled
-// away by the pointer) hands the focus to a card on screen.
+// away by the pointer) hands the focus to a card on screen. While selecting, Space toggles the
+// focused card and Ctrl+A selects every card; Escape ends the selection, or else closes the pane.
 Item {
     id: root
 
@@ -74,6 +75,11 @@ Item {
         if (item && item.visible) {
             root.pendingRow = -1
             item.forceActiveFocus(Qt.TabFocusReason)
+            // The view may have dealt the focused card itself to this row, which gives it no new
+            // focus to tell: the keyboard moves to its video here, or the check after the deal
+            // would take the old video for the one to follow.
+            root.keyRow = row
+            root.keyId = item.videoId
         } else {
             root.pendingRow = row
         }
@@ -154,11 +160,29 @@ Item {
     Keys.onPressed: function(event) {
         const keys = [Qt.Key_Up, Qt.Key_Down, Qt.Key_Left, Qt.Key_Right, Qt.Key_Home, Qt.Key_End]
         const card = root.focusedCard()
-        if (!card || !keys.includes(event.key)
-                || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)))
+        if (!card)
             return
-        event.accepted = true
-        root.focusRow(root.step(card.index, event.key))
+        const modifiers = event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier | Qt.ShiftModifier)
+        if (event.key === Qt.Key_Escape && !modifiers) {
+            event.accepted = root.model.dismiss()
+        } else if (event.key === Qt.Key_A && modifiers === Qt.ControlModifier && card.selecting) {
+            event.accepted = true
+            root.model.selectAll()
+        } else if (keys.includes(event.key) && !(modifiers & ~Qt.ShiftModifier)) {
+            event.accepted = true
+            root.focusRow(root.step(card.index, event.key))
+        }
+    }
+
+    // Rides on top of whichever view is shown, moving with its scroll. Declared before the views,
+    // so Tab reaches the header's controls before the cards.
+    Item {
+        id: headerSlot
+
+        z: 1
+        width: root.width
+        height: headerSlot.childrenRect.height
+        y: -root.flickable.contentY - headerSlot.height
     }
 
     Flickable {
@@ -239,14 +263,5 @@ Item {
         }
 
         ScrollBar.vertical: KScrollBar {}
-    }
-
-    // Rides on top of whichever view is shown, moving with its scroll.
-    Item {
-        id: headerSlot
-
-        width: root.width
-        height: headerSlot.childrenRect.height
-        y: -root.flickable.contentY - headerSlot.height
     }
 }

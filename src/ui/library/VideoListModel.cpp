@@ -87,30 +87,37 @@ QString VideoListModel::idAt(int row) const
     return row >= 0 && row < count() ? m_rows[size_t(row)].id : QString();
 }
 
-bool VideoListModel::before(const Video &a, const Video &b)
+VideoListModel::Row VideoListModel::rowFor(const Video &video, const QString &id) const
 {
-    return a.createdAt > b.createdAt;
+    return {&video, id, VideoSort::keyOf(video, m_sort)};
 }
 
-size_t VideoListModel::placeOf(const Video &video) const
+size_t VideoListModel::placeOf(const VideoSort::Key &key) const
 {
-    const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), video,
-                                     [](const Video &v, const Row &row) { return before(v, *row.video); });
+    const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), key,
+                                     [this](const VideoSort::Key &k, const Row &row) { return before(k, row.key); });
     return size_t(at - m_rows.begin());
 }
 
 int VideoListModel::findRow(const Video &video) const
 {
     // Rows that tie with the video in order sit together; the record itself is among them.
-    auto it = std::lower_bound(m_rows.begin(), m_rows.end(), video,
-                               [](const Row &row, const Video &v) { return before(*row.video, v); });
-    for (; it != m_rows.end() && !before(video, *it->video); ++it)
+    const VideoSort::Key key = VideoSort::keyOf(video, m_sort);
+    auto it = std::lower_bound(m_rows.begin(), m_rows.end(), key,
+                               [this](const Row &row, const VideoSort::Key &k) { return before(row.key, k); });
+    for (; it != m_rows.end() && !before(key, it->key); ++it)
         if (it->video == &video)
             return int(it - m_rows.begin());
-    // Only a list read out of order lands here: look at everything.
+    // A record whose sort key just changed (its row still stands by the old one), or a list read
+    // out of order: look at everything.
     const auto found
         = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row &row) { return row.video == &video; });
     return found == m_rows.end() ? -1 : int(found - m_rows.begin());
+}
+
+void VideoListModel::sortRows(std::vector<Row> &rows) const
+{
+    std::stable_sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) { return before(a.key, b.key); });
 }
 
 int VideoListModel::rowOf(const QString &videoId) const
@@ -126,21 +133,131 @@ void VideoListModel::filterChanged()
     if (filter == m_filter)
         return;
     m_filter = filter;
+    if (m_navFilter)
+        rebuild();
+}
+
+void VideoListModel::setSort(LibrarySort sort)
+{
+    if (sort == m_sort)
+        return;
+    m_sort = sort;
+    Q_EMIT sortChanged();
+    // Only the order changes: the rows stay, each with its key for the new order.
+    std::vector<Row> rows = std::move(m_rows);
+    for (Row &row : rows)
+        row.key = VideoSort::keyOf(*row.video, m_sort);
+    sortRows(rows);
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+void VideoListModel::setSortName(const QString &name)
+{
+    setSort(Prefs::sortFromName(name).value_or(LibrarySort::newest));
+}
+
+void VideoListModel::setSource(std::optional<Source> source)
+{
+    if (source == m_source)
+        return;
+    m_source = source;
+    Q_EMIT sourceChanged();
     rebuild();
+}
+
+QString VideoListModel::sourceName() const
+{
+    return m_source ? Sources::name(*m_source) : QString();
+}
+
+void VideoListModel::setSourceName(const QString &name)
+{
+    // A name that is no source's lists every source.
+    const Source source = Sources::fromName(name);
+    setSource(!name.isEmpty() && Sources::name(source) == name ? std::optional(source) : std::nullopt);
+}
+
+void VideoListModel::setNavFilter(bool on)
+{
+    if (on == m_navFilter)
+        return;
+    m_navFilter = on;
+    Q_EMIT navFilterChanged();
+    rebuild();
+}
+
+void VideoListModel::setMatcher(std::function<bool(const Video &)> matcher, bool narrowing)
+{
+    m_matcher = std::move(matcher);
+    if (narrowing && m_matcher)
+        removeFailing();
+    else
+        rebuild();
+}
+
+void VideoListModel::removeFailing()
+{
+    bool removed = false;
+    // From the end, in runs, so each removal leaves the rows still to look at where they were.
+    for (int row = count() - 1; row >= 0;) {
+        if (passes(*m_rows[size_t(row)].video)) {
+            --row;
+            continue;
+        }
+        int first = row;
+        while (first > 0 && !passes(*m_rows[size_t(first - 1)].video))
+            --first;
+        beginRemoveRows({}, first, row);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + row + 1);
+        endRemoveRows();
+        removed = true;
+        row = first - 1;
+    }
+    if (removed)
+        Q_EMIT countChanged();
 }
 
 bool VideoListModel::passes(const Video &video) const
 {
-    if (!SmartFilters::matches(m_filter.smart, video, m_now))
+    if (m_navFilter) {
+        if (!SmartFilters::matches(m_filter.smart, video, m_now))
+            return false;
+        if (m_filter.category && video.categoryKey() != *m_filter.category)
+            return false;
+        if (m_filter.folderId && !video.folderIds.contains(*m_filter.folderId))
+            return false;
+    }
+    if (m_source && video.source != *m_source)
         return false;
-    if (m_filter.category && video.categoryKey() != *m_filter.category)
-        return false;
-    return !m_filter.folderId || video.folderIds.contains(*m_filter.folderId);
+    return !m_matcher || m_matcher(video);
+}
+
+int VideoListModel::placeAgain(int row, VideoSort::Key key)
+{
+    // Where the row goes among the others: they stay sorted while it is out of order.
+    const auto rowLess = [this](const VideoSort::Key &k, const Row &r) { return before(k, r.key); };
+    int to = row;
+    if (row > 0 && before(key, m_rows[size_t(row - 1)].key)) {
+        to = int(std::upper_bound(m_rows.begin(), m_rows.begin() + row, key, rowLess) - m_rows.begin());
+    } else if (row + 1 < count() && before(m_rows[size_t(row + 1)].key, key)) {
+        to = int(std::upper_bound(m_rows.begin() + row + 1, m_rows.end(), key, rowLess) - m_rows.begin()) - 1;
+    }
+    m_rows[size_t(row)].key = std::move(key);
+    if (to == row)
+        return row;
+    beginMoveRows({}, row, row, {}, to > row ? to + 1 : to);
+    Row moving = std::move(m_rows[size_t(row)]);
+    m_rows.erase(m_rows.begin() + row);
+    m_rows.insert(m_rows.begin() + to, std::move(moving));
+    endMoveRows();
+    return to;
 }
 
 void VideoListModel::insertRow(const Row &row)
 {
-    const int at = int(placeOf(*row.video));
+    const int at = int(placeOf(row.key));
     beginInsertRows({}, at, at);
     m_rows.insert(m_rows.begin() + at, row);
     endInsertRows();
@@ -161,8 +278,8 @@ void VideoListModel::rebuild()
         rows.reserve(m_library->videos().size());
         for (const auto &v : m_library->videos())
             if (passes(*v))
-                rows.push_back({v.get(), v->id});
-        std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return before(*a.video, *b.video); });
+                rows.push_back(rowFor(*v, v->id));
+        sortRows(rows);
     }
     const int before = count();
     beginResetModel();
@@ -178,17 +295,17 @@ void VideoListModel::insertVideos(const QStringList &ids)
     added.reserve(size_t(ids.size()));
     for (const QString &id : ids)
         if (const Video *video = m_library->byId(id); video && passes(*video))
-            added.push_back({video, id});
+            added.push_back(rowFor(*video, id));
     if (added.empty())
         return;
-    std::stable_sort(added.begin(), added.end(), [](const Row &a, const Row &b) { return before(*a.video, *b.video); });
+    sortRows(added);
 
     // Where each new row ends up once all are in: its place among the old rows plus the new rows
     // before it. Consecutive places form one run, told as one insertion.
     std::vector<size_t> places(added.size());
     std::vector<std::pair<size_t, size_t>> runs; // first new row, number of rows
     for (size_t i = 0; i < added.size(); ++i) {
-        places[i] = placeOf(*added[i].video) + i;
+        places[i] = placeOf(added[i].key) + i;
         if (!runs.empty() && places[runs.back().first] + runs.back().second == places[i])
             ++runs.back().second;
         else
@@ -200,7 +317,7 @@ void VideoListModel::insertVideos(const QStringList &ids)
     const auto mergeAll = [&] {
         merged.clear();
         std::merge(m_rows.begin(), m_rows.end(), added.begin(), added.end(), std::back_inserter(merged),
-                   [](const Row &a, const Row &b) { return before(*a.video, *b.video); });
+                   [this](const Row &a, const Row &b) { return before(a.key, b.key); });
     };
     if (runs.size() > kMaxInsertRuns) {
         beginResetModel();
@@ -244,8 +361,11 @@ void VideoListModel::removeVideos(const QStringList &ids)
 
 void VideoListModel::changeVideos(const QStringList &ids, VideoFields fields)
 {
-    // What the filter looks at: a change there may bring a video in or take it out.
-    const bool membership = fields & (VideoField::marks | VideoField::category | VideoField::folders);
+    // What the filters look at: a change there may bring a video in or take it out. A matcher may
+    // look at anything.
+    const bool membership
+        = m_matcher || (fields & (VideoField::marks | VideoField::category | VideoField::folders | VideoField::link));
+    const bool moves = VideoSort::movedBy(fields.toInt(), m_sort);
     const QList<int> roles = rolesFor(fields);
     std::vector<int> rows;
     rows.reserve(size_t(ids.size()));
@@ -254,7 +374,7 @@ void VideoListModel::changeVideos(const QStringList &ids, VideoFields fields)
         const Video *video = m_library->byId(id);
         if (!video)
             continue;
-        const int row = findRow(*video);
+        int row = findRow(*video);
         const bool listed = membership ? passes(*video) : row >= 0;
         if (row >= 0 && !listed) {
             // Rows already noted for this change may sit after it: tell them first.
@@ -265,10 +385,19 @@ void VideoListModel::changeVideos(const QStringList &ids, VideoFields fields)
         } else if (row < 0 && listed) {
             emitRows(rows, roles);
             rows.clear();
-            insertRow({video, id});
+            insertRow(rowFor(*video, id));
             counted = true;
-        } else if (row >= 0 && !roles.isEmpty()) {
-            rows.push_back(row);
+        } else if (row >= 0) {
+            if (moves) {
+                VideoSort::Key key = VideoSort::keyOf(*video, m_sort);
+                if (before(key, m_rows[size_t(row)].key) || before(m_rows[size_t(row)].key, key)) {
+                    emitRows(rows, roles);
+                    rows.clear();
+                    row = placeAgain(row, std::move(key));
+                }
+            }
+            if (!roles.isEmpty())
+                rows.push_back(row);
         }
     }
     emitRows(rows, roles);
@@ -330,6 +459,18 @@ void VideoListModel::selectionChanged()
 
 void VideoListModel::languageChanged()
 {
+    if (m_sort == LibrarySort::title) {
+        // Videos without a title are shown by words of the interface language, which sort anew.
+        const LibrarySort sort = m_sort;
+        std::vector<Row> rows = std::move(m_rows);
+        for (Row &row : rows)
+            row.key = VideoSort::keyOf(*row.video, sort);
+        sortRows(rows);
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        return;
+    }
     if (!m_rows.empty())
         // Dates, some source names, durations and the titles of videos without one ("Видео из …")
         // are words of the interface language.
@@ -367,6 +508,30 @@ void VideoListModel::open(int row)
         m_nav->toggle(id);
     else
         m_nav->openPane(id, ids());
+}
+
+void VideoListModel::selectAll()
+{
+    if (!m_nav || !m_nav->selecting())
+        return;
+    const QStringList listed = ids();
+    // Toggling all selects every listed video unless they are all selected already.
+    if (!std::all_of(listed.begin(), listed.end(), [this](const QString &id) { return m_nav->isSelected(id); }))
+        m_nav->toggleAll(listed);
+}
+
+bool VideoListModel::dismiss()
+{
+    if (!m_nav)
+        return false;
+    if (m_nav->selecting()) {
+        m_nav->endSelection();
+        return true;
+    }
+    if (m_nav->paneId().isEmpty())
+        return false;
+    m_nav->closePane();
+    return true;
 }
 
 bool VideoListModel::claimArrival(const QString &videoId)

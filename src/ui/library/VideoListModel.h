@@ -1,5 +1,6 @@
 #pragma once
 
+#include "VideoSort.h"
 #include "app/SmartFilter.h"
 #include "data/Library.h"
 
@@ -7,17 +8,20 @@
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqml.h>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class Nav;
 class Video;
 
 // The videos a collection shows, one row per video, with what its card or row draws: those that
-// pass the navigation's filter (smart collection, category, folder), newest first. Follows the
-// library at the grain of its notifications (rows inserted, removed, changed; a changed video
-// that now passes the filter or no longer does comes or goes) and the navigation state
-// (selection, the open pane) for the rows concerned; it resets only for a new filter or a large
-// scattered import.
+// pass the navigation's filter (smart collection, category, folder), a source filter and a
+// matcher a screen may add, in one of the four orders. Follows the library at the grain of its
+// notifications (rows inserted, removed, changed; a changed video that now passes the filters or
+// no longer does comes or goes, one whose sort key changed moves to its place) and the navigation
+// state (selection, the open pane) for the rows concerned; it resets only for a new filter or
+// order, or a large scattered import.
 class VideoListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -26,6 +30,13 @@ class VideoListModel : public QAbstractListModel
     // input
     Q_PROPERTY(Library *library READ library WRITE setLibrary NOTIFY inputChanged)
     Q_PROPERTY(Nav *nav READ nav WRITE setNav NOTIFY inputChanged)
+    // The order, by LibrarySort value name: "newest" (the default), "oldest", "title", "duration".
+    Q_PROPERTY(QString sort READ sortName WRITE setSortName NOTIFY sortChanged)
+    // A Source value name to list only that platform's videos; "" for every source.
+    Q_PROPERTY(QString source READ sourceName WRITE setSourceName NOTIFY sourceChanged)
+    // Whether the navigation's smart, category and folder filter applies (a search lists the
+    // whole library).
+    Q_PROPERTY(bool navFilter READ navFilter WRITE setNavFilter NOTIFY navFilterChanged)
 
     // output
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -66,6 +77,21 @@ public:
     [[nodiscard]] Nav *nav() const { return m_nav; }
     void setNav(Nav *nav);
 
+    [[nodiscard]] LibrarySort sort() const { return m_sort; }
+    void setSort(LibrarySort sort);
+    [[nodiscard]] QString sortName() const { return Prefs::name(m_sort); }
+    void setSortName(const QString &name);
+    [[nodiscard]] std::optional<Source> source() const { return m_source; }
+    void setSource(std::optional<Source> source);
+    [[nodiscard]] QString sourceName() const;
+    void setSourceName(const QString &name);
+    [[nodiscard]] bool navFilter() const { return m_navFilter; }
+    void setNavFilter(bool on);
+    // One more condition a video must meet to be listed; an empty function lists every video.
+    // A narrowing matcher passes only videos the last one passed (a longer search text), so the
+    // rows that fail it go and nothing is looked at again; otherwise the list is built anew.
+    void setMatcher(std::function<bool(const Video &)> matcher, bool narrowing);
+
     [[nodiscard]] int count() const { return int(m_rows.size()); }
     // The ids of the rows, in row order; built on each call.
     Q_INVOKABLE [[nodiscard]] QStringList ids() const;
@@ -76,6 +102,11 @@ public:
     // A tap on a card or row: toggles it in the selection while selecting, otherwise opens it with
     // this whole list as the pages beside it.
     Q_INVOKABLE void open(int row);
+    // While selecting, every listed video joins the selection (Ctrl+A).
+    Q_INVOKABLE void selectAll();
+    // Escape in the collection: ends the selection, or else closes the pane. False when there was
+    // neither.
+    Q_INVOKABLE bool dismiss();
     // Whether the card of this video should play its arrival now. True once per run for the video
     // just added with selection, within 30 seconds of its adding; the answer is remembered by the
     // library, so a rebuilt card or another view never pops it again.
@@ -91,6 +122,9 @@ public:
 
 Q_SIGNALS:
     void inputChanged();
+    void sortChanged();
+    void sourceChanged();
+    void navFilterChanged();
     void countChanged();
 
 private:
@@ -107,6 +141,8 @@ private:
         const Video *video;
         // Kept beside the record: a removal is told after the record is gone.
         QString id;
+        // What the row was placed by; a change of the record moves the row before this is renewed.
+        VideoSort::Key key;
     };
 
     void connectLibrary();
@@ -116,23 +152,36 @@ private:
     void changeVideos(const QStringList &ids, VideoFields fields);
     void filterChanged();
     [[nodiscard]] bool passes(const Video &video) const;
+    [[nodiscard]] Row rowFor(const Video &video, const QString &id) const;
     void insertRow(const Row &row);
     void removeRow(int row);
+    // Moves a listed row whose key changed to its place; its row number afterwards.
+    int placeAgain(int row, VideoSort::Key key);
+    // Takes out the rows that fail the filters, keeping the rest where they are.
+    void removeFailing();
+    void sortRows(std::vector<Row> &rows) const;
     void paneChanged();
     void selectionChanged();
     void selectingChanged();
     void languageChanged();
     void emitRows(const std::vector<int> &rows, const QList<int> &roles);
     [[nodiscard]] QVariant value(const Video &video, int role) const;
-    // Where a video goes among the rows: after every row that comes before it or ties with it.
-    [[nodiscard]] size_t placeOf(const Video &video) const;
+    // Where a key goes among the rows: after every row that comes before it or ties with it.
+    [[nodiscard]] size_t placeOf(const VideoSort::Key &key) const;
     [[nodiscard]] int findRow(const Video &video) const;
-    [[nodiscard]] static bool before(const Video &a, const Video &b);
+    [[nodiscard]] bool before(const VideoSort::Key &a, const VideoSort::Key &b) const
+    {
+        return VideoSort::before(a, b, m_sort);
+    }
 
     QPointer<Library> m_library;
     QPointer<Nav> m_nav;
     std::vector<Row> m_rows;
     Filter m_filter;
+    LibrarySort m_sort = LibrarySort::newest;
+    std::optional<Source> m_source;
+    bool m_navFilter = true;
+    std::function<bool(const Video &)> m_matcher;
     // When the recent filter counts its days from (the moment the filter was set).
     DateTime m_now;
     QString m_paneId;

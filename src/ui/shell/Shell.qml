@@ -87,13 +87,6 @@ Item {
         IncomingSheet {}
     }
 
-    VideoListModel {
-        id: allVideos
-
-        library: root.services.library
-        nav: root.services.nav
-    }
-
     Sidebar {
         id: sidebar
 
@@ -117,12 +110,14 @@ Item {
 
             anchors.fill: parent
 
-            LibraryView {
+            LibraryScreen {
+                id: libraryScreen
+
                 objectName: "libraryView"
                 anchors.fill: parent
                 visible: root.tab === AppTab.Library
                 services: root.services
-                videos: allVideos
+                imports: importQueue
                 wide: root.wide
             }
 
@@ -181,7 +176,7 @@ Item {
         width: root.paneWidth
         height: root.height
         contentWidth: Math.max(380, OverlayGeometry.paneWidth(root.width))
-        videos: allVideos
+        videos: libraryScreen.videos
         controller: controller
         videoId: root.paneId
 

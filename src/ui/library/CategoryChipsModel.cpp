@@ -1,0 +1,200 @@
+#include "CategoryChipsModel.h"
+
+#include "CategoryOrder.h"
+#include "LibraryMenuItem.h"
+#include "app/AppServices.h"
+#include "core/CategoryInfo.h"
+#include "core/L10n.h"
+#include "core/LanguageNotifier.h"
+
+namespace {
+
+const QString kUnpin = QStringLiteral("unpin:");
+const QString kPinFirst = QStringLiteral("pinFirst:");
+const QString kHide = QStringLiteral("hide:");
+const QString kArrange = QStringLiteral("arrange");
+
+} // namespace
+
+CategoryChipsModel::CategoryChipsModel(QObject *parent) : QAbstractListModel(parent) { }
+
+void CategoryChipsModel::setServices(AppServices *services)
+{
+    if (services == m_services)
+        return;
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_services = services;
+    if (services) {
+        const Prefs *prefs = services->prefs();
+        const Nav *nav = services->nav();
+        m_connections << connect(services->counts(), &LibraryCounts::countsChanged, this, &CategoryChipsModel::refresh)
+                      << connect(prefs, &Prefs::pinnedCategoriesChanged, this, &CategoryChipsModel::refresh)
+                      << connect(prefs, &Prefs::hiddenCategoriesChanged, this, &CategoryChipsModel::refresh)
+                      << connect(nav, &Nav::filterChanged, this, &CategoryChipsModel::refresh)
+                      << connect(
+                             L10n::notifier(), &LanguageNotifier::languageChanged, this, &CategoryChipsModel::refresh);
+    }
+    Q_EMIT servicesChanged();
+    refresh();
+}
+
+QList<CategoryChipsModel::Chip> CategoryChipsModel::build() const
+{
+    QList<Chip> chips;
+    if (!m_services)
+        return chips;
+    const LibraryCounts &counts = *m_services->counts();
+    const Nav &nav = *m_services->nav();
+    chips.append({Kind::all, {}, ::tr(QStringLiteral("Все")), {}, counts.total(),
+        !nav.category() && nav.smart() == SmartFilter::all && !nav.folderId()});
+    for (const QString &key : CategoryOrder::ordered(counts.categories(), *m_services->prefs())) {
+        // A key that names no category any more has no chip.
+        const auto info = CategoryInfo::of(key);
+        if (!info)
+            continue;
+        chips.append({Kind::category, key, info->title(), info->icon(), counts.category(key), nav.category() == key});
+    }
+    chips.append({Kind::arrange, {}, {}, QStringLiteral("slider_horizontal_3"), -1, false});
+    return chips;
+}
+
+void CategoryChipsModel::refresh()
+{
+    apply(build());
+}
+
+void CategoryChipsModel::apply(QList<Chip> chips)
+{
+    // Chips whose place is gone, from the end so the ones before them keep their rows.
+    for (int i = int(m_chips.size()) - 1; i >= 0; --i) {
+        const bool kept
+            = std::any_of(chips.begin(), chips.end(), [&](const Chip &c) { return c.samePlace(m_chips[i]); });
+        if (!kept) {
+            beginRemoveRows({}, i, i);
+            m_chips.removeAt(i);
+            endRemoveRows();
+        }
+    }
+    // Then each wanted chip in turn: where it is, further down (moved up), or new.
+    for (int i = 0; i < int(chips.size()); ++i) {
+        const Chip &want = chips[i];
+        if (i >= int(m_chips.size()) || !m_chips[i].samePlace(want)) {
+            int from = -1;
+            for (int j = i + 1; j < int(m_chips.size()); ++j) {
+                if (m_chips[j].samePlace(want)) {
+                    from = j;
+                    break;
+                }
+            }
+            if (from >= 0) {
+                beginMoveRows({}, from, from, {}, i);
+                m_chips.move(from, i);
+                endMoveRows();
+            } else {
+                beginInsertRows({}, i, i);
+                m_chips.insert(i, want);
+                endInsertRows();
+                continue;
+            }
+        }
+        if (!(m_chips[i] == want)) {
+            m_chips[i] = want;
+            Q_EMIT dataChanged(index(i), index(i));
+        }
+    }
+}
+
+void CategoryChipsModel::tap(int row)
+{
+    if (!m_services || row < 0 || row >= m_chips.size())
+        return;
+    Nav &nav = *m_services->nav();
+    const Chip &chip = m_chips[row];
+    switch (chip.kind) {
+    case Kind::all: nav.filter(); break;
+    case Kind::category:
+        if (nav.category() == chip.key)
+            nav.filter();
+        else
+            nav.filter(SmartFilter::all, chip.key);
+        break;
+    case Kind::arrange: Q_EMIT arrangeRequested(); break;
+    }
+}
+
+QVariantList CategoryChipsModel::menu(int row) const
+{
+    if (!m_services || row < 0 || row >= m_chips.size() || m_chips[row].kind != Kind::category)
+        return {};
+    const QString &key = m_chips[row].key;
+    QVariantList entries;
+    if (m_services->prefs()->pinnedCategories().contains(key))
+        entries.append(LibraryMenuItem::entry(kUnpin + key, ::tr(QStringLiteral("Открепить")), QStringLiteral("pin")));
+    else
+        entries.append(LibraryMenuItem::entry(
+            kPinFirst + key, ::tr(QStringLiteral("Закрепить первой")), QStringLiteral("pin_fill")));
+    entries.append(
+        LibraryMenuItem::entry(kHide + key, ::tr(QStringLiteral("Скрыть из ряда")), QStringLiteral("eye_slash")));
+    entries.append(LibraryMenuItem::entry(
+        kArrange, ::tr(QStringLiteral("Порядок категорий")), QStringLiteral("slider_horizontal_3")));
+    return entries;
+}
+
+void CategoryChipsModel::trigger(const QString &id)
+{
+    if (!m_services)
+        return;
+    Prefs &prefs = *m_services->prefs();
+    if (id.startsWith(kUnpin)) {
+        QStringList pinned = prefs.pinnedCategories();
+        pinned.removeAll(id.mid(kUnpin.size()));
+        prefs.setPinnedCategories(pinned);
+    } else if (id.startsWith(kPinFirst)) {
+        const QString key = id.mid(kPinFirst.size());
+        QStringList pinned = prefs.pinnedCategories();
+        pinned.removeAll(key);
+        pinned.prepend(key);
+        prefs.setPinnedCategories(pinned);
+    } else if (id.startsWith(kHide)) {
+        QStringList hidden = prefs.hiddenCategoryList();
+        if (!hidden.contains(id.mid(kHide.size())))
+            hidden.append(id.mid(kHide.size()));
+        prefs.setHiddenCategories(hidden);
+    } else if (id == kArrange) {
+        Q_EMIT arrangeRequested();
+    }
+}
+
+int CategoryChipsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_chips.size());
+}
+
+QVariant CategoryChipsModel::data(const QModelIndex &index, int role) const
+{
+    Q_ASSERT(checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid));
+    const Chip &chip = m_chips[index.row()];
+    switch (role) {
+    case KindRole:
+        switch (chip.kind) {
+        case Kind::all: return QStringLiteral("all");
+        case Kind::category: return QStringLiteral("category");
+        case Kind::arrange: return QStringLiteral("arrange");
+        }
+        return {};
+    case KeyRole: return chip.key;
+    case LabelRole: return chip.label;
+    case IconRole: return chip.icon;
+    case CountRole: return chip.count;
+    case SelectedRole: return chip.selected;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> CategoryChipsModel::roleNames() const
+{
+    return {{KindRole, "kind"}, {KeyRole, "key"}, {LabelRole, "label"}, {IconRole, "icon"}, {CountRole, "count"},
+        {SelectedRole, "selected"}};
+}

@@ -1,0 +1,144 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Kavrel
+
+// The first of the main views: the header (the selection header while selecting), the category
+// bar, and the videos that pass the filters in the chosen view and order. An empty library and a
+// filter that leaves nothing show their own page under the header; nothing shows below the header
+// until the library has been read.
+Item {
+    id: root
+
+    required property AppServices services
+    // The window's import queue, for "Импорт из файла".
+    property Imports imports: null
+    property bool wide: true
+    readonly property VideoListModel videos: videoList
+    readonly property alias collection: collection
+    readonly property LibraryScreenModel screen: screenModel
+    readonly property LibrarySelection selection: selectionModel
+
+    signal addRequested()
+    signal arrangeRequested()
+    signal settingsRequested()
+    // A selection action with a sheet of its own (see LibrarySelection.bulkAction).
+    signal bulkAction(string name, var ids)
+
+    VideoListModel {
+        id: videoList
+
+        library: root.services.library
+        nav: root.services.nav
+        sort: root.services.prefs.sort
+    }
+
+    LibraryScreenModel {
+        id: screenModel
+
+        services: root.services
+        videos: videoList
+        imports: root.imports
+        onArrangeRequested: root.arrangeRequested()
+        onSettingsRequested: root.settingsRequested()
+    }
+
+    LibrarySelection {
+        id: selectionModel
+
+        services: root.services
+        videos: videoList
+        onBulkAction: (name, ids) => root.bulkAction(name, ids)
+        onNotice: (text, icon) => {
+            if (root.visible)
+                Notice.show(root, text, icon)
+        }
+    }
+
+    VideoCollection {
+        id: collection
+
+        anchors.fill: parent
+        model: videoList
+        view: root.services.prefs.view
+        accessibleName: L10n.tr("Библиотека")
+        sideMargin: root.wide ? 28 : 16
+
+        Column {
+            width: collection.width
+
+            LibraryHeader {
+                width: parent.width
+                visible: !root.services.nav.selecting
+                screen: screenModel
+                wide: root.wide
+                sideMargin: collection.sideMargin
+            }
+
+            SelectionHeader {
+                width: parent.width
+                visible: root.services.nav.selecting
+                selection: selectionModel
+                wide: root.wide
+                sideMargin: collection.sideMargin
+            }
+
+            CategoryBar {
+                width: parent.width
+                visible: screenModel.hasVideos
+                services: root.services
+                sideMargin: collection.sideMargin
+                onArrangeRequested: root.arrangeRequested()
+            }
+
+            // The page of an empty library or of a filter that leaves nothing, filling what is
+            // left above the floating bars.
+            Item {
+                id: emptyPage
+
+                width: parent.width
+                visible: screenModel.body === "empty" || screenModel.body === "nothing"
+                height: Math.max(Math.max(emptyLibrary.implicitHeight, nothingFound.implicitHeight) + 48,
+                                 collection.height - collection.bottomSpace - emptyPage.y)
+
+                EmptyState {
+                    id: emptyLibrary
+
+                    objectName: "emptyLibrary"
+                    anchors.centerIn: parent
+                    width: parent.width
+                    visible: screenModel.body === "empty"
+                    title: L10n.tr("Здесь будут ваши видео")
+                    text: L10n.tr("Вставьте ссылку на YouTube, Instagram, TikTok или любой сайт — Kavrel сам подтянет превью, название и разложит по полочкам.")
+
+                    InkButton {
+                        label: L10n.tr("Добавить видео")
+                        icon: "add"
+                        onTapped: root.addRequested()
+                    }
+
+                    GlassPill {
+                        label: L10n.tr("Импорт из файла")
+                        icon: "arrow_down_doc"
+                        onTapped: if (root.imports) root.imports.importFromFile()
+                    }
+                }
+
+                EmptyState {
+                    id: nothingFound
+
+                    objectName: "nothingFound"
+                    anchors.centerIn: parent
+                    width: parent.width
+                    visible: screenModel.body === "nothing"
+                    title: L10n.tr("Ничего не найдено")
+                    text: L10n.tr("В этой подборке пока пусто. Выберите «Все» или другой фильтр.")
+
+                    GlassPill {
+                        label: L10n.tr("Показать всё")
+                        onTapped: screenModel.showAll()
+                    }
+                }
+            }
+        }
+    }
+}
