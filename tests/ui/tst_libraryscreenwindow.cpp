@@ -5,6 +5,7 @@
 #include "library/VideoListModel.h"
 #include "overlays/Notice.h"
 #include "support/TestPaths.h"
+#include "widgets/DiskImage.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -33,7 +34,17 @@ class TestLibraryScreenWindow : public QObject
     std::unique_ptr<QQmlApplicationEngine> m_engine;
 
     QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
-    QQuickItem *find(const char *name) const { return window()->findChild<QQuickItem *>(QLatin1String(name)); }
+    // By object name in the visual tree (views' delegates have no object parent).
+    QQuickItem *find(const char *name) const { return findIn(window()->contentItem(), QLatin1String(name)); }
+    static QQuickItem *findIn(QQuickItem *item, QLatin1String name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        return nullptr;
+    }
     QQuickItem *screen() const { return find("libraryView"); }
     VideoListModel *videos() const
     {
@@ -57,7 +68,7 @@ class TestLibraryScreenWindow : public QObject
     // Tab until the focus is on a control named `name` (or give up after a round).
     bool tabTo(const QString &name)
     {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 150; ++i) {
             QTest::keyClick(window(), Qt::Key_Tab);
             if (nameOf(focused()) == name)
                 return true;
@@ -68,7 +79,7 @@ class TestLibraryScreenWindow : public QObject
     // The card or row that has the focus, once it is one.
     QQuickItem *focusedCard()
     {
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < 150; ++i) {
             QTest::keyClick(window(), Qt::Key_Tab);
             if (focused() && focused()->property("videoId").isValid())
                 return focused();
@@ -91,6 +102,12 @@ private Q_SLOTS:
         m_library = std::make_unique<Library>(libraryFile);
         m_library->setSaveDelay(std::chrono::hours(1));
         QCoro::waitFor(m_library->load());
+        // Every picture is already in the cache: the test never reaches the network.
+        QImage picture(64, 36, QImage::Format_RGB32);
+        picture.fill(QColor(90, 110, 160));
+        for (const auto &video : m_library->videos())
+            if (video->thumbnailUrl && !video->thumbnailUrl->isEmpty())
+                picture.save(DiskImage::instance()->folder() + u'/' + DiskImage::name(*video->thumbnailUrl), "PNG");
         m_nav = std::make_unique<Nav>();
         m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
         m_incoming = std::make_unique<IncomingShares>();
@@ -102,6 +119,17 @@ private Q_SLOTS:
         window()->resize(1280, 800);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QTRY_VERIFY(find("shell"));
+        QTRY_COMPARE(find("shell")->width(), 1280.0);
+        // The shell fades in and the grid deals its first cards.
+        QTRY_VERIFY(screen()
+                        ->property("collection")
+                        .value<QObject *>()
+                        ->property("masonry")
+                        .value<QObject *>()
+                        ->property("liveCount")
+                        .toInt()
+            > 0);
+        QTest::qWait(600);
     }
 
     // "Ещё" opens the more menu at its button; choosing "Список" by keyboard stores the list view
@@ -200,6 +228,10 @@ private Q_SLOTS:
         m_nav->startSelection(m_library->videos()[0]->id);
         m_nav->toggle(m_library->videos()[1]->id);
         QTRY_VERIFY(find("selectionActions")->isVisible());
+        // The header in sight, at the top of the page.
+        QObject *view = screen()->property("collection").value<QObject *>()->property("flickable").value<QObject *>();
+        view->setProperty("contentY", -view->property("topMargin").toReal());
+        QTRY_VERIFY(find("selectionActions")->mapToScene(QPointF(0, 0)).y() > 0);
         click(find("selectionActions"));
         QTRY_COMPARE(nameOf(focused()), ::tr(QStringLiteral("В избранное")));
         QTest::keyClick(window(), Qt::Key_End);

@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardItemModel>
+#include <QStringListModel>
 #include <QPointer>
 #include <QTest>
 #include <random>
@@ -183,6 +184,55 @@ private Q_SLOTS:
                 QCOMPARE(item->property("videoId"), model.item(i)->data(Qt::UserRole + 1));
                 QCOMPARE(item->position(), whole.rect(i).topLeft());
             }
+    }
+
+    // A row that moves (a video renamed under the title order) keeps its card, as do the rows it
+    // passes; every card ends where placing everything afresh puts it.
+    void movedRowsKeepTheirCards()
+    {
+        QStringList ids;
+        for (int i = 0; i < 300; ++i)
+            ids.append(QStringLiteral("v%1").arg(i));
+        QStringListModel model(ids);
+        QQmlEngine engine;
+        QQmlComponent delegate(&engine);
+        delegate.setData("import QtQuick\nRectangle { required property string display; required property int index }",
+                         QUrl());
+        QQuickWindow window;
+        window.resize(1000, 800);
+        auto *view = new MasonryView(window.contentItem());
+        view->setWidth(1000);
+        view->setViewportHeight(800);
+        view->setCacheBuffer(0);
+        view->setIdRole(QStringLiteral("display"));
+        view->setDelegate(&delegate);
+        view->setModel(&model);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(view->liveCount() > 0);
+        QPointer<QQuickItem> first = view->itemAt(0);
+        QPointer<QQuickItem> third = view->itemAt(2);
+        const int made = view->createdCount();
+
+        QVERIFY(model.moveRow({}, 0, {}, 3)); // v0 goes after v2
+        QTRY_COMPARE(view->itemAt(2), first.data());
+        QCOMPARE(first->property("index").toInt(), 2);
+        QCOMPARE(view->itemAt(1), third.data());
+        QVERIFY(model.moveRow({}, 250, {}, 1)); // from far below into the band
+        QVERIFY(model.moveRow({}, 5, {}, 280)); // from the band far below
+
+        MasonryLayout whole;
+        whole.place(std::vector<double>(size_t(model.rowCount()), 16.0 / 9.0), 1000, view->spacing(),
+                    view->captionHeight());
+        QTRY_COMPARE(view->contentHeight(), whole.contentHeight());
+        for (int i = 0; i < model.rowCount(); ++i) {
+            QCOMPARE(view->cellRect(i), whole.rect(i));
+            if (QQuickItem *item = view->itemAt(i)) {
+                QCOMPARE(item->property("display").toString(), model.stringList().at(i));
+                QTRY_COMPARE(item->position(), whole.rect(i).topLeft());
+            }
+        }
+        QVERIFY(view->createdCount() <= made + 2);
     }
 
     void onlyNearbyCardsExistAndScrollingReusesThem()

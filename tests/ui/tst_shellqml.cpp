@@ -252,7 +252,8 @@ private Q_SLOTS:
         // The tests run under the C locale, which the program shows in English.
         m_prefs->setLanguage(QStringLiteral("ru"));
         QTRY_VERIFY(textsIn("sidebar").contains(QStringLiteral("Библиотека")));
-        QVERIFY(textsIn("libraryView").contains(QStringLiteral("Библиотека")));
+        // The library's header is titled by the product; its "all" chip speaks the language.
+        QVERIFY(textsIn("libraryView").contains(QStringLiteral("Все")));
         QCOMPARE(find("shell"), shell.data());
 
         m_prefs->setView(LibraryView::list);
@@ -296,7 +297,7 @@ private Q_SLOTS:
         QTRY_VERIFY2(textsIn("sidebar").contains(QStringLiteral("Library")), qPrintable(textsIn("sidebar").join(u'|')));
         QVERIFY(!textsIn("sidebar").contains(QStringLiteral("Библиотека")));
         QVERIFY(textsIn("sidebar").contains(QStringLiteral("Settings")));
-        QVERIFY(textsIn("libraryView").contains(QStringLiteral("Library")));
+        QVERIFY(textsIn("libraryView").contains(QStringLiteral("All")));
         QVERIFY(!textsIn("libraryView").contains(QStringLiteral("Библиотека")));
         // The rows on screen show the dates in English, none in Russian.
         const QStringList englishDates = dates(*videos);
@@ -315,7 +316,8 @@ private Q_SLOTS:
 
         m_prefs->setLanguage(QStringLiteral("ru"));
         QTRY_VERIFY(textsIn("sidebar").contains(QStringLiteral("Библиотека")));
-        QVERIFY(textsIn("libraryView").contains(QStringLiteral("Библиотека")));
+        // The library's header is titled by the product; its "all" chip speaks the language.
+        QVERIFY(textsIn("libraryView").contains(QStringLiteral("Все")));
         QCOMPARE(find("shell"), shell.data());
 
         QTest::keyClick(window(), Qt::Key_Return);
@@ -489,6 +491,8 @@ private Q_SLOTS:
         // The grid places the cards of a new list on its next frame.
         auto *masonry = collection->property("masonry").value<MasonryView *>();
         QVERIFY(masonry);
+        // In library order, whatever order an earlier test chose.
+        m_prefs->setSort(LibrarySort::newest);
         QTRY_VERIFY(!masonry->cellRect(int(m_library->videos().size()) - 1).isEmpty());
         const auto key = [&](Qt::Key k) {
             QTest::keyClick(window(), k);
@@ -506,13 +510,12 @@ private Q_SLOTS:
 
         key(Qt::Key_Right);
         QCOMPARE(focused()->property("index").toInt(), 1);
-        const QRectF second = focused()->mapRectToScene(focused()->boundingRect());
         key(Qt::Key_Down);
         QVERIFY(focused()->property("index").toInt() > 1);
         const int lower = focused()->property("index").toInt();
-        const QRectF below = focused()->mapRectToScene(focused()->boundingRect());
-        QCOMPARE(below.x(), second.x());
-        QVERIFY(below.y() > second.y());
+        // In the grid's own places: the window may still be settling its width from an earlier test.
+        QCOMPARE(masonry->cellRect(lower).x(), masonry->cellRect(1).x());
+        QVERIFY(masonry->cellRect(lower).y() > masonry->cellRect(1).y());
         key(Qt::Key_Left);
         QCOMPARE(focused()->property("index").toInt(), lower - 1);
 

@@ -121,7 +121,9 @@ private Q_SLOTS:
         videos.setSortName(sorts[seed % sorts.size()]);
         QSignalSpy resets(&videos, &QAbstractItemModel::modelReset);
         QSignalSpy moves(&videos, &QAbstractItemModel::rowsMoved);
+        QSignalSpy layouts(&videos, &QAbstractItemModel::layoutChanged);
         int newLists = 0;
+        int newOrders = 0;
         std::function<bool(const Video &)> matcher;
 
         const QStringList sources{QString(), QStringLiteral("vimeo"), QStringLiteral("rutube"), QStringLiteral("web")};
@@ -158,7 +160,7 @@ private Q_SLOTS:
             case 6: {
                 what = QStringLiteral("sort");
                 const QString sort = sorts[random() % sorts.size()];
-                newLists += sort != videos.sortName();
+                newOrders += sort != videos.sortName();
                 videos.setSortName(sort);
                 break;
             }
@@ -209,8 +211,10 @@ private Q_SLOTS:
             std::sort(present.begin(), present.end());
             QVERIFY2(counts.sources() == present, where.constData());
         }
-        // A change of one video never lists anew; only a new sort, source, filter or matcher does.
+        // A change of one video never lists anew; only a new source, filter or matcher does. A new
+        // order is a new layout of the same rows.
         QCOMPARE(resets.size(), newLists);
+        QCOMPARE(layouts.size(), newOrders);
         QVERIFY(moves.size() > 0);
     }
 

@@ -39,7 +39,7 @@ void MasonryView::setModel(QAbstractItemModel *model)
         m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this, reset)
                            << connect(model, &QAbstractItemModel::rowsInserted, this, &MasonryView::rowsInserted)
                            << connect(model, &QAbstractItemModel::rowsRemoved, this, &MasonryView::rowsRemoved)
-                           << connect(model, &QAbstractItemModel::rowsMoved, this, reset)
+                           << connect(model, &QAbstractItemModel::rowsMoved, this, &MasonryView::rowsMoved)
                            << connect(model, &QAbstractItemModel::layoutChanged, this, reset)
                            << connect(model, &QAbstractItemModel::dataChanged, this, &MasonryView::dataChanged);
     }
@@ -218,6 +218,39 @@ void MasonryView::rowsRemoved(const QModelIndex &parent, int first, int last)
     m_aspects.erase(m_aspects.begin() + first, m_aspects.begin() + last + 1);
     shiftLive(last + 1, -(last - first + 1));
     invalidateFrom(first);
+}
+
+void MasonryView::rowsMoved(const QModelIndex &parent, int first, int last, const QModelIndex &destination, int row)
+{
+    if (parent.isValid() || destination.isValid())
+        return;
+    if (m_layoutDirty && !m_partial) {
+        invalidateLayout();
+        return;
+    }
+    // A video that moved in the order (a new title under the title order): the rows between its
+    // old and new place shift by the block, and are placed again from the first of them.
+    const int n = last - first + 1;
+    const int to = row > first ? row - n : row;
+    std::vector<double> moved(m_aspects.begin() + first, m_aspects.begin() + last + 1);
+    m_aspects.erase(m_aspects.begin() + first, m_aspects.begin() + last + 1);
+    m_aspects.insert(m_aspects.begin() + to, moved.begin(), moved.end());
+    const auto after = [&](int r) {
+        if (r >= first && r <= last)
+            return r - first + to;
+        const int without = r > last ? r - n : r;
+        return without >= to ? without + n : without;
+    };
+    QHash<int, QQuickItem *> live;
+    live.reserve(m_live.size());
+    for (auto it = m_live.begin(); it != m_live.end(); ++it) {
+        const int now = after(it.key());
+        live.insert(now, it.value());
+        if (now != it.key() && it.value()->property("index").isValid())
+            it.value()->setProperty("index", now);
+    }
+    m_live = std::move(live);
+    invalidateFrom(std::min(first, to));
 }
 
 void MasonryView::findRoles()

@@ -92,6 +92,7 @@ private:
     void invalidateFrom(int row);
     void rowsInserted(const QModelIndex &parent, int first, int last);
     void rowsRemoved(const QModelIndex &parent, int first, int last);
+    void rowsMoved(const QModelIndex &parent, int first, int last, const QModelIndex &destination, int row);
     // Moves the live cards' rows by `delta` from `first` on, after rows came or went before them.
     void shiftLive(int first, int delta);
     [[nodiscard]] double aspectAt(int row) const;

@@ -31,6 +31,20 @@ Item {
     property string keyId
     // A row to focus as soon as the grid has built its card.
     property int pendingRow: -1
+    // The shown view rests at its top, header and all; it stays there when the header grows or
+    // shrinks (the header's height moves where the top is).
+    property bool restsAtTop: true
+
+    function noteScroll(view: Flickable) {
+        if (view === root.flickable)
+            root.restsAtTop = view.contentY <= view.originY - view.topMargin + 0.5
+    }
+
+    function keepTop() {
+        const view = root.flickable
+        if (root.restsAtTop && view.contentY !== view.originY - view.topMargin)
+            view.contentY = view.originY - view.topMargin
+    }
 
     function itemAt(row: int): Item {
         return root.view === "list" ? list.itemAtIndex(row) : masonry.itemAt(row)
@@ -183,6 +197,8 @@ Item {
         width: root.width
         height: headerSlot.childrenRect.height
         y: -root.flickable.contentY - headerSlot.height
+        // Once the views have taken the new height as their top margin.
+        onHeightChanged: Qt.callLater(root.keepTop)
     }
 
     Flickable {
@@ -200,6 +216,7 @@ Item {
         Accessible.role: Accessible.List
         Accessible.name: root.accessibleName
         onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
+        onContentYChanged: root.noteScroll(grid)
 
         MasonryView {
             id: masonry
@@ -250,6 +267,7 @@ Item {
         Accessible.role: Accessible.List
         Accessible.name: root.accessibleName
         onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
+        onContentYChanged: root.noteScroll(list)
         delegate: VideoRow {
             id: row
 

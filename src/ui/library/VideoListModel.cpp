@@ -143,14 +143,28 @@ void VideoListModel::setSort(LibrarySort sort)
         return;
     m_sort = sort;
     Q_EMIT sortChanged();
-    // Only the order changes: the rows stay, each with its key for the new order.
-    std::vector<Row> rows = std::move(m_rows);
-    for (Row &row : rows)
+    resort();
+}
+
+void VideoListModel::resort()
+{
+    // Only the order changes: the rows stay, each with its key for the new order, and views keep
+    // their place and their items.
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<const Video *> held;
+    held.reserve(size_t(before.size()));
+    for (const QModelIndex &index : before)
+        held.push_back(m_rows[size_t(index.row())].video);
+    for (Row &row : m_rows)
         row.key = VideoSort::keyOf(*row.video, m_sort);
-    sortRows(rows);
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
+    sortRows(m_rows);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const Video *video : held)
+        after.append(index(findRow(*video)));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void VideoListModel::setSortName(const QString &name)
@@ -459,18 +473,9 @@ void VideoListModel::selectionChanged()
 
 void VideoListModel::languageChanged()
 {
-    if (m_sort == LibrarySort::title) {
+    if (m_sort == LibrarySort::title)
         // Videos without a title are shown by words of the interface language, which sort anew.
-        const LibrarySort sort = m_sort;
-        std::vector<Row> rows = std::move(m_rows);
-        for (Row &row : rows)
-            row.key = VideoSort::keyOf(*row.video, sort);
-        sortRows(rows);
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
-        return;
-    }
+        resort();
     if (!m_rows.empty())
         // Dates, some source names, durations and the titles of videos without one ("Видео из …")
         // are words of the interface language.

@@ -20,8 +20,8 @@ class Video;
 // matcher a screen may add, in one of the four orders. Follows the library at the grain of its
 // notifications (rows inserted, removed, changed; a changed video that now passes the filters or
 // no longer does comes or goes, one whose sort key changed moves to its place) and the navigation
-// state (selection, the open pane) for the rows concerned; it resets only for a new filter or
-// order, or a large scattered import.
+// state (selection, the open pane) for the rows concerned; it resets only for a new filter or a
+// large scattered import, and tells a new order as a new layout of the same rows.
 class VideoListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -160,6 +160,8 @@ private:
     // Takes out the rows that fail the filters, keeping the rest where they are.
     void removeFailing();
     void sortRows(std::vector<Row> &rows) const;
+    // The rows in the order anew, told as a new layout.
+    void resort();
     void paneChanged();
     void selectionChanged();
     void selectingChanged();
