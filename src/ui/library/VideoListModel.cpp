@@ -64,7 +64,8 @@ void VideoListModel::setNav(Nav *nav)
     const Filter filter = nav ? Filter{nav->smart(), nav->category(), nav->folderId()} : Filter{};
     if (filter != m_filter) {
         m_filter = filter;
-        rebuild();
+        if (m_navFilter)
+            rebuild();
     }
     m_paneId = nav ? nav->paneId() : QString();
     m_selecting = nav && nav->selecting();
@@ -126,16 +127,74 @@ void VideoListModel::filterChanged()
     if (filter == m_filter)
         return;
     m_filter = filter;
+    if (m_navFilter)
+        rebuild();
+}
+
+void VideoListModel::setNavFilter(bool on)
+{
+    if (on == m_navFilter)
+        return;
+    m_navFilter = on;
+    Q_EMIT navFilterChanged();
     rebuild();
+}
+
+void VideoListModel::setMatcher(Matcher matcher, bool narrowing)
+{
+    m_matcher = std::move(matcher);
+    if (!narrowing) {
+        rebuild();
+        return;
+    }
+    std::vector<char> keep(m_rows.size());
+    size_t runs = 0;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        keep[row] = passes(*m_rows[row].video);
+        if (!keep[row] && (row == 0 || keep[row - 1]))
+            ++runs;
+    }
+    if (runs == 0)
+        return;
+    if (runs > kMaxInsertRuns) {
+        std::vector<Row> rows;
+        rows.reserve(m_rows.size());
+        for (size_t row = 0; row < m_rows.size(); ++row)
+            if (keep[row])
+                rows.push_back(m_rows[row]);
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    } else {
+        // From the end, so each removal leaves the rows still to look at where they were.
+        for (int row = count() - 1; row >= 0;) {
+            if (keep[size_t(row)]) {
+                --row;
+                continue;
+            }
+            int first = row;
+            while (first > 0 && !keep[size_t(first - 1)])
+                --first;
+            beginRemoveRows({}, first, row);
+            m_rows.erase(m_rows.begin() + first, m_rows.begin() + row + 1);
+            endRemoveRows();
+            row = first - 1;
+        }
+    }
+    Q_EMIT countChanged();
 }
 
 bool VideoListModel::passes(const Video &video) const
 {
-    if (!SmartFilters::matches(m_filter.smart, video, m_now))
-        return false;
-    if (m_filter.category && video.categoryKey() != *m_filter.category)
-        return false;
-    return !m_filter.folderId || video.folderIds.contains(*m_filter.folderId);
+    if (m_navFilter) {
+        if (!SmartFilters::matches(m_filter.smart, video, m_now))
+            return false;
+        if (m_filter.category && video.categoryKey() != *m_filter.category)
+            return false;
+        if (m_filter.folderId && !video.folderIds.contains(*m_filter.folderId))
+            return false;
+    }
+    return !m_matcher || m_matcher(video);
 }
 
 void VideoListModel::insertRow(const Row &row)
@@ -245,7 +304,8 @@ void VideoListModel::removeVideos(const QStringList &ids)
 void VideoListModel::changeVideos(const QStringList &ids, VideoFields fields)
 {
     // What the filter looks at: a change there may bring a video in or take it out.
-    const bool membership = fields & (VideoField::marks | VideoField::category | VideoField::folders);
+    // A matcher may look at any field.
+    const bool membership = m_matcher || (fields & (VideoField::marks | VideoField::category | VideoField::folders));
     const QList<int> roles = rolesFor(fields);
     std::vector<int> rows;
     rows.reserve(size_t(ids.size()));

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqml.h>
+#include <functional>
 #include <vector>
 
 class Nav;
@@ -26,6 +27,9 @@ class VideoListModel : public QAbstractListModel
     // input
     Q_PROPERTY(Library *library READ library WRITE setLibrary NOTIFY inputChanged)
     Q_PROPERTY(Nav *nav READ nav WRITE setNav NOTIFY inputChanged)
+    // Whether the navigation's filter (smart collection, category, folder) applies; a list of
+    // search results shows matches from the whole library.
+    Q_PROPERTY(bool navFilter READ navFilter WRITE setNavFilter NOTIFY navFilterChanged)
 
     // output
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -66,6 +70,14 @@ public:
     [[nodiscard]] Nav *nav() const { return m_nav; }
     void setNav(Nav *nav);
 
+    [[nodiscard]] bool navFilter() const { return m_navFilter; }
+    void setNavFilter(bool on);
+    // A further test every listed video passes (none: every video passes). A narrowing matcher
+    // lets through no video the one before it refused, so only rows that no longer pass go and
+    // the rest stay where they are; any other matcher lists anew.
+    using Matcher = std::function<bool(const Video &)>;
+    void setMatcher(Matcher matcher, bool narrowing);
+
     [[nodiscard]] int count() const { return int(m_rows.size()); }
     // The ids of the rows, in row order; built on each call.
     Q_INVOKABLE [[nodiscard]] QStringList ids() const;
@@ -91,6 +103,7 @@ public:
 
 Q_SIGNALS:
     void inputChanged();
+    void navFilterChanged();
     void countChanged();
 
 private:
@@ -133,6 +146,8 @@ private:
     QPointer<Nav> m_nav;
     std::vector<Row> m_rows;
     Filter m_filter;
+    bool m_navFilter = true;
+    Matcher m_matcher;
     // When the recent filter counts its days from (the moment the filter was set).
     DateTime m_now;
     QString m_paneId;
