@@ -128,11 +128,13 @@ Item {
                 title: L10n.tr(AppTabs.label(AppTab.Folders))
             }
 
-            EmptyState {
-                anchors.centerIn: parent
-                width: parent.width
-                visible: root.tab === AppTab.Search
-                title: L10n.tr(AppTabs.label(AppTab.Search))
+            // Built afresh each time the tab is entered: the last query is not kept.
+            SearchSlot {
+                objectName: "searchView"
+                anchors.fill: parent
+                active: root.tab === AppTab.Search
+                services: root.services
+                wide: root.wide
             }
         }
 
