@@ -43,6 +43,15 @@ Item {
         active: root.blurring
         sourceComponent: Component {
             Item {
+                // The backdrop has no background of its own: where it is empty the blur is
+                // transparent, and the sharp scene beneath would show through. The window's
+                // paper goes under it.
+                Rectangle {
+                    anchors.fill: parent
+                    radius: root.cornerRadius
+                    color: Theme.paper
+                }
+
                 // Where the glass lies over the backdrop, however the items above it move.
                 MappedRect {
                     id: place
