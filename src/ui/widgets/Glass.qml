@@ -40,7 +40,8 @@ Item {
 
     Loader {
         anchors.fill: parent
-        active: root.blurring
+        // Made afresh whenever the glass shows: an effect set up while hidden draws nothing later.
+        active: root.blurring && root.visible
         sourceComponent: Component {
             Item {
                 // The backdrop has no background of its own: where it is empty the blur is
