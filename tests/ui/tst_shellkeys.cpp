@@ -370,6 +370,28 @@ private Q_SLOTS:
         QCOMPARE(requests()->count(), 0);
     }
 
+    // The sidebar's add button asks for an empty sheet and leaves the clipboard's offer alone;
+    // its settings row asks for the settings.
+    void sidebarAddsAndOpensSettings()
+    {
+        resize(1280, 800);
+        QGuiApplication::clipboard()->setText(QStringLiteral("https://vimeo.com/3030301"));
+        addBar()->checkClipboard();
+        QVERIFY(!addBar()->offeredLink().isEmpty());
+        click(find("sidebarAdd"));
+        QCOMPARE(requests()->takeAll(), QStringList{QString()});
+        QVERIFY(!addBar()->offeredLink().isEmpty());
+        QSignalSpy settingsAsked(controller(), &ShellController::settingsRequested);
+        QQuickItem *settingsRow = nullptr;
+        for (QQuickItem *item : find("sidebar")->findChildren<QQuickItem *>())
+            if (nameOf(item) == QStringLiteral("Настройки") && item->isVisible())
+                settingsRow = item;
+        click(settingsRow);
+        QCOMPARE(settingsAsked.count(), 1);
+        QGuiApplication::clipboard()->setText(QStringLiteral("слова"));
+        addBar()->checkClipboard();
+    }
+
     // Links handed to the program go to the add sheet's queue, in order.
     void handedLinksWait()
     {

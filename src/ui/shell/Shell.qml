@@ -132,6 +132,8 @@ Item {
         width: root.wide ? Theme.sidebarWidth : 0
         height: root.height
         services: root.services
+        onAddRequested: addRequests.push("")
+        onSettingsRequested: controller.openSettings()
     }
 
     Item {
