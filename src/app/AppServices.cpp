@@ -12,6 +12,8 @@ AppServices::AppServices(Prefs *prefs, Library *library, Nav *nav, QObject *pare
     connect(library, &Library::videosRemoved, nav, qOverload<const QStringList &>(&Nav::forget));
 }
 
+AppServices::~AppServices() = default;
+
 void AppServices::startNearby()
 {
     if (!m_nearby)

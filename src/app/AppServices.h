@@ -7,8 +7,10 @@
 #include "data/Prefs.h"
 #include "services/nearby/Nearby.h"
 #include "services/sorting/Sorter.h"
+#include "services/updates/Updates.h"
 
 #include <QObject>
+#include <memory>
 
 // The long-lived services, built once at start-up and handed to the interface. Never replaced.
 class AppServices : public QObject
@@ -22,6 +24,7 @@ class AppServices : public QObject
 
 public:
     AppServices(Prefs *prefs, Library *library, Nav *nav, QObject *parent = nullptr);
+    ~AppServices() override;
 
     [[nodiscard]] Prefs *prefs() const { return m_prefs; }
     [[nodiscard]] Library *library() const { return m_library; }
@@ -39,6 +42,10 @@ public:
     // interface alone).
     [[nodiscard]] Nearby *nearby() const { return m_nearby; }
     void setNearby(Nearby *nearby) { m_nearby = nearby; }
+    // The update check; set once at start-up (none in tests of the interface alone, so they never
+    // ask the program's web host).
+    [[nodiscard]] Updates *updates() const { return m_updates.get(); }
+    void setUpdates(std::unique_ptr<Updates> updates) { m_updates = std::move(updates); }
 
     // Brings sharing up under the stored device id and the chosen name (the computer's when none
     // is chosen). Start-up calls it when sharing is on; so does the settings screen.
@@ -52,4 +59,5 @@ private:
     IncomingShares *m_incoming = nullptr;
     Sorter *m_sorter = nullptr;
     Nearby *m_nearby = nullptr;
+    std::unique_ptr<Updates> m_updates;
 };

@@ -10,6 +10,7 @@
 #include "services/nearby/DnsSd.h"
 #include "services/nearby/Nearby.h"
 #include "services/sorting/Sorter.h"
+#include "services/updates/Updates.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -47,6 +48,9 @@ QCoro::Task<> start(
     // failure is logged and leaves the rest of the program as it is.
     if (prefs->nearby())
         services->startNearby();
+
+    // Asked once, after the window's first frame.
+    services->setUpdates(std::make_unique<Updates>());
 
     auto *incoming = new IncomingShares(&app);
     services->setIncoming(incoming);

@@ -375,6 +375,63 @@ def search(session):
     window.keys("Escape")
     window.find(BUTTON, "#sunset")
     window.absent(None, f"Найдено: {len(holding)}")
+def set_clipboard(session, text):
+    """Puts a text on the session's clipboard, as copying it in another program would. xclip keeps
+    serving it from the background until the display ends."""
+    subprocess.run(["xclip", "-selection", "clipboard"], input=text.encode("utf-8"), check=True,
+                   env=session.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def clipboard_offer(session):
+    """A link copied elsewhere is offered by the add bar, unless the library holds it already;
+    taking the offer remembers the link, so it is not offered again."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seeded = seed_library(session, two_categories())
+    saved = seeded["videos"][0]["url"]
+
+    set_clipboard(session, f"уже есть: {saved}")
+    window = open_shell(session)
+    # The clipboard is read after the first frame; a saved link leaves the bar as it was.
+    time.sleep(2)
+    if window.find_all(BUTTON, "Ссылка в буфере"):
+        raise StepFailed("a link the library holds is offered")
+    window.close()
+
+    fresh = "https://vimeo.com/123456789"
+    set_clipboard(session, f"Смотри {fresh} — очень смешно")
+    window = open_shell(session)
+    offer = window.find(BUTTON, "Ссылка в буфере")
+    session.shot(window, "clipboard-offer")
+    if offer.description != "Нажмите, чтобы сохранить":
+        raise StepFailed(f"the offer says {offer.description!r}")
+    window.press(offer)
+    window.absent(BUTTON, "Ссылка в буфере")
+    window.close()
+    if session.home.read_settings().get("clipboard.handled") != fresh:
+        raise StepFailed(f"the taken link is not remembered: {session.home.read_settings()}")
+
+    window = open_shell(session)
+    time.sleep(2)
+    if window.find_all(BUTTON, "Ссылка в буфере"):
+        raise StepFailed("the link taken before is offered again after a restart")
+
+
+def paste_backup(session):
+    """Ctrl+Shift+V with a backup on the clipboard imports it into the library file."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seed_library(session, two_categories())
+    pasted = record(500, "Из буфера обмена", "humor")
+    set_clipboard(session, json.dumps(backup([pasted]), ensure_ascii=False, indent=2))
+    window = open_shell(session)
+    poll_equal("every video shown", lambda: card_titles(window), sorted(FOOD + TRAVEL))
+    window.keys("ctrl+shift+v")
+
+    def imported():
+        document = session.home.read_library()
+        return document is not None and any(v["url"] == pasted["url"] for v in document["videos"])
+    poll("the pasted backup's video in the library file", imported, deadline=30)
+    window.find(LIST_ITEM, "Из буфера обмена")
+    session.shot(window, "paste-backup")
 
 
 JOURNEYS = {
@@ -387,6 +444,8 @@ JOURNEYS = {
     "library_header": library_header,
     "sort_and_view": sort_and_view,
     "search": search,
+    "clipboard_offer": clipboard_offer,
+    "paste_backup": paste_backup,
 }
 
 if __name__ == "__main__":

@@ -20,7 +20,7 @@ Rectangle {
         anchors.centerIn: parent
         text: root.text
         textStyle: root.compact ? TextStyle.LabelSmall : TextStyle.LabelMedium
-        font.pixelSize: root.compact ? 10 : 12
+        textSize: root.compact ? 10 : 12
         color: "#FFFFFF"
     }
 }

@@ -165,7 +165,7 @@ Popup {
                 width: parent.width - x - (rowIcon.visible ? 44 : 14)
                 text: row.separator ? "" : row.modelData.title
                 textStyle: row.separator || !row.modelData.destructive ? TextStyle.BodyLarge : TextStyle.TitleMedium
-                font.pixelSize: 16
+                textSize: 16
             }
 
             Icon {

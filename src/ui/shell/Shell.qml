@@ -13,6 +13,14 @@ Item {
     readonly property string paneId: root.services.nav.paneId
     readonly property real paneWidth: root.wide && root.paneId !== "" ? OverlayGeometry.paneWidth(root.width) : 0
     readonly property string saveFailedIcon: "exclamationmark_triangle"
+    // The shortcuts answer while the keyboard is in the shell, not in a sheet or menu above it.
+    readonly property bool keysHere: {
+        for (let item = root.Window.activeFocusItem; item; item = item.parent) {
+            if (item === Overlays.layer)
+                return false
+        }
+        return true
+    }
 
     // The sheet of the first waiting offer, once none is open.
     function showOffer() {
@@ -23,11 +31,32 @@ Item {
     objectName: "shell"
     focus: true
     Component.onCompleted: Qt.callLater(root.showOffer)
+    Keys.onEscapePressed: function(event) {
+        event.accepted = controller.back()
+    }
 
     ShellController {
         id: controller
 
         services: root.services
+        requests: addRequests
+        imports: importQueue
+        window: root.Window.window
+        wide: root.wide
+        onNotice: (text, icon) => Notice.show(root, text, icon)
+    }
+
+    // Texts waiting for the add sheet, which takes them from here.
+    AddRequests {
+        id: addRequests
+    }
+
+    AddBarModel {
+        id: addBarModel
+
+        services: root.services
+        requests: addRequests
+        window: root.Window.window
     }
 
     // The user hears once that the library could not be written; the next change tries again.
@@ -52,6 +81,7 @@ Item {
     IncomingReceiver {
         services: root.services
         imports: importQueue
+        onLinkArrived: link => addRequests.push(link)
     }
 
     // Offers of nearby devices, one sheet at a time: those that came before the shell first.
@@ -95,6 +125,8 @@ Item {
         width: root.wide ? Theme.sidebarWidth : 0
         height: root.height
         services: root.services
+        onAddRequested: addRequests.push("")
+        onSettingsRequested: controller.openSettings()
     }
 
     Item {
@@ -147,6 +179,11 @@ Item {
             anchors.bottomMargin: 22
             width: Math.min(440, parent.width - 48)
             backdrop: stack
+            offeredLink: addBarModel.offeredLink
+            hasUpdate: addBarModel.hasUpdate
+            updateVersion: addBarModel.updateVersion
+            onAdd: addBarModel.add()
+            onOpenUpdate: addBarModel.openUpdate()
         }
 
         Column {
@@ -160,6 +197,11 @@ Item {
             AddBar {
                 width: parent.width
                 backdrop: stack
+                offeredLink: addBarModel.offeredLink
+                hasUpdate: addBarModel.hasUpdate
+                updateVersion: addBarModel.updateVersion
+                onAdd: addBarModel.add()
+                onOpenUpdate: addBarModel.openUpdate()
             }
 
             TabBar {
@@ -187,18 +229,72 @@ Item {
         }
     }
 
+    // A narrow window opens a video on a page over everything; Escape or "Назад" closes it.
+    NarrowDetailPage {
+        anchors.fill: parent
+        z: 2
+        visible: controller.pageId !== ""
+        videoId: controller.pageId
+        videos: allVideos
+        onBack: controller.closePage()
+        onClosed: root.forceActiveFocus()
+    }
+
+    // Links, texts and backup files dropped anywhere on the window.
+    DropArea {
+        objectName: "shellDrop"
+        anchors.fill: parent
+        z: 3
+        onEntered: function(drag) {
+            if (drag.hasUrls || drag.hasText)
+                drag.accept(Qt.CopyAction)
+        }
+        onDropped: function(drop) {
+            controller.drop(drop.hasUrls ? drop.urls : [], drop.hasText ? drop.text : "")
+            drop.accept(Qt.CopyAction)
+        }
+    }
+
+    // Holding a key down repeats its action.
+    Shortcut {
+        sequences: ["Ctrl+N", "Meta+N"]
+        enabled: root.keysHere
+        autoRepeat: true
+        onActivated: addBarModel.add()
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+Shift+V", "Meta+Shift+V"]
+        enabled: root.keysHere
+        autoRepeat: true
+        onActivated: controller.pasteShortcut()
+    }
+
     Shortcut {
         sequences: ["Ctrl+F", "Meta+F"]
+        enabled: root.keysHere
+        autoRepeat: true
         onActivated: controller.go(AppTab.Search)
     }
 
     Shortcut {
         sequence: "Ctrl+1"
+        enabled: root.keysHere
+        autoRepeat: true
         onActivated: controller.go(AppTab.Library)
     }
 
     Shortcut {
         sequence: "Ctrl+2"
+        enabled: root.keysHere
+        autoRepeat: true
         onActivated: controller.go(AppTab.Folders)
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+,", "Meta+,"]
+        enabled: root.keysHere
+        autoRepeat: true
+        onActivated: controller.openSettings()
     }
 }

@@ -10,6 +10,10 @@ Rectangle {
 
     required property AppServices services
 
+    // The add sheet, empty; the settings screen.
+    signal addRequested()
+    signal settingsRequested()
+
     color: Theme.sidebar
 
     Rectangle {
@@ -49,6 +53,7 @@ Rectangle {
             size: 34
             icon: "add"
             tooltip: L10n.tr("Добавить видео")
+            onTapped: root.addRequested()
         }
     }
 
@@ -119,5 +124,6 @@ Rectangle {
         label: L10n.tr("Настройки")
         icon: "gear"
         checkable: false
+        onActivated: root.settingsRequested()
     }
 }

@@ -21,13 +21,16 @@ constexpr std::array<TextStyles::Spec, TextStyles::count> kStyles = {{
 
 } // namespace
 
-TextStyles::Spec TextStyles::spec(Style style) { return kStyles.at(size_t(style)); }
+TextStyles::Spec TextStyles::spec(Style style)
+{
+    return kStyles.at(size_t(style));
+}
 
-QFont TextStyles::font(Style style)
+QFont TextStyles::font(Style style, int pixelSize)
 {
     const Spec s = spec(style);
     QFont f(s.display ? display : text);
-    f.setPixelSize(s.size);
+    f.setPixelSize(pixelSize > 0 ? pixelSize : s.size);
     f.setWeight(QFont::Weight(s.weight));
     f.setLetterSpacing(QFont::AbsoluteSpacing, s.letterSpacing);
     // Tabular figures are asked for per control; the families hint well at these sizes.

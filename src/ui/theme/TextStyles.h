@@ -45,7 +45,9 @@ public:
 
     static constexpr int count = 12;
     [[nodiscard]] static Spec spec(Style style);
-    [[nodiscard]] static QFont font(Style style);
+    // The style's font; a pixel size above 0 replaces the style's size and keeps everything else
+    // (family, weight, letter spacing).
+    [[nodiscard]] static QFont font(Style style, int pixelSize = 0);
     [[nodiscard]] static bool isSecondary(Style style) { return style == TextStyle::BodySmall; }
 
     // Family names as the font files declare them.

@@ -8,8 +8,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-Theme::Theme(QObject *parent)
-    : QObject(parent)
+Theme::Theme(QObject *parent) : QObject(parent)
 {
     loadKavrelFonts();
     m_animation.setDuration(themeDuration());
@@ -69,9 +68,20 @@ void Theme::retarget()
     m_animation.start();
 }
 
-QFont Theme::font(int style) const { return TextStyles::font(TextStyles::Style(style)); }
+QFont Theme::font(int style) const
+{
+    return TextStyles::font(TextStyles::Style(style));
+}
 
-qreal Theme::lineHeight(int style) const { return TextStyles::spec(TextStyles::Style(style)).lineHeight; }
+QFont Theme::font(int style, int pixelSize) const
+{
+    return TextStyles::font(TextStyles::Style(style), pixelSize);
+}
+
+qreal Theme::lineHeight(int style) const
+{
+    return TextStyles::spec(TextStyles::Style(style)).lineHeight;
+}
 
 QColor Theme::textColor(int style) const
 {

@@ -105,6 +105,8 @@ public:
 
     // The text styles, for Text items: font, line height multiple and colour.
     Q_INVOKABLE [[nodiscard]] QFont font(int style) const;
+    // The style at another size, with its weight and letter spacing (0: the style's own size).
+    Q_INVOKABLE [[nodiscard]] QFont font(int style, int pixelSize) const;
     Q_INVOKABLE [[nodiscard]] qreal lineHeight(int style) const;
     Q_INVOKABLE [[nodiscard]] QColor textColor(int style) const;
     // The same colour at another opacity.

@@ -4,7 +4,7 @@ import Kavrel
 
 // A frosted glass surface: translucent fill, a thin bright edge, an optional blur of what lies
 // behind it (`backdrop`) and an optional soft shadow outside its shape. Children sit inside,
-// inset by `padding`. (No ComponentBehavior pragma: the blur layer is loaded on demand from an
+// inset by `padding`, and are clipped to the shape. (No ComponentBehavior pragma: the blur layer is loaded on demand from an
 // inline component, which Qt 6.4 refuses for bound components.)
 Item {
     id: root
@@ -40,9 +40,27 @@ Item {
 
     Loader {
         anchors.fill: parent
-        active: root.blurring
+        // Made afresh whenever the glass shows: an effect set up while hidden draws nothing later.
+        active: root.blurring && root.visible
         sourceComponent: Component {
             Item {
+                // The backdrop has no background of its own: where it is empty the blur is
+                // transparent, and the sharp scene beneath would show through. The window's
+                // paper goes under it.
+                Rectangle {
+                    anchors.fill: parent
+                    radius: root.cornerRadius
+                    color: Theme.paper
+                }
+
+                // Where the glass lies over the backdrop, however the items above it move.
+                MappedRect {
+                    id: place
+
+                    item: root
+                    target: root.backdrop
+                }
+
                 ShaderEffectSource {
                     id: behind
 
@@ -51,11 +69,7 @@ Item {
                     sourceItem: root.backdrop
                     live: true
                     recursive: false
-                    sourceRect: {
-                        root.x; root.y; root.width; root.height
-                        const p = root.mapToItem(root.backdrop, 0, 0)
-                        return Qt.rect(p.x, p.y, root.width, root.height)
-                    }
+                    sourceRect: place.rect
                 }
 
                 FastBlur {
@@ -92,10 +106,31 @@ Item {
         border.color: Theme.glassEdge
     }
 
-    Item {
-        id: inner
+    // The content is clipped to the shape: through a mask where the scene graph draws shaders,
+    // to the bounding rectangle where it cannot (the software renderer of headless runs).
+    Rectangle {
+        id: contentMask
 
         anchors.fill: parent
-        anchors.margins: root.padding
+        radius: root.cornerRadius
+        visible: false
+    }
+
+    Item {
+        id: clipper
+
+        anchors.fill: parent
+        clip: !clipper.layer.enabled
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software && GraphicsInfo.api !== GraphicsInfo.Unknown
+        layer.effect: OpacityMask {
+            maskSource: contentMask
+        }
+
+        Item {
+            id: inner
+
+            anchors.fill: parent
+            anchors.margins: root.padding
+        }
     }
 }

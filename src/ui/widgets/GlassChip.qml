@@ -17,7 +17,8 @@ Pressable {
     height: root.chipHeight
     width: row.implicitWidth + 28
     pressedScale: 0.94
-    longPressable: true
+    // A long press is answered only where the chip is given something to do with it (set
+    // longPressable beside onLongPressed); otherwise holding a chip still taps it.
     secondaryClickable: true
     accessibleName: root.label !== "" ? root.label : root.tooltip
     accessibleDescription: root.count >= 0 ? String(root.count) : ""

@@ -49,7 +49,7 @@ Pressable {
                 text: root.label
                 visible: root.label !== ""
                 textStyle: root.textStyle >= 0 ? root.textStyle : TextStyle.LabelLarge
-                font.pixelSize: root.textStyle >= 0 ? Theme.font(root.textStyle).pixelSize : root.labelSize
+                textSize: root.textStyle >= 0 ? 0 : Math.round(root.labelSize)
             }
 
             Icon {

@@ -42,7 +42,7 @@ Pressable {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.label
                 textStyle: TextStyle.TitleSmall
-                font.pixelSize: 16
+                textSize: 16
                 color: Theme.paper
             }
         }

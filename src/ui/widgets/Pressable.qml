@@ -131,6 +131,9 @@ Item {
             if (mouse.button === Qt.LeftButton && root.longPressable) {
                 area.longPressed = true
                 root.longPressed()
+            } else {
+                // Not taken: the release still counts as a tap.
+                mouse.accepted = false
             }
         }
         onClicked: function(mouse) {

@@ -1,0 +1,512 @@
+#include "app/AppServices.h"
+#include "core/L10n.h"
+#include "core/LinkParser.h"
+#include "data/IncomingShares.h"
+#include "library/VideoListModel.h"
+#include "overlays/OverlayGeometry.h"
+#include "shell/AddBarModel.h"
+#include "shell/AddRequests.h"
+#include "shell/ShellController.h"
+#include "support/TestPaths.h"
+#include "widgets/DiskImage.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+void qml_register_types_Kavrel();
+
+// Receives the links QDesktopServices would hand to the browser.
+class BrowserCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// The shell as the keyboard, the clipboard and the pointer reach it: its shortcuts, the add bar's
+// states, dropping on the window, the detail page of a narrow window and the tab bar's rule.
+// Any QML warning fails the run.
+class TestShellKeys : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Prefs> m_prefs;
+    std::unique_ptr<Library> m_library;
+    std::unique_ptr<Nav> m_nav;
+    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<IncomingShares> m_incoming;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+
+    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
+    QQuickItem *find(const char *name) const { return window()->findChild<QQuickItem *>(QLatin1String(name)); }
+    QQuickItem *shell() const { return find("shell"); }
+    ShellController *controller() const { return shell()->findChild<ShellController *>(); }
+    AddBarModel *addBar() const { return shell()->findChild<AddBarModel *>(); }
+    AddRequests *requests() const { return shell()->findChild<AddRequests *>(); }
+    VideoListModel *videos() const
+    {
+        return qobject_cast<VideoListModel *>(find("libraryView")->property("videos").value<QObject *>());
+    }
+
+    // The add bar the current layout shows.
+    QQuickItem *shownAddBar() const
+    {
+        const auto bars = window()->findChildren<QQuickItem *>(QStringLiteral("addBar"));
+        for (QQuickItem *bar : bars)
+            if (bar->isVisible() && bar->parentItem()->isVisible())
+                return bar;
+        return nullptr;
+    }
+
+    // Every item the window draws, by the item tree (popups live in its overlay).
+    static void allItems(QQuickItem *item, QList<QQuickItem *> &items)
+    {
+        items.append(item);
+        for (QQuickItem *child : item->childItems())
+            allItems(child, items);
+    }
+
+    static QString nameOf(QQuickItem *item)
+    {
+        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return iface ? iface->text(QAccessible::Name) : QString();
+    }
+
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    void resize(int width, int height)
+    {
+        window()->resize(width, height);
+        QTRY_COMPARE(shell()->width(), double(width));
+    }
+
+    // Drags the data over the window and drops it in the middle.
+    void dropOnWindow(QMimeData *data)
+    {
+        const QPoint centre(int(window()->width()) / 2, int(window()->height()) / 2);
+        QDragEnterEvent enter(centre, Qt::CopyAction, data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window(), &enter);
+        QDragMoveEvent move(centre, Qt::CopyAction, data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window(), &move);
+        QDropEvent drop(centre, Qt::CopyAction, data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window(), &drop);
+    }
+
+    static QString backupText(const QString &url)
+    {
+        return QStringLiteral("{\"app\":\"Kavrel\",\"version\":1,\"videos\":[{\"url\":\"%1\",\"title\":\"Из копии\"}]}")
+            .arg(url);
+    }
+
+    bool holds(const QString &url) const { return m_library->matching(*Link::parse(url)) != nullptr; }
+
+private Q_SLOTS:
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        if (m_engine) {
+            requests()->takeAll();
+            m_nav->closePane();
+            controller()->closePage();
+            shell()->forceActiveFocus();
+        }
+    }
+
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qml_register_types_Kavrel();
+        L10n::resolve(QStringLiteral("ru"));
+
+        const QString libraryFile = m_dir.filePath(QStringLiteral("kavrel-library.json"));
+        QVERIFY(QFile::copy(fixturePath(QStringLiteral("screenshots/kavrel-library.json")), libraryFile));
+        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
+        m_prefs->setOnboarded(true);
+        m_prefs->setLanguage(QStringLiteral("ru"));
+        m_library = std::make_unique<Library>(libraryFile);
+        m_library->setSaveDelay(std::chrono::hours(1));
+        QCoro::waitFor(m_library->load());
+        // Every picture is already in the cache: the test never reaches the network.
+        QImage picture(64, 36, QImage::Format_RGB32);
+        picture.fill(QColor(90, 110, 160));
+        for (const auto &video : m_library->videos())
+            if (video->thumbnailUrl && !video->thumbnailUrl->isEmpty())
+                picture.save(DiskImage::instance()->folder() + u'/' + DiskImage::name(*video->thumbnailUrl), "PNG");
+        m_nav = std::make_unique<Nav>();
+        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
+        m_incoming = std::make_unique<IncomingShares>();
+        m_services->setIncoming(m_incoming.get());
+        QGuiApplication::clipboard()->setText(QStringLiteral("https://vimeo.com/31337"));
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
+        m_engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
+        QVERIFY(window());
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QTRY_VERIFY(find("shell"));
+        // The clipboard is read after the first frame.
+        QTRY_COMPARE(
+            addBar()->offeredLink(), LinkParser::firstUrl(QStringLiteral("https://vimeo.com/31337"))->toString());
+        addBar()->add();
+        requests()->takeAll();
+    }
+
+    // The bar shows the copied link before an update, the update once the link is taken, and
+    // adding once the update was opened; its name says which.
+    void addBarStates()
+    {
+        resize(1280, 800);
+        BrowserCatcher browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+        QGuiApplication::clipboard()->setText(QStringLiteral("глянь https://vimeo.com/8080801"));
+        addBar()->checkClipboard();
+        addBar()->setUpdate(AppUpdate{QStringLiteral("2.0"), QStringLiteral("https://kavrel.app/Kavrel-2.0.msix"), {}});
+        QQuickItem *bar = shownAddBar();
+        QVERIFY(bar);
+        QCOMPARE(nameOf(bar), QStringLiteral("Ссылка в буфере"));
+        auto *leaving = bar->findChild<QQuickItem *>(QStringLiteral("addBarLeaving"));
+        QVERIFY(leaving);
+        QTRY_COMPARE(leaving->opacity(), 0.0);
+
+        click(bar);
+        QCOMPARE(requests()->takeAll(),
+            QStringList{LinkParser::firstUrl(QStringLiteral("https://vimeo.com/8080801"))->toString()});
+        QCOMPARE(nameOf(bar), QStringLiteral("Доступна версия 2.0"));
+        // The old offer fades out under the new one.
+        QVERIFY(leaving->opacity() > 0);
+        QStringList leavingTexts;
+        for (QQuickItem *text : leaving->findChildren<QQuickItem *>())
+            if (text->inherits("QQuickText"))
+                leavingTexts.append(text->property("text").toString());
+        QVERIFY2(leavingTexts.contains(QStringLiteral("Ссылка в буфере")), qPrintable(leavingTexts.join(u'|')));
+        QTRY_COMPARE(leaving->opacity(), 0.0);
+
+        click(bar);
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://kavrel.app/Kavrel-2.0.msix"))});
+        QCOMPARE(nameOf(bar), QStringLiteral("Добавить видео"));
+        QCOMPARE(requests()->count(), 0);
+        click(bar);
+        QCOMPARE(requests()->takeAll(), QStringList{QString()});
+    }
+
+    void shortcuts_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("settings");
+        QTest::addColumn<int>("added");
+        const int ctrl = Qt::ControlModifier;
+        const int meta = Qt::MetaModifier;
+        const int shift = Qt::ShiftModifier;
+        const int library = int(AppTab::library), folders = int(AppTab::folders), search = int(AppTab::search);
+        QTest::addRow("Ctrl+F") << int(Qt::Key_F) << ctrl << search << 0 << 0;
+        QTest::addRow("Meta+F") << int(Qt::Key_F) << meta << search << 0 << 0;
+        QTest::addRow("Ctrl+2") << int(Qt::Key_2) << ctrl << folders << 0 << 0;
+        QTest::addRow("Ctrl+1") << int(Qt::Key_1) << ctrl << library << 0 << 0;
+        QTest::addRow("Ctrl+comma") << int(Qt::Key_Comma) << ctrl << library << 1 << 0;
+        QTest::addRow("Meta+comma") << int(Qt::Key_Comma) << meta << library << 1 << 0;
+        QTest::addRow("Ctrl+N") << int(Qt::Key_N) << ctrl << library << 0 << 1;
+        QTest::addRow("Meta+N") << int(Qt::Key_N) << meta << library << 0 << 1;
+        QTest::addRow("Ctrl+Shift+V") << int(Qt::Key_V) << (ctrl | shift) << library << 0 << 1;
+        QTest::addRow("Meta+Shift+V") << int(Qt::Key_V) << (meta | shift) << library << 0 << 1;
+    }
+    void shortcuts()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, tab);
+        QFETCH(int, settings);
+        QFETCH(int, added);
+        m_nav->go(AppTab::library);
+        QGuiApplication::clipboard()->setText(QStringLiteral("вот https://vimeo.com/9090901 и всё"));
+        QSignalSpy settingsAsked(controller(), &ShellController::settingsRequested);
+        QTest::keyClick(window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(int(m_nav->tab()), tab);
+        QCOMPARE(settingsAsked.count(), settings);
+        const QStringList taken = requests()->takeAll();
+        QCOMPARE(taken.size(), added);
+        // The paste hands over the whole text, not only its link.
+        if (key == Qt::Key_V)
+            QCOMPARE(taken.value(0), QStringLiteral("вот https://vimeo.com/9090901 и всё"));
+        m_nav->go(AppTab::library);
+    }
+
+    // Holding a key down repeats its action.
+    void heldKeyRepeats()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("слова"));
+        addBar()->checkClipboard();
+        QTest::simulateEvent(window(), true, Qt::Key_N, Qt::ControlModifier, QStringLiteral("n"), false);
+        for (int i = 0; i < 3; ++i)
+            QTest::simulateEvent(window(), true, Qt::Key_N, Qt::ControlModifier, QStringLiteral("n"), true);
+        QTest::simulateEvent(window(), false, Qt::Key_N, Qt::ControlModifier, QStringLiteral("n"), false);
+        QCOMPARE(requests()->takeAll().size(), 4);
+    }
+
+    // The paste shortcut leaves a focused text field alone, and the shortcuts leave a sheet above
+    // the shell alone.
+    void shortcutsStepAside()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("https://vimeo.com/9090902"));
+        QQmlComponent field(m_engine.get());
+        field.setData("import QtQuick\nTextInput { width: 100; height: 20 }", QUrl());
+        std::unique_ptr<QObject> object(field.createWithInitialProperties({}, qmlContext(shell())));
+        auto *input = qobject_cast<QQuickItem *>(object.get());
+        QVERIFY(input);
+        input->setParentItem(shell());
+        input->forceActiveFocus();
+        QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(requests()->count(), 0);
+        input->setProperty("readOnly", true);
+        QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(requests()->takeAll().size(), 1);
+        object.reset();
+        shell()->forceActiveFocus();
+
+        QQmlExpression open(qmlContext(window()), window(), QStringLiteral("Overlays.askText(home, 'Тег', '', '')"));
+        QObject *answer = open.evaluate().value<QObject *>();
+        QVERIFY(answer);
+        QTest::qWait(300);
+        QTest::keyClick(window(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(window(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(requests()->count(), 0);
+        QCOMPARE(m_nav->tab(), AppTab::library);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(answer->property("done").toBool());
+        QTRY_VERIFY(shell()->hasActiveFocus());
+        QTest::keyClick(window(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(requests()->takeAll().size(), 1);
+    }
+
+    void pasteImportsABackup_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<bool>("imported");
+        QTest::addRow("backup") << backupText(QStringLiteral("https://vimeo.com/6060601")) << true;
+        QTest::addRow("backup after spaces")
+            << u"\n  "_qs + backupText(QStringLiteral("https://vimeo.com/6060602")) << true;
+        QTest::addRow("JSON without videos") << u"{\"folders\":[]}"_qs << false;
+        QTest::addRow("plain words") << u"просто слова"_qs << false;
+    }
+    void pasteImportsABackup()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(bool, imported);
+        const size_t before = m_library->videos().size();
+        QGuiApplication::clipboard()->setText(clipboard);
+        QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        if (imported)
+            QTRY_COMPARE(m_library->videos().size(), before + 1);
+        else
+            QTest::qWait(200);
+        QCOMPARE(m_library->videos().size(), before + (imported ? 1 : 0));
+        QCOMPARE(requests()->count(), 0);
+    }
+
+    // Links and texts dropped on the window wait for the add sheet; backup files and texts are
+    // imported; anything else is left alone.
+    void dropsOnTheWindow()
+    {
+        auto data = std::make_unique<QMimeData>();
+        data->setText(QStringLiteral("Смотри https://vimeo.com/5050501"));
+        dropOnWindow(data.get());
+        QCOMPARE(requests()->takeAll(), QStringList{QStringLiteral("Смотри https://vimeo.com/5050501")});
+
+        data = std::make_unique<QMimeData>();
+        data->setUrls({QUrl(QStringLiteral("https://vimeo.com/5050502"))});
+        dropOnWindow(data.get());
+        QCOMPARE(requests()->takeAll().size(), 1);
+
+        const QString file = m_dir.filePath(QStringLiteral("dropped.kavrel"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(backupText(QStringLiteral("https://vimeo.com/5050503")).toUtf8());
+        out.close();
+        const QString other = m_dir.filePath(QStringLiteral("notes.txt"));
+        QFile notes(other);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write(backupText(QStringLiteral("https://vimeo.com/5050504")).toUtf8());
+        notes.close();
+        data = std::make_unique<QMimeData>();
+        data->setUrls({QUrl::fromLocalFile(other), QUrl::fromLocalFile(file)});
+        dropOnWindow(data.get());
+        QTRY_VERIFY(holds(QStringLiteral("https://vimeo.com/5050503")));
+        QVERIFY(!holds(QStringLiteral("https://vimeo.com/5050504")));
+
+        data = std::make_unique<QMimeData>();
+        data->setText(backupText(QStringLiteral("https://vimeo.com/5050505")));
+        dropOnWindow(data.get());
+        QTRY_VERIFY(holds(QStringLiteral("https://vimeo.com/5050505")));
+
+        data = std::make_unique<QMimeData>();
+        data->setText(QStringLiteral("просто слова"));
+        dropOnWindow(data.get());
+        QTest::qWait(100);
+        QCOMPARE(requests()->count(), 0);
+    }
+
+    // The sidebar's add button asks for an empty sheet and leaves the clipboard's offer alone;
+    // its settings row asks for the settings.
+    void sidebarAddsAndOpensSettings()
+    {
+        resize(1280, 800);
+        QGuiApplication::clipboard()->setText(QStringLiteral("https://vimeo.com/3030301"));
+        addBar()->checkClipboard();
+        QVERIFY(!addBar()->offeredLink().isEmpty());
+        click(find("sidebarAdd"));
+        QCOMPARE(requests()->takeAll(), QStringList{QString()});
+        QVERIFY(!addBar()->offeredLink().isEmpty());
+        QSignalSpy settingsAsked(controller(), &ShellController::settingsRequested);
+        QQuickItem *settingsRow = nullptr;
+        for (QQuickItem *item : find("sidebar")->findChildren<QQuickItem *>())
+            if (nameOf(item) == QStringLiteral("Настройки") && item->isVisible())
+                settingsRow = item;
+        click(settingsRow);
+        QCOMPARE(settingsAsked.count(), 1);
+        QGuiApplication::clipboard()->setText(QStringLiteral("слова"));
+        addBar()->checkClipboard();
+    }
+
+    // Links handed to the program go to the add sheet's queue, in order.
+    void handedLinksWait()
+    {
+        m_incoming->deliver({QStringLiteral("https://vimeo.com/4040401"), false});
+        m_incoming->deliver({QStringLiteral("https://vimeo.com/4040402"), false});
+        QCOMPARE(requests()->takeAll(),
+            (QStringList{QStringLiteral("https://vimeo.com/4040401"), QStringLiteral("https://vimeo.com/4040402")}));
+    }
+
+    // A narrow window opens a video on a page over the content, never in the pane; the page
+    // closes with Escape or "Назад", and widening the window opens no pane.
+    void narrowWindowPushesAPage()
+    {
+        resize(420, 860);
+        VideoListModel *list = videos();
+        QVERIFY(list && list->count() > 2);
+        const QString id = list->idAt(1);
+        list->open(1);
+        QCOMPARE(m_nav->paneId(), QString());
+        QCOMPARE(controller()->pageId(), id);
+        QQuickItem *page = find("narrowDetailPage");
+        QVERIFY(page);
+        QTRY_VERIFY(page->isVisible());
+        QCOMPARE(page->width(), 420.0);
+        QCOMPARE(
+            find("pageTitle")->property("text").toString(), list->get(id).value(QStringLiteral("title")).toString());
+        QCOMPARE(nameOf(find("pageBack")), QStringLiteral("Назад"));
+        QTRY_VERIFY(find("pageBack")->hasActiveFocus());
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QCOMPARE(controller()->pageId(), QString());
+        QTRY_VERIFY(!page->isVisible());
+        QTRY_VERIFY(shell()->hasActiveFocus());
+
+        list->open(2);
+        QTRY_VERIFY(find("pageBack")->isVisible());
+        click(find("pageBack"));
+        QCOMPARE(controller()->pageId(), QString());
+        resize(1280, 800);
+        QCOMPARE(shell()->property("paneWidth").toReal(), 0.0);
+
+        // Wide: the pane, at its share of the window; Escape closes it too.
+        list->open(1);
+        QCOMPARE(m_nav->paneId(), id);
+        QCOMPARE(controller()->pageId(), QString());
+        QCOMPARE(shell()->property("paneWidth").toReal(), OverlayGeometry::paneWidth(1280));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QCOMPARE(m_nav->paneId(), QString());
+
+        // A window narrowed with the pane open shows its video on the page instead.
+        list->open(1);
+        resize(600, 800);
+        QCOMPARE(controller()->pageId(), id);
+        QCOMPARE(m_nav->paneId(), QString());
+        controller()->closePage();
+        resize(1280, 800);
+    }
+
+    // A destructive menu row is emphasised: its title keeps the bolder style at the menu's size.
+    void destructiveMenuRowIsEmphasised()
+    {
+        QQmlExpression open(qmlContext(window()), window(),
+            QStringLiteral("Overlays.menu(home, [{ title: 'Открыть', action: () => {} },"
+                           " { title: 'Удалить', destructive: true, action: () => {} }], Qt.point(200, 200))"));
+        QObject *answer = open.evaluate().value<QObject *>();
+        QVERIFY(answer);
+        QTest::qWait(300);
+        QHash<QString, QFont> fonts;
+        QList<QQuickItem *> items;
+        allItems(window()->contentItem(), items);
+        for (QQuickItem *item : std::as_const(items))
+            if (item->inherits("QQuickText") && item->isVisible())
+                fonts.insert(item->property("text").toString(), item->property("font").value<QFont>());
+        QVERIFY(fonts.contains(QStringLiteral("Удалить")));
+        QCOMPARE(fonts[QStringLiteral("Удалить")].weight(), QFont::DemiBold);
+        QCOMPARE(fonts[QStringLiteral("Открыть")].weight(), QFont::Normal);
+        QCOMPARE(fonts[QStringLiteral("Удалить")].pixelSize(), fonts[QStringLiteral("Открыть")].pixelSize());
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(answer->property("done").toBool());
+    }
+
+    // A second tap on "Библиотека" clears every filter; "Папки" never changes them.
+    void tabBarTaps_data()
+    {
+        QTest::addColumn<int>("smart");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("folder");
+        QTest::addRow("category") << int(SmartFilter::all) << u"food"_qs << QString();
+        QTest::addRow("folder") << int(SmartFilter::all) << QString() << u"F0000000-0000-4000-8000-000000000001"_qs;
+        QTest::addRow("favourites") << int(SmartFilter::favorites) << QString() << QString();
+    }
+    void tabBarTaps()
+    {
+        QFETCH(int, smart);
+        QFETCH(QString, category);
+        QFETCH(QString, folder);
+        const auto optional = [](const QString &text) { return text.isEmpty() ? std::nullopt : std::optional(text); };
+        m_nav->filter(SmartFilter(smart), optional(category), optional(folder));
+        const auto filterIsSet = [&] {
+            return int(m_nav->smart()) == smart && m_nav->category() == optional(category)
+                && m_nav->folderId() == optional(folder);
+        };
+        ShellController &shellController = *controller();
+        shellController.tapTab(int(AppTab::folders));
+        QCOMPARE(m_nav->tab(), AppTab::folders);
+        QVERIFY(filterIsSet());
+        shellController.tapTab(int(AppTab::folders));
+        QVERIFY(filterIsSet());
+        shellController.tapTab(int(AppTab::library));
+        QCOMPARE(m_nav->tab(), AppTab::library);
+        QVERIFY(filterIsSet());
+        shellController.tapTab(int(AppTab::library));
+        QCOMPARE(m_nav->smart(), SmartFilter::all);
+        QVERIFY(!m_nav->category() && !m_nav->folderId());
+    }
+};
+
+QTEST_MAIN(TestShellKeys)
+#include "tst_shellkeys.moc"
