@@ -20,6 +20,11 @@ Item {
             offers.show(Overlays.sheet(root, incomingSheet, false, { offer: offers.current }))
     }
 
+    // The sheet where categories are pinned, ordered and hidden.
+    function arrangeCategories() {
+        Overlays.sheet(root, categoryArrangeSheet, false, { services: root.services })
+    }
+
     objectName: "shell"
     focus: true
     Component.onCompleted: Qt.callLater(root.showOffer)
@@ -87,6 +92,12 @@ Item {
         IncomingSheet {}
     }
 
+    Component {
+        id: categoryArrangeSheet
+
+        CategoryArrangeSheet {}
+    }
+
     VideoListModel {
         id: allVideos
 
@@ -126,11 +137,16 @@ Item {
                 wide: root.wide
             }
 
-            EmptyState {
-                anchors.centerIn: parent
-                width: parent.width
+            Overview {
+                id: overview
+
+                objectName: "overview"
+                anchors.fill: parent
                 visible: root.tab === AppTab.Folders
-                title: L10n.tr(AppTabs.label(AppTab.Folders))
+                services: root.services
+                wide: root.wide
+                // Until collections have pages of their own, one opens as the library filtered to it.
+                onOpen: ref => overview.showInLibrary(ref)
             }
 
             EmptyState {
