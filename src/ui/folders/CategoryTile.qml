@@ -12,6 +12,8 @@ Pressable {
     property string title
     property string subtitle
     property var sample: []
+    // Opaque, so the mosaic's frames and corners match the tile exactly.
+    readonly property color tileColor: Qt.tint(Theme.paper, root.hovered ? Theme.alpha(Theme.selection, 0.7) : Theme.fill)
     property bool blank: false
 
     height: 112
@@ -27,7 +29,7 @@ Pressable {
         anchors.fill: parent
         visible: !root.blank
         radius: Theme.radiusTile
-        color: root.hovered ? Theme.alpha(Theme.selection, 0.7) : Theme.fill
+        color: root.tileColor
 
         Behavior on color {
             ColorAnimation { duration: Theme.fast }
@@ -55,11 +57,12 @@ Pressable {
             videos: root.sample
             size: 40
             round: true
-            frame: Theme.fill
+            frame: root.tileColor
         }
 
         Column {
-            x: 14
+            anchors.left: parent.left
+            anchors.leftMargin: 14
             anchors.right: parent.right
             anchors.rightMargin: 14
             anchors.bottom: parent.bottom

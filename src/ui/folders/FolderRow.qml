@@ -13,6 +13,8 @@ Pressable {
     property string subtitle
     // Mosaic entries: [{ thumbnail, sourceIcon, music, letterboxed }].
     property var sample: []
+    // Opaque, so the mosaic's frames and corners match the tile exactly.
+    readonly property color tileColor: Qt.tint(Theme.paper, root.hovered ? Theme.alpha(Theme.selection, 0.7) : Theme.fill)
     property bool hasMenu: false
 
     // The pointer's position in window coordinates, or none for a long press.
@@ -31,7 +33,7 @@ Pressable {
     Rectangle {
         anchors.fill: parent
         radius: Theme.radiusTile
-        color: root.hovered ? Theme.alpha(Theme.selection, 0.7) : Theme.fill
+        color: root.tileColor
 
         Behavior on color {
             ColorAnimation { duration: Theme.fast }
@@ -85,7 +87,7 @@ Pressable {
         anchors.verticalCenter: parent.verticalCenter
         videos: root.sample
         size: 40
-        frame: Theme.fill
+        frame: root.tileColor
     }
 
     Icon {
