@@ -28,6 +28,11 @@ Item {
             offers.show(Overlays.sheet(root, incomingSheet, false, { offer: offers.current }))
     }
 
+    // The sheet where categories are pinned, ordered and hidden.
+    function arrangeCategories() {
+        Overlays.sheet(root, categoryArrangeSheet, false, { services: root.services })
+    }
+
     objectName: "shell"
     focus: true
     Component.onCompleted: Qt.callLater(root.showOffer)
@@ -117,6 +122,12 @@ Item {
         IncomingSheet {}
     }
 
+    Component {
+        id: categoryArrangeSheet
+
+        CategoryArrangeSheet {}
+    }
+
     Sidebar {
         id: sidebar
 
@@ -151,13 +162,20 @@ Item {
                 services: root.services
                 imports: importQueue
                 wide: root.wide
+                onArrangeRequested: root.arrangeCategories()
+                onSettingsRequested: controller.openSettings()
             }
 
-            EmptyState {
-                anchors.centerIn: parent
-                width: parent.width
+            Overview {
+                id: overview
+
+                objectName: "overview"
+                anchors.fill: parent
                 visible: root.tab === AppTab.Folders
-                title: L10n.tr(AppTabs.label(AppTab.Folders))
+                services: root.services
+                wide: root.wide
+                // Until collections have pages of their own, one opens as the library filtered to it.
+                onOpen: ref => overview.showInLibrary(ref)
             }
 
             // Built afresh each time the tab is entered: the last query is not kept.
@@ -235,7 +253,7 @@ Item {
         z: 2
         visible: controller.pageId !== ""
         videoId: controller.pageId
-        videos: allVideos
+        videos: libraryScreen.videos
         onBack: controller.closePage()
         onClosed: root.forceActiveFocus()
     }
