@@ -90,7 +90,7 @@ Glass {
 
         Icon {
             anchors.centerIn: parent
-            name: "xmark_circle_fill"
+            name: "clear"
             size: 18
             color: Theme.tertiaryText
         }
