@@ -56,6 +56,7 @@ Item {
         library: root.services.library
         nav: root.services.nav
         navFilter: false
+        sort: root.services.prefs.sort
     }
 
     SearchController {
