@@ -378,6 +378,10 @@ private Q_SLOTS:
         QQuickItem *overview = nullptr;
         QTRY_VERIFY((overview = window->findChild<QQuickItem *>(QStringLiteral("overview"))));
         QVERIFY(!overview->isVisible());
+        // Made hidden behind the library tab, it has counted nothing yet.
+        auto *model = overview->property("model").value<OverviewModel *>();
+        QVERIFY(model);
+        QCOMPARE(model->rows()->count(), 0);
         m_nav->go(AppTab::folders);
         QTRY_VERIFY(overview->isVisible());
 
@@ -404,7 +408,7 @@ private Q_SLOTS:
         QCOMPARE(accessible(rows[4]), QStringLiteral("Монтаж/1 видео"));
         QCOMPARE(accessible(tiles[0]), QStringLiteral("Музыка/2 материала"));
         // Four columns in a large window.
-        QCOMPARE(tiles[4]->y() > tiles[3]->y(), true);
+        QTRY_VERIFY(tiles[4]->y() > tiles[3]->y());
         QCOMPARE(tiles[3]->y(), tiles[0]->y());
 
         // From the "new folder" button, Tab reaches the first row; the arrows walk on.

@@ -65,7 +65,14 @@ void OverviewModel::setServices(AppServices *services)
     }
     Q_EMIT servicesChanged();
     m_stale = true;
-    if (m_active)
+    if (m_active && m_complete)
+        refresh();
+}
+
+void OverviewModel::componentComplete()
+{
+    m_complete = true;
+    if (m_active && m_stale)
         refresh();
 }
 
@@ -76,14 +83,14 @@ void OverviewModel::setActive(bool active)
     m_active = active;
     Q_EMIT activeChanged();
     // Shown again: what changed meanwhile is on screen from the first frame.
-    if (m_active && m_stale)
+    if (m_active && m_stale && m_complete)
         refresh();
 }
 
 void OverviewModel::stale()
 {
     m_stale = true;
-    if (!m_active || m_scheduled)
+    if (!m_active || !m_complete || m_scheduled)
         return;
     m_scheduled = true;
     QMetaObject::invokeMethod(this, &OverviewModel::refreshIfStale, Qt::QueuedConnection);

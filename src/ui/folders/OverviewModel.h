@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QSet>
 #include <QtQml/qqml.h>
 
@@ -21,9 +22,10 @@ class AppServices;
 // (`active`); one that comes back into view is brought up to date at once. Changes that cannot
 // alter it (a title fetched, a note written) are let pass, as are new pictures of videos it does
 // not show.
-class OverviewModel : public QObject
+class OverviewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
 
     // input
@@ -58,6 +60,10 @@ public:
     // Counts everything again now (the views are told only what differs).
     void refresh();
 
+    // Made from QML, it counts once all its inputs are set: a page made hidden counts nothing.
+    void classBegin() override { m_complete = false; }
+    void componentComplete() override;
+
 Q_SIGNALS:
     void servicesChanged();
     void activeChanged();
@@ -71,6 +77,7 @@ private:
 
     QPointer<AppServices> m_services;
     bool m_active = true;
+    bool m_complete = true;
     bool m_stale = true;
     bool m_scheduled = false;
     QString m_summary;
