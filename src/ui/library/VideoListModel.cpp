@@ -117,7 +117,11 @@ int VideoListModel::findRow(const Video &video) const
 
 void VideoListModel::sortRows(std::vector<Row> &rows) const
 {
-    std::stable_sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) { return before(a.key, b.key); });
+    const auto less = [this](const Row &a, const Row &b) { return before(a.key, b.key); };
+    // Taken from the library in its order, the newest order is already there: one look instead of
+    // a sort.
+    if (!std::is_sorted(rows.begin(), rows.end(), less))
+        std::stable_sort(rows.begin(), rows.end(), less);
 }
 
 int VideoListModel::rowOf(const QString &videoId) const
