@@ -15,14 +15,14 @@
 // Headless (QT_QPA_PLATFORM=offscreen unless set). Nothing reaches the network: no thumbnails,
 // titles already known, so the sorter only classifies.
 #include "app/AppServices.h"
-#include "library/LibraryScreenModel.h"
-#include "library/MasonryView.h"
-#include "library/VideoListModel.h"
 #include "data/Backup.h"
 #include "data/Incoming.h"
 #include "data/IncomingShares.h"
 #include "data/Library.h"
 #include "data/Prefs.h"
+#include "library/LibraryScreenModel.h"
+#include "library/MasonryView.h"
+#include "library/VideoListModel.h"
 #include "services/sorting/Sorter.h"
 
 #include <QDir>
@@ -275,19 +275,20 @@ void oneEditAt50k()
 bool makeVariedLibraryFile(const QString &path, int count)
 {
     static const QStringList categories{QStringLiteral("travel"), QStringLiteral("food"), QStringLiteral("sound"),
-                                        QStringLiteral("tech"),   QStringLiteral("sport"), QStringLiteral("humor"),
-                                        QStringLiteral("cinema"), QStringLiteral("games")};
-    static const QStringList links{QStringLiteral("https://vimeo.com/%1"), QStringLiteral("https://rutube.ru/video/%1/"),
-                                   QStringLiteral("https://example.com/watch/%1"),
-                                   QStringLiteral("https://www.dailymotion.com/video/x%1")};
+        QStringLiteral("tech"), QStringLiteral("sport"), QStringLiteral("humor"), QStringLiteral("cinema"),
+        QStringLiteral("games")};
+    static const QStringList links{QStringLiteral("https://vimeo.com/%1"),
+        QStringLiteral("https://rutube.ru/video/%1/"), QStringLiteral("https://example.com/watch/%1"),
+        QStringLiteral("https://www.dailymotion.com/video/x%1")};
     QJsonArray videos;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int i = 0; i < count; ++i) {
         videos.append(QJsonObject{
             {QStringLiteral("url"), links[i % links.size()].arg(2'000'000 + i)},
-            {QStringLiteral("title"), QStringLiteral("%1 %2 — выпуск %3")
-                                          .arg(kWords[(i * 7) % kWords.size()], kWords[(i / 9) % kWords.size()])
-                                          .arg(i)},
+            {QStringLiteral("title"),
+                QStringLiteral("%1 %2 — выпуск %3")
+                    .arg(kWords[(i * 7) % kWords.size()], kWords[(i / 9) % kWords.size()])
+                    .arg(i)},
             {QStringLiteral("duration"), 30 + (i * 37) % 3600},
             {QStringLiteral("aspectRatio"), 0.75 + (i * 37 % 100) / 100.0},
             {QStringLiteral("createdAt"), now.addSecs(-qint64(i) * 613).toString(Qt::ISODateWithMs)},
@@ -295,10 +296,10 @@ bool makeVariedLibraryFile(const QString &path, int count)
             {QStringLiteral("categoryManual"), true},
         });
     }
-    const QByteArray document = QJsonDocument(QJsonObject{{QStringLiteral("app"), QStringLiteral("Kavrel")},
-                                                          {QStringLiteral("version"), 1},
-                                                          {QStringLiteral("videos"), videos}})
-                                    .toJson();
+    const QByteArray document = QJsonDocument(
+        QJsonObject{{QStringLiteral("app"), QStringLiteral("Kavrel")}, {QStringLiteral("version"), 1},
+            {QStringLiteral("videos"),
+                videos}}).toJson();
     Library library(path);
     QCoro::waitFor(library.load());
     {
@@ -335,20 +336,20 @@ void librarySwitchesAt50k()
 
     // One switch: the UI-thread time of the change and what it posted, and the time until the
     // window has drawn its result (polish, sync and drawing of the frame included).
-    const auto measure = [&](const std::function<void()> &change, std::vector<double> &handled,
-                             std::vector<double> &toFrame) {
-        Window::settle(30);
-        drawn = false;
-        QElapsedTimer clock;
-        clock.start();
-        change();
-        QCoreApplication::sendPostedEvents();
-        handled.push_back(double(clock.nsecsElapsed()) / 1e6);
-        quick->requestUpdate();
-        while (!drawn && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        toFrame.push_back(double(clock.nsecsElapsed()) / 1e6);
-    };
+    const auto measure
+        = [&](const std::function<void()> &change, std::vector<double> &handled, std::vector<double> &toFrame) {
+              Window::settle(30);
+              drawn = false;
+              QElapsedTimer clock;
+              clock.start();
+              change();
+              QCoreApplication::sendPostedEvents();
+              handled.push_back(double(clock.nsecsElapsed()) / 1e6);
+              quick->requestUpdate();
+              while (!drawn && clock.elapsed() < 5000)
+                  QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+              toFrame.push_back(double(clock.nsecsElapsed()) / 1e6);
+          };
     // How many cards or rows exist beside how many the list holds.
     const auto delegates = [&] {
         if (window.prefs->view() == LibraryView::grid)
@@ -363,22 +364,24 @@ void librarySwitchesAt50k()
                             int maxDelegates) {
         std::printf("  %-16s handled p50 %6.2f ms, p99 %6.2f ms; to the drawn frame p50 %6.2f ms, p99 %6.2f ms "
                     "(goal p99 <= 16); at most %d cards or rows built for %d videos\n",
-                    what, percentile(handled, 0.5), percentile(handled, 0.99), percentile(toFrame, 0.5),
-                    percentile(toFrame, 0.99), maxDelegates, int(window.library->videos().size()));
+            what, percentile(handled, 0.5), percentile(handled, 0.99), percentile(toFrame, 0.5),
+            percentile(toFrame, 0.99), maxDelegates, int(window.library->videos().size()));
     };
 
-    const QStringList categories{QStringLiteral("travel"), QStringLiteral("food"), QStringLiteral("sound"),
-                                 QStringLiteral("tech")};
+    const QStringList categories{
+        QStringLiteral("travel"), QStringLiteral("food"), QStringLiteral("sound"), QStringLiteral("tech")};
     const int rounds = 40;
     std::vector<double> handled, toFrame;
     int most = 0;
     for (int i = 0; i < rounds; ++i) {
-        measure([&] {
-            if (i % 2)
-                window.nav->filter();
-            else
-                window.nav->filter(SmartFilter::all, categories[(i / 2) % categories.size()]);
-        }, handled, toFrame);
+        measure(
+            [&] {
+                if (i % 2)
+                    window.nav->filter();
+                else
+                    window.nav->filter(SmartFilter::all, categories[(i / 2) % categories.size()]);
+            },
+            handled, toFrame);
         most = std::max(most, delegates());
     }
     report("category", handled, toFrame, most);
@@ -386,8 +389,8 @@ void librarySwitchesAt50k()
     handled.clear();
     toFrame.clear();
     most = 0;
-    const QStringList sources{QStringLiteral("vimeo"), QStringLiteral("rutube"), QStringLiteral("web"),
-                              QStringLiteral("dailymotion")};
+    const QStringList sources{
+        QStringLiteral("vimeo"), QStringLiteral("rutube"), QStringLiteral("web"), QStringLiteral("dailymotion")};
     for (int i = 0; i < rounds; ++i) {
         measure([&] { model->trigger(QStringLiteral("source:") + sources[i % sources.size()]); }, handled, toFrame);
         most = std::max(most, delegates());

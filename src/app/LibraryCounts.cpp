@@ -19,7 +19,8 @@ LibraryCounts::LibraryCounts(Library *library, QObject *parent) : QObject(parent
 
 LibraryCounts::Entry LibraryCounts::entryOf(const Video &video)
 {
-    return {video.categoryKey(), video.folderIds, qint64(std::llround(video.duration.value_or(0.0) * 1000)), video.source};
+    return {
+        video.categoryKey(), video.folderIds, qint64(std::llround(video.duration.value_or(0.0) * 1000)), video.source};
 }
 
 QList<Source> LibraryCounts::sources() const

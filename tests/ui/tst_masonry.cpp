@@ -1,13 +1,13 @@
 #include "library/MasonryLayout.h"
 #include "library/MasonryView.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardItemModel>
 #include <QStringListModel>
-#include <QPointer>
 #include <QTest>
 #include <random>
 
@@ -196,8 +196,8 @@ private Q_SLOTS:
         QStringListModel model(ids);
         QQmlEngine engine;
         QQmlComponent delegate(&engine);
-        delegate.setData("import QtQuick\nRectangle { required property string display; required property int index }",
-                         QUrl());
+        delegate.setData(
+            "import QtQuick\nRectangle { required property string display; required property int index }", QUrl());
         QQuickWindow window;
         window.resize(1000, 800);
         auto *view = new MasonryView(window.contentItem());
@@ -222,8 +222,8 @@ private Q_SLOTS:
         QVERIFY(model.moveRow({}, 5, {}, 280)); // from the band far below
 
         MasonryLayout whole;
-        whole.place(std::vector<double>(size_t(model.rowCount()), 16.0 / 9.0), 1000, view->spacing(),
-                    view->captionHeight());
+        whole.place(
+            std::vector<double>(size_t(model.rowCount()), 16.0 / 9.0), 1000, view->spacing(), view->captionHeight());
         QTRY_COMPARE(view->contentHeight(), whole.contentHeight());
         for (int i = 0; i < model.rowCount(); ++i) {
             QCOMPARE(view->cellRect(i), whole.rect(i));

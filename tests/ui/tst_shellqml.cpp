@@ -437,7 +437,8 @@ private Q_SLOTS:
         const qsizetype settings = names.indexOf(::tr(QStringLiteral("Настройки")));
         QVERIFY(settings > 4);
         // Then the library's header, its category chips and one card.
-        QCOMPARE(names.mid(settings + 1, 2), (QStringList{::tr(QStringLiteral("Ещё")), ::tr(QStringLiteral("Фильтр"))}));
+        QCOMPARE(
+            names.mid(settings + 1, 2), (QStringList{::tr(QStringLiteral("Ещё")), ::tr(QStringLiteral("Фильтр"))}));
         QCOMPARE(names.value(settings + 3), ::tr(QStringLiteral("Все")));
         QCOMPARE(roleOf(stops.value(stops.size() - 2)), QAccessible::ListItem);
         QCOMPARE(stops.last()->objectName(), QStringLiteral("addBar"));

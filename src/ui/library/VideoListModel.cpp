@@ -95,7 +95,7 @@ VideoListModel::Row VideoListModel::rowFor(const Video &video, const QString &id
 size_t VideoListModel::placeOf(const VideoSort::Key &key) const
 {
     const auto at = std::upper_bound(m_rows.begin(), m_rows.end(), key,
-                                     [this](const VideoSort::Key &k, const Row &row) { return before(k, row.key); });
+        [this](const VideoSort::Key &k, const Row &row) { return before(k, row.key); });
     return size_t(at - m_rows.begin());
 }
 
@@ -104,7 +104,7 @@ int VideoListModel::findRow(const Video &video) const
     // Rows that tie with the video in order sit together; the record itself is among them.
     const VideoSort::Key key = VideoSort::keyOf(video, m_sort);
     auto it = std::lower_bound(m_rows.begin(), m_rows.end(), key,
-                               [this](const Row &row, const VideoSort::Key &k) { return before(row.key, k); });
+        [this](const Row &row, const VideoSort::Key &k) { return before(row.key, k); });
     for (; it != m_rows.end() && !before(key, it->key); ++it)
         if (it->video == &video)
             return int(it - m_rows.begin());
@@ -117,7 +117,11 @@ int VideoListModel::findRow(const Video &video) const
 
 void VideoListModel::sortRows(std::vector<Row> &rows) const
 {
-    std::stable_sort(rows.begin(), rows.end(), [this](const Row &a, const Row &b) { return before(a.key, b.key); });
+    const auto less = [this](const Row &a, const Row &b) { return before(a.key, b.key); };
+    // Taken from the library in its order, the newest order is already there: one look instead of
+    // a sort.
+    if (!std::is_sorted(rows.begin(), rows.end(), less))
+        std::stable_sort(rows.begin(), rows.end(), less);
 }
 
 int VideoListModel::rowOf(const QString &videoId) const
@@ -331,7 +335,7 @@ void VideoListModel::insertVideos(const QStringList &ids)
     const auto mergeAll = [&] {
         merged.clear();
         std::merge(m_rows.begin(), m_rows.end(), added.begin(), added.end(), std::back_inserter(merged),
-                   [this](const Row &a, const Row &b) { return before(a.key, b.key); });
+            [this](const Row &a, const Row &b) { return before(a.key, b.key); });
     };
     if (runs.size() > kMaxInsertRuns) {
         beginResetModel();
