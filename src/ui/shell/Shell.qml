@@ -162,6 +162,7 @@ Item {
                 services: root.services
                 imports: importQueue
                 wide: root.wide
+                onAddRequested: addRequests.push("")
                 onArrangeRequested: root.arrangeCategories()
                 onSettingsRequested: controller.openSettings()
             }
