@@ -222,6 +222,16 @@ def names(session):
         if not focused.name.strip():
             raise StepFailed(f"the focused {window.role(focused)} has no name")
         session.shot(window, f"shell-{width}x{height}-focus")
+    # The other two tabs: the search with its suggestions, and the folders overview.
+    window.resize(1280, 800)
+    window.keys("ctrl+f")
+    poll("the search field", lambda: window.find_all(None, "Название, автор, заметка, #тег"))
+    assert_all_named(window, "the search tab")
+    session.shot(window, "search-suggestions")
+    window.keys("ctrl+2")
+    poll("the overview", lambda: window.find_all(None, "Не просмотрено"))
+    assert_all_named(window, "the folders tab")
+    session.shot(window, "folders-overview")
 
 
 def cards_in_place_order(window):
