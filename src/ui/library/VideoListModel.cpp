@@ -15,6 +15,8 @@ namespace {
 // Beyond this many separate runs of new rows one reset is cheaper for every view than a signal
 // per run (a large import whose dates interleave with the library's).
 constexpr size_t kMaxInsertRuns = 32;
+// The same for rows going when a longer search text passes fewer of them.
+constexpr size_t kMaxRemoveRuns = 32;
 
 } // namespace
 
@@ -217,24 +219,41 @@ void VideoListModel::setMatcher(std::function<bool(const Video &)> matcher, bool
 
 void VideoListModel::removeFailing()
 {
-    bool removed = false;
-    // From the end, in runs, so each removal leaves the rows still to look at where they were.
-    for (int row = count() - 1; row >= 0;) {
-        if (passes(*m_rows[size_t(row)].video)) {
-            --row;
+    // The runs of failing rows, each row asked once.
+    std::vector<std::pair<int, int>> runs; // first row, last row
+    for (int row = 0; row < count(); ++row) {
+        if (passes(*m_rows[size_t(row)].video))
             continue;
-        }
-        int first = row;
-        while (first > 0 && !passes(*m_rows[size_t(first - 1)].video))
-            --first;
-        beginRemoveRows({}, first, row);
-        m_rows.erase(m_rows.begin() + first, m_rows.begin() + row + 1);
-        endRemoveRows();
-        removed = true;
-        row = first - 1;
+        if (!runs.empty() && runs.back().second == row - 1)
+            runs.back().second = row;
+        else
+            runs.push_back({row, row});
     }
-    if (removed)
-        Q_EMIT countChanged();
+    if (runs.empty())
+        return;
+    if (runs.size() > kMaxRemoveRuns) {
+        // Thousands of scattered runs (a search word that one more letter makes rare): one pass
+        // that keeps the rest in order, told as one reset, instead of moving the tail per run.
+        beginResetModel();
+        std::vector<Row> kept;
+        kept.reserve(m_rows.size());
+        size_t next = 0;
+        for (const auto &[first, last] : runs) {
+            std::move(m_rows.begin() + qsizetype(next), m_rows.begin() + first, std::back_inserter(kept));
+            next = size_t(last) + 1;
+        }
+        std::move(m_rows.begin() + qsizetype(next), m_rows.end(), std::back_inserter(kept));
+        m_rows = std::move(kept);
+        endResetModel();
+    } else {
+        // From the end, so each removal leaves the runs still to go where they were.
+        for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+            beginRemoveRows({}, it->first, it->second);
+            m_rows.erase(m_rows.begin() + it->first, m_rows.begin() + it->second + 1);
+            endRemoveRows();
+        }
+    }
+    Q_EMIT countChanged();
 }
 
 bool VideoListModel::passes(const Video &video) const
