@@ -91,7 +91,7 @@ QString VideoListModel::idAt(int row) const
 
 VideoListModel::Row VideoListModel::rowFor(const Video &video, const QString &id) const
 {
-    return {&video, id, VideoSort::keyOf(video, m_sort)};
+    return {&video, id, VideoSort::keyOf(video, m_sort), video.gridAspect()};
 }
 
 size_t VideoListModel::placeOf(const VideoSort::Key &key) const
@@ -433,6 +433,8 @@ void VideoListModel::changeVideos(const QStringList &ids, VideoFields fields)
                     row = placeAgain(row, std::move(key));
                 }
             }
+            if (fields & VideoField::shape)
+                m_rows[size_t(row)].aspect = video->gridAspect();
             if (!roles.isEmpty())
                 rows.push_back(row);
         }
@@ -605,6 +607,8 @@ QVariant VideoListModel::data(const QModelIndex &index, int role) const
     Q_ASSERT(checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid));
     return value(*m_rows[size_t(index.row())].video, role);
 }
+
+double VideoListModel::rowAspect(int row) const { return m_rows[size_t(row)].aspect; }
 
 QVariant VideoListModel::value(const Video &v, int role) const
 {
