@@ -122,7 +122,14 @@ void VideoListModel::sortRows(std::vector<Row> &rows) const
     const auto less = [this](const Row &a, const Row &b) { return before(a.key, b.key); };
     // Taken from the library in its order, the newest order is already there: one look instead of
     // a sort.
-    if (!std::is_sorted(rows.begin(), rows.end(), less))
+    if (std::is_sorted(rows.begin(), rows.end(), less))
+        return;
+    // Strictly the other way round (newest to oldest, with no two videos tied): turning the rows
+    // round is the sort, and leaves no ties whose order a reversal would swap.
+    const auto notAfter = [&](const Row &a, const Row &b) { return !less(b, a); };
+    if (std::adjacent_find(rows.begin(), rows.end(), notAfter) == rows.end())
+        std::reverse(rows.begin(), rows.end());
+    else
         std::stable_sort(rows.begin(), rows.end(), less);
 }
 
