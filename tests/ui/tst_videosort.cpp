@@ -82,6 +82,26 @@ private Q_SLOTS:
         // A copy: the given list is left as it was.
         QCOMPARE(before, input());
     }
+
+    // The title key is kept from one sort to the next, yet follows every edit of the title: a new
+    // string, a change in place, and a cleared title that falls back to the host.
+    void titleKeyFollowsEdits()
+    {
+        VideoInit init;
+        init.title = QStringLiteral("Zebra");
+        Video video(QStringLiteral("https://example.com/clip"), std::nullopt, std::move(init));
+        const auto key = [&] { return VideoSort::keyOf(video, LibrarySort::title).title; };
+        QCOMPARE(key(), QStringLiteral("zebra"));
+        QCOMPARE(key(), QStringLiteral("zebra"));
+        video.title = QStringLiteral("Aardvark");
+        QCOMPARE(key(), QStringLiteral("aardvark"));
+        video.title[0] = u'Ж';
+        QCOMPARE(key(), QStringLiteral("жardvark"));
+        video.title.clear();
+        QCOMPARE(key(), QStringLiteral("example.com"));
+        video.title = QStringLiteral("Zebra");
+        QCOMPARE(key(), QStringLiteral("zebra"));
+    }
 };
 
 QTEST_MAIN(TestVideoSort)

@@ -31,6 +31,7 @@ void MasonryView::setModel(QAbstractItemModel *model)
     m_modelConnections.clear();
     m_model = model;
     m_rolesKnown = false;
+    m_direct = nullptr;
     if (model) {
         const auto reset = [this] {
             m_entering = m_live.isEmpty();
@@ -164,6 +165,8 @@ void MasonryView::invalidateFrom(int row)
 
 double MasonryView::aspectAt(int row) const
 {
+    if (m_direct)
+        return m_direct->rowAspect(row);
     return m_aspectRoleId >= 0 ? m_model->index(row, 0).data(m_aspectRoleId).toDouble() : 16.0 / 9.0;
 }
 
@@ -258,6 +261,7 @@ void MasonryView::findRoles()
     m_roles.clear();
     m_aspectRoleId = -1;
     m_idRoleId = -1;
+    m_direct = nullptr;
     if (!m_model)
         return;
     const auto names = m_model->roleNames();
@@ -268,6 +272,9 @@ void MasonryView::findRoles()
         if (QString::fromUtf8(it.value()) == m_idRole)
             m_idRoleId = it.key();
     }
+    const auto *direct = dynamic_cast<const RowAspects *>(m_model.data());
+    if (direct && m_aspectRoleId >= 0 && direct->aspectRoleId() == m_aspectRoleId)
+        m_direct = direct;
     m_rolesKnown = true;
 }
 

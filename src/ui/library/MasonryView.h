@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MasonryLayout.h"
+#include "RowAspects.h"
 
 #include <QAbstractItemModel>
 #include <QHash>
@@ -124,6 +125,8 @@ private:
     bool m_entering = true;
     int m_created = 0;
     int m_aspectRoleId = -1;
+    // The model's own aspects, when it has them for the aspect role.
+    const RowAspects *m_direct = nullptr;
     QString m_idRole = QStringLiteral("videoId");
     int m_idRoleId = -1;
     // The model roles the delegate declares, with their names.

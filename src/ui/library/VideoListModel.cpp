@@ -15,6 +15,8 @@ namespace {
 // Beyond this many separate runs of new rows one reset is cheaper for every view than a signal
 // per run (a large import whose dates interleave with the library's).
 constexpr size_t kMaxInsertRuns = 32;
+// The same for rows going when a longer search text passes fewer of them.
+constexpr size_t kMaxRemoveRuns = 32;
 
 } // namespace
 
@@ -89,7 +91,7 @@ QString VideoListModel::idAt(int row) const
 
 VideoListModel::Row VideoListModel::rowFor(const Video &video, const QString &id) const
 {
-    return {&video, id, VideoSort::keyOf(video, m_sort)};
+    return {&video, id, VideoSort::keyOf(video, m_sort), video.gridAspect()};
 }
 
 size_t VideoListModel::placeOf(const VideoSort::Key &key) const
@@ -120,7 +122,14 @@ void VideoListModel::sortRows(std::vector<Row> &rows) const
     const auto less = [this](const Row &a, const Row &b) { return before(a.key, b.key); };
     // Taken from the library in its order, the newest order is already there: one look instead of
     // a sort.
-    if (!std::is_sorted(rows.begin(), rows.end(), less))
+    if (std::is_sorted(rows.begin(), rows.end(), less))
+        return;
+    // Strictly the other way round (newest to oldest, with no two videos tied): turning the rows
+    // round is the sort, and leaves no ties whose order a reversal would swap.
+    const auto notAfter = [&](const Row &a, const Row &b) { return !less(b, a); };
+    if (std::adjacent_find(rows.begin(), rows.end(), notAfter) == rows.end())
+        std::reverse(rows.begin(), rows.end());
+    else
         std::stable_sort(rows.begin(), rows.end(), less);
 }
 
@@ -217,24 +226,41 @@ void VideoListModel::setMatcher(std::function<bool(const Video &)> matcher, bool
 
 void VideoListModel::removeFailing()
 {
-    bool removed = false;
-    // From the end, in runs, so each removal leaves the rows still to look at where they were.
-    for (int row = count() - 1; row >= 0;) {
-        if (passes(*m_rows[size_t(row)].video)) {
-            --row;
+    // The runs of failing rows, each row asked once.
+    std::vector<std::pair<int, int>> runs; // first row, last row
+    for (int row = 0; row < count(); ++row) {
+        if (passes(*m_rows[size_t(row)].video))
             continue;
-        }
-        int first = row;
-        while (first > 0 && !passes(*m_rows[size_t(first - 1)].video))
-            --first;
-        beginRemoveRows({}, first, row);
-        m_rows.erase(m_rows.begin() + first, m_rows.begin() + row + 1);
-        endRemoveRows();
-        removed = true;
-        row = first - 1;
+        if (!runs.empty() && runs.back().second == row - 1)
+            runs.back().second = row;
+        else
+            runs.push_back({row, row});
     }
-    if (removed)
-        Q_EMIT countChanged();
+    if (runs.empty())
+        return;
+    if (runs.size() > kMaxRemoveRuns) {
+        // Thousands of scattered runs (a search word that one more letter makes rare): one pass
+        // that keeps the rest in order, told as one reset, instead of moving the tail per run.
+        beginResetModel();
+        std::vector<Row> kept;
+        kept.reserve(m_rows.size());
+        size_t next = 0;
+        for (const auto &[first, last] : runs) {
+            std::move(m_rows.begin() + qsizetype(next), m_rows.begin() + first, std::back_inserter(kept));
+            next = size_t(last) + 1;
+        }
+        std::move(m_rows.begin() + qsizetype(next), m_rows.end(), std::back_inserter(kept));
+        m_rows = std::move(kept);
+        endResetModel();
+    } else {
+        // From the end, so each removal leaves the runs still to go where they were.
+        for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+            beginRemoveRows({}, it->first, it->second);
+            m_rows.erase(m_rows.begin() + it->first, m_rows.begin() + it->second + 1);
+            endRemoveRows();
+        }
+    }
+    Q_EMIT countChanged();
 }
 
 bool VideoListModel::passes(const Video &video) const
@@ -414,6 +440,8 @@ void VideoListModel::changeVideos(const QStringList &ids, VideoFields fields)
                     row = placeAgain(row, std::move(key));
                 }
             }
+            if (fields & VideoField::shape)
+                m_rows[size_t(row)].aspect = video->gridAspect();
             if (!roles.isEmpty())
                 rows.push_back(row);
         }
@@ -586,6 +614,8 @@ QVariant VideoListModel::data(const QModelIndex &index, int role) const
     Q_ASSERT(checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid));
     return value(*m_rows[size_t(index.row())].video, role);
 }
+
+double VideoListModel::rowAspect(int row) const { return m_rows[size_t(row)].aspect; }
 
 QVariant VideoListModel::value(const Video &v, int role) const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RowAspects.h"
 #include "VideoSort.h"
 #include "app/SmartFilter.h"
 #include "data/Library.h"
@@ -22,7 +23,7 @@ class Video;
 // no longer does comes or goes, one whose sort key changed moves to its place) and the navigation
 // state (selection, the open pane) for the rows concerned; it resets only for a new filter or a
 // large scattered import, and tells a new order as a new layout of the same rows.
-class VideoListModel : public QAbstractListModel
+class VideoListModel : public QAbstractListModel, public RowAspects
 {
     Q_OBJECT
     QML_ELEMENT
@@ -71,6 +72,8 @@ public:
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] int aspectRoleId() const override { return AspectRole; }
+    [[nodiscard]] double rowAspect(int row) const override;
 
     [[nodiscard]] Library *library() const { return m_library; }
     void setLibrary(Library *library);
@@ -143,6 +146,8 @@ private:
         QString id;
         // What the row was placed by; a change of the record moves the row before this is renewed.
         VideoSort::Key key;
+        // The card's aspect, beside the row so a grid placing every card reads no scattered records.
+        double aspect = 16.0 / 9.0;
     };
 
     void connectLibrary();
