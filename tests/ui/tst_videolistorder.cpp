@@ -183,7 +183,8 @@ private Q_SLOTS:
                 break;
             default: {
                 what = QStringLiteral("matcher");
-                // A longer text narrows; any other matcher lists anew.
+                // A longer text narrows; any other matcher lists anew. It looks at the link, not at
+                // the id the library made up, so every run of a seed takes the same steps.
                 const QChar digit = QChar(u'0' + int(random() % 10));
                 const bool narrowing = matcher && random() % 2;
                 const auto previous = matcher;
@@ -191,7 +192,7 @@ private Q_SLOTS:
                     matcher = {};
                 else
                     matcher = [previous, digit, narrowing](
-                                  const Video &v) { return (!narrowing || previous(v)) && !v.id.endsWith(digit); };
+                                  const Video &v) { return (!narrowing || previous(v)) && !v.url.endsWith(digit); };
                 newLists += narrowing ? 0 : 1;
                 videos.setMatcher(matcher, narrowing);
                 break;
