@@ -1,6 +1,8 @@
 #include "data/Library.h"
 
 #include "core/Fmt.h"
+#include "core/L10n.h"
+#include "core/LanguageNotifier.h"
 #include "core/LinkParser.h"
 #include "core/Log.h"
 #include "data/JsonFields.h"
@@ -73,6 +75,11 @@ Library::Library(QString filePath, QObject *parent) : QObject(parent), m_filePat
     connect(&m_ceilingTimer, &QTimer::timeout, this, &Library::writeSnapshot);
     // Writes happen one at a time, in order.
     m_writer.setMaxThreadCount(1);
+    // A search for a category's name finds it in the language the interface now speaks.
+    connect(L10n::notifier(), &LanguageNotifier::languageChanged, this, [this] {
+        for (const auto &video : m_videos)
+            video->forgetSearchText();
+    });
 }
 
 Library::~Library()

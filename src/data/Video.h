@@ -58,6 +58,9 @@ public:
 
     // Marks the record as changed now and forgets the cached search text.
     void touch();
+    // The folded search text names the category in the interface language; a language change
+    // makes it stale without the record changing.
+    void forgetSearchText() const { m_searchText.reset(); }
 
     [[nodiscard]] std::optional<Link> uri() const { return Link::parse(url); }
     [[nodiscard]] QString displayTitle() const;

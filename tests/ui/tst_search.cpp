@@ -1,4 +1,5 @@
 #include "app/Nav.h"
+#include "core/L10n.h"
 #include "core/Link.h"
 #include "data/Library.h"
 #include "data/Prefs.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -235,6 +237,24 @@ private Q_SLOTS:
         QVERIFY(index.isCurrent(index.slotOf(c), *c));
         library->changed();
         QCOMPARE(indexTitles(index, QStringLiteral("кот")), QStringList{QStringLiteral("котлета")});
+    }
+
+    // A category is found by its name in the language the interface speaks now, also for videos
+    // whose search text was made before the language changed.
+    void categoryNameFollowsTheLanguage()
+    {
+        L10n::resolve(QStringLiteral("ru"));
+        const auto back = qScopeGuard([] { L10n::resolve(QStringLiteral("ru")); });
+        auto library = newLibrary();
+        add(*library, {"закат"});
+        const SearchIndex index(library.get());
+        QCOMPARE(::searchLocal(all(*library), QStringLiteral("природа")).size(), 1);
+        QCOMPARE(indexTitles(index, QStringLiteral("природа")), QStringList{QStringLiteral("закат")});
+
+        L10n::resolve(QStringLiteral("en"));
+        QCOMPARE(::searchLocal(all(*library), QStringLiteral("nature")).size(), 1);
+        QCOMPARE(indexTitles(index, QStringLiteral("nature")), QStringList{QStringLiteral("закат")});
+        QCOMPARE(::searchLocal(all(*library), QStringLiteral("природа")).size(), 0);
     }
 
     // Many edits in a row (the buffer grows and is compacted): the index still agrees with a plain

@@ -1,6 +1,8 @@
 #include "SearchIndex.h"
 
 #include "TextFind.h"
+#include "core/L10n.h"
+#include "core/LanguageNotifier.h"
 #include "data/Library.h"
 
 #include <algorithm>
@@ -20,6 +22,12 @@ SearchIndex::SearchIndex(Library *library, QObject *parent) : QObject(parent), m
     connect(library, &Library::videosRemoved, this, &SearchIndex::remove);
     connect(library, &Library::videosChanged, this, &SearchIndex::change);
     connect(library, &Library::libraryReset, this, [this] {
+        rebuild();
+        Q_EMIT reset();
+    });
+    // Every text names its category in the interface language; the library has already dropped
+    // the records' cached texts (it was listening first).
+    connect(L10n::notifier(), &LanguageNotifier::languageChanged, this, [this] {
         rebuild();
         Q_EMIT reset();
     });
