@@ -272,7 +272,7 @@ void MasonryView::findRoles()
         if (QString::fromUtf8(it.value()) == m_idRole)
             m_idRoleId = it.key();
     }
-    const auto *direct = dynamic_cast<const RowAspects *>(m_model.data());
+    const auto *direct = dynamic_cast<const CardShapeSource *>(m_model.data());
     if (direct && m_aspectRoleId >= 0 && direct->aspectRoleId() == m_aspectRoleId)
         m_direct = direct;
     m_rolesKnown = true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MasonryLayout.h"
-#include "RowAspects.h"
+#include "CardShapeSource.h"
 
 #include <QAbstractItemModel>
 #include <QHash>
@@ -126,7 +126,7 @@ private:
     int m_created = 0;
     int m_aspectRoleId = -1;
     // The model's own aspects, when it has them for the aspect role.
-    const RowAspects *m_direct = nullptr;
+    const CardShapeSource *m_direct = nullptr;
     QString m_idRole = QStringLiteral("videoId");
     int m_idRoleId = -1;
     // The model roles the delegate declares, with their names.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RowAspects.h"
+#include "CardShapeSource.h"
 #include "VideoSort.h"
 #include "app/SmartFilter.h"
 #include "data/Library.h"
@@ -23,7 +23,7 @@ class Video;
 // no longer does comes or goes, one whose sort key changed moves to its place) and the navigation
 // state (selection, the open pane) for the rows concerned; it resets only for a new filter or a
 // large scattered import, and tells a new order as a new layout of the same rows.
-class VideoListModel : public QAbstractListModel, public RowAspects
+class VideoListModel : public QAbstractListModel, public CardShapeSource
 {
     Q_OBJECT
     QML_ELEMENT
