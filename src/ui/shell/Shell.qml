@@ -35,7 +35,10 @@ Item {
 
     objectName: "shell"
     focus: true
-    Component.onCompleted: Qt.callLater(root.showOffer)
+    Component.onCompleted: {
+        Actions.services = root.services
+        Qt.callLater(root.showOffer)
+    }
     Keys.onEscapePressed: function(event) {
         event.accepted = controller.back()
     }
