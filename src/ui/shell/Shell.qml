@@ -36,7 +36,7 @@ Item {
     objectName: "shell"
     focus: true
     Component.onCompleted: {
-        Actions.services = root.services
+        VideoActions.services = root.services
         Qt.callLater(root.showOffer)
     }
     Keys.onEscapePressed: function(event) {

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "overlays/Answer.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqml.h>
+
+class AppServices;
+
+// Every command on one saved video or on several, so the cards, the detail screen, the selection
+// header and the folder menus offer the same commands with the same words. Each takes the item it
+// is called from (its window shows the sheets and notices) and video ids, never records. One per
+// QML engine; the shell sets `services` and the sheets' components once.
+class VideoActions : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    // Sheet contents, each with `required property Answer answer` at its root. The category
+    // picker gets `services` and `current` and answers a category key (a built-in name or
+    // "custom:" + name) or nothing; the folder picker gets `services` and `videoIds` and applies
+    // the changes itself; the send sheet gets `services` and `videoIds` (none: files only).
+    Q_PROPERTY(QQmlComponent *categoryPicker READ categoryPicker WRITE setCategoryPicker NOTIFY componentsChanged)
+    Q_PROPERTY(QQmlComponent *folderPicker READ folderPicker WRITE setFolderPicker NOTIFY componentsChanged)
+    Q_PROPERTY(QQmlComponent *sendSheet READ sendSheet WRITE setSendSheet NOTIFY componentsChanged)
+
+public:
+    explicit VideoActions(QObject *parent = nullptr);
+
+    [[nodiscard]] AppServices *services() const { return m_services; }
+    void setServices(AppServices *services);
+    [[nodiscard]] QQmlComponent *categoryPicker() const { return m_categoryPicker; }
+    void setCategoryPicker(QQmlComponent *component);
+    [[nodiscard]] QQmlComponent *folderPicker() const { return m_folderPicker; }
+    void setFolderPicker(QQmlComponent *component);
+    [[nodiscard]] QQmlComponent *sendSheet() const { return m_sendSheet; }
+    void setSendSheet(QQmlComponent *component);
+
+    // The width from which a video opens in the side pane rather than on a page of its own.
+    Q_INVOKABLE static bool isWide(QQuickItem *context);
+
+    // The context menu of a video, at `at` (a point in window coordinates) or under `context`
+    // when `at` is undefined.
+    Q_INVOKABLE void menu(QQuickItem *context, const QString &id, const QVariant &at = {},
+                          bool includeOpen = true, bool includeSelect = true);
+    // The detail screen for the video, paging through `queue` (all videos when empty).
+    Q_INVOKABLE void open(QQuickItem *context, const QString &id, const QStringList &queue = {});
+    // Hands the link to the browser or the service's app, at `at` seconds when above 0.
+    Q_INVOKABLE void openExternal(QQuickItem *context, const QString &id, int at = 0);
+    Q_INVOKABLE void toggleFavorite(QQuickItem *context, const QString &id);
+    Q_INVOKABLE void toggleWatched(QQuickItem *context, const QString &id);
+    // The category picker for the video; the chosen key is stored.
+    Q_INVOKABLE Answer *chooseCategory(QQuickItem *context, const QString &id);
+    // The category picker; answers the chosen key, or nothing when dismissed.
+    Q_INVOKABLE Answer *pickCategory(QQuickItem *context, const QString &current = {});
+    // The folder picker for one video or several.
+    Q_INVOKABLE Answer *chooseFolders(QQuickItem *context, const QStringList &ids);
+    Q_INVOKABLE void copyLink(QQuickItem *context, const QString &id);
+    // On the desktop, sharing copies the link.
+    Q_INVOKABLE void share(QQuickItem *context, const QString &id) { copyLink(context, id); }
+    // The send sheet for these videos (none: files only).
+    Q_INVOKABLE Answer *sendToDevice(QQuickItem *context, const QStringList &ids);
+    // Saves the videos as a file of the program's own format, through the save dialog.
+    Q_INVOKABLE void sendToKavrel(QQuickItem *context, const QStringList &ids);
+    Q_INVOKABLE void rename(QQuickItem *context, const QString &id);
+    // Deletes after a confirmation; the notice offers to bring them back.
+    Q_INVOKABLE void remove(QQuickItem *context, const QStringList &ids);
+    // Brings back what the last delete of this run removed.
+    Q_INVOKABLE void undoDelete(QQuickItem *context);
+
+Q_SIGNALS:
+    void servicesChanged();
+    void componentsChanged();
+
+private:
+    QPointer<AppServices> m_services;
+    QPointer<QQmlComponent> m_categoryPicker;
+    QPointer<QQmlComponent> m_folderPicker;
+    QPointer<QQmlComponent> m_sendSheet;
+};
