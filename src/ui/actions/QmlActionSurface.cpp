@@ -18,10 +18,9 @@ namespace {
 Answer *callOverlays(QQuickItem *context, const char *function, const QVariantList &arguments)
 {
     QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
-    QObject *overlays = engine ? engine->singletonInstance<QObject *>(qmlTypeId("Kavrel", 1, 0, "Overlays")) : nullptr;
-    if (!overlays)
+    QJSValue self = engine ? engine->singletonInstance<QJSValue>(qmlTypeId("Kavrel", 1, 0, "Overlays")) : QJSValue();
+    if (!self.isObject())
         return nullptr;
-    QJSValue self = engine->toScriptValue(overlays);
     QJSValueList args{engine->toScriptValue(context)};
     for (const QVariant &argument : arguments)
         args.append(engine->toScriptValue(argument));
