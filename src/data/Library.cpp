@@ -331,7 +331,8 @@ std::vector<Library::Removed> Library::takeVideos(const QSet<QString> &ids)
 int Library::restoreVideos(std::vector<Removed> removed)
 {
     // In the order they stood: each old place is then counted among the videos already back.
-    std::stable_sort(removed.begin(), removed.end(), [](const Removed &a, const Removed &b) { return a.index < b.index; });
+    std::stable_sort(
+        removed.begin(), removed.end(), [](const Removed &a, const Removed &b) { return a.index < b.index; });
     Batch batch(*this);
     int restored = 0;
     for (Removed &item : removed) {

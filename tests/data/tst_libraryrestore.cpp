@@ -29,10 +29,7 @@ class TestLibraryRestore : public QObject
     QStringList m_ids; // newest first, as the library lists them
     int m_run = 0;
 
-    QString add(const QString &url)
-    {
-        return m_library->add(*Link::parse(url), AddOptions{.select = false}).video->id;
-    }
+    QString add(const QString &url) { return m_library->add(*Link::parse(url), AddOptions{.select = false}).video->id; }
 
 private Q_SLOTS:
     void init()

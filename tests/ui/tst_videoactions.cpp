@@ -8,6 +8,8 @@
 #include "theme/KavrelIcons.h"
 
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -75,7 +77,8 @@ public:
     void notice(QQuickItem *, const QString &text, const QString &icon, const QString &actionTitle,
         std::function<void()> onAction) override
     {
-        notices << QStringLiteral("%1 [%2]").arg(text, icon) + (actionTitle.isEmpty() ? QString() : u" (" + actionTitle + u')');
+        notices << QStringLiteral("%1 [%2]").arg(text, icon)
+                + (actionTitle.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(actionTitle));
         noticeAction = std::move(onAction);
     }
     void openUrl(const QUrl &url) override { opened << url; }
@@ -130,17 +133,13 @@ class TestVideoActions : public QObject
     std::unique_ptr<QQmlComponent> m_picker;
     int m_run = 0;
 
-    QString add(const QString &url)
-    {
-        return m_library->add(*Link::parse(url), AddOptions{.select = false}).video->id;
-    }
+    QString add(const QString &url) { return m_library->add(*Link::parse(url), AddOptions{.select = false}).video->id; }
     const Video &video(const QString &id) const { return *m_library->byId(id); }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        L10n::resolve(QStringLiteral("ru"));
         m_engine = std::make_unique<QQmlEngine>();
         m_picker = std::make_unique<QQmlComponent>(m_engine.get());
         m_picker->setData("import QtQml\nQtObject {}", QUrl());
@@ -151,6 +150,7 @@ private Q_SLOTS:
     {
         ++m_run;
         m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings%1.ini").arg(m_run))));
+        m_prefs->setLanguage(QStringLiteral("ru"));
         m_library = std::make_unique<Library>(m_dir.filePath(QStringLiteral("library%1.json").arg(m_run)));
         m_nav = std::make_unique<Nav>();
         m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
@@ -204,10 +204,10 @@ private Q_SLOTS:
         QTest::addRow("without select") << false << false << true << false
                                         << QStringList{"Открыть", "Открыть в YouTube", ""}
                                         << QStringList{"Отправить в Kavrel", "Переименовать", "", "Удалить"};
-        QTest::addRow("detail screen: neither, marked") << true << true << false << false
-                                                        << QStringList{"Открыть в YouTube", "", "Убрать из избранного",
-                                                               "Не просмотрено"}
-                                                        << QStringList{"Переименовать", "", "Удалить"};
+        QTest::addRow("detail screen: neither, marked")
+            << true << true << false << false
+            << QStringList{"Открыть в YouTube", "", "Убрать из избранного", "Не просмотрено"}
+            << QStringList{"Переименовать", "", "Удалить"};
     }
     void menuVariants()
     {
@@ -254,7 +254,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("at");
         QTest::addColumn<QString>("opened");
-        QTest::addRow("no moment") << 0 << "https://www.youtube.com/watch?v=dQw4w9WgXcQ";
+        QTest::addRow("no moment") << 0 << "https://youtu.be/dQw4w9WgXcQ";
         QTest::addRow("at 42 s") << 42 << "https://www.youtube.com/watch?v=dQw4w9WgXcQ&t=42s";
     }
     void openExternal()
@@ -401,9 +401,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("paneOnDeleted");
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("notice");
-        QTest::addRow("one, the pane's") << 1 << true << "Удалить видео?" << "Удалено [delete] (Вернуть)";
-        QTest::addRow("one, another") << 1 << false << "Удалить видео?" << "Удалено [delete] (Вернуть)";
-        QTest::addRow("two") << 2 << true << "Удалить 2?" << "Удалено: 2 [delete] (Вернуть)";
+        QTest::addRow("one, the pane's") << 1 << true << "Удалить видео?"
+                                         << "Удалено [delete] (Вернуть)";
+        QTest::addRow("one, another") << 1 << false << "Удалить видео?"
+                                      << "Удалено [delete] (Вернуть)";
+        QTest::addRow("two") << 2 << true << "Удалить 2?"
+                             << "Удалено: 2 [delete] (Вернуть)";
     }
     void remove()
     {
@@ -421,7 +424,8 @@ private Q_SLOTS:
         m_surface->confirmReply = true;
         QVERIFY(QCoro::waitFor(m_actions->removeTask(m_context.get(), doomed)));
         QCOMPARE(m_surface->shown,
-            QStringList{u"confirm: "_qs + question + u" | Ссылка, заметка и теги будут удалены из Kavrel. | Удалить"_qs});
+            QStringList{
+                u"confirm: "_qs + question + u" | Ссылка, заметка и теги будут удалены из Kavrel. | Удалить"_qs});
         QCOMPARE(m_surface->notices, QStringList{notice});
         QCOMPARE(int(m_library->videos().size()), 3 - count);
         QCOMPARE(paneWhenRemoved, QStringList{paneOnDeleted ? QString() : ids.last()});

@@ -129,8 +129,8 @@ private Q_SLOTS:
         QTRY_COMPARE(nameOf(focused()), ::tr(QStringLiteral("Открыть")));
         QTest::keyClick(window(), Qt::Key_Down);
         QTest::keyClick(window(), Qt::Key_Down);
-        QCOMPARE(nameOf(focused()),
-            ::tr(favorite ? QStringLiteral("Убрать из избранного") : QStringLiteral("В избранное")));
+        QCOMPARE(
+            nameOf(focused()), ::tr(favorite ? QStringLiteral("Убрать из избранного") : QStringLiteral("В избранное")));
         QTest::keyClick(window(), Qt::Key_Return);
         QTRY_COMPARE(m_library->byId(id)->isFavorite, !favorite);
         QTRY_VERIFY(!named(::tr(QStringLiteral("Открыть"))));
@@ -149,19 +149,22 @@ private Q_SLOTS:
         QTRY_COMPARE(focused(), target);
     }
 
-    // "Удалить" from the menu asks first; the notice's "Вернуть" brings the video back to its row.
+    // "Удалить" (the menu's last row, End from the keyboard) asks first; the notice's "Вернуть"
+    // brings the video back to its row.
     void deleteAndBringBack()
     {
         const QStringList before = ids();
         const QString id = before.value(1);
+        QTRY_VERIFY(card(id));
         click(card(id), Qt::RightButton);
-        QTRY_VERIFY(named(::tr(QStringLiteral("Удалить"))));
-        click(named(::tr(QStringLiteral("Удалить"))));
+        QTRY_COMPARE(nameOf(focused()), ::tr(QStringLiteral("Открыть")));
+        QTest::keyClick(window(), Qt::Key_End);
+        QCOMPARE(nameOf(focused()), ::tr(QStringLiteral("Удалить")));
+        QTest::keyClick(window(), Qt::Key_Return);
         QTRY_VERIFY(named(::tr(QStringLiteral("Удалить видео?"))));
-        // The sheet's button, the only control of that name now.
-        QTRY_VERIFY(named(::tr(QStringLiteral("Удалить"))));
+        QTRY_VERIFY(find(QStringLiteral("confirmAction")));
         QTest::qWait(400);
-        click(named(::tr(QStringLiteral("Удалить"))));
+        click(find(QStringLiteral("confirmAction")));
         QTRY_VERIFY(!m_library->byId(id));
         QTRY_VERIFY(find(QStringLiteral("noticeAction")));
         QCOMPARE(nameOf(find(QStringLiteral("noticeAction"))), ::tr(QStringLiteral("Вернуть")));
@@ -169,6 +172,26 @@ private Q_SLOTS:
         click(find(QStringLiteral("noticeAction")));
         QTRY_COMPARE(ids(), before);
         QTRY_VERIFY(card(id));
+    }
+
+    // Ctrl+Z in the window takes back a delete; with nothing to take back it does nothing.
+    void shortcutBringsBack()
+    {
+        const QStringList before = ids();
+        auto *actions = m_engine->singletonInstance<QObject *>(qmlTypeId("Kavrel", 1, 0, "VideoActions"));
+        QVERIFY(actions);
+        QVERIFY(QMetaObject::invokeMethod(actions, "remove", Q_ARG(QQuickItem *, find(QStringLiteral("shell"))),
+            Q_ARG(QStringList, before.mid(2, 2))));
+        QTRY_VERIFY(find(QStringLiteral("confirmAction")));
+        QTest::qWait(400);
+        click(find(QStringLiteral("confirmAction")));
+        QTRY_COMPARE(int(m_library->videos().size()), before.size() - 2);
+        QTRY_VERIFY(!find(QStringLiteral("confirmAction")));
+        find(QStringLiteral("shell"))->forceActiveFocus();
+        QTest::keyClick(window(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(ids(), before);
+        QTest::keyClick(window(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ids(), before);
     }
 };
 

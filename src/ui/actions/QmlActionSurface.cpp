@@ -13,14 +13,36 @@
 
 namespace {
 
-// Calls a function of the Overlays singleton of the context's engine. Overlays is written in QML,
-// so it is called as script: its typed functions have no signature C++ could name.
+// The Overlays singleton of the engine. It is written in QML, and the engine hands such a
+// singleton only to QML code: a small object made once per engine holds on to it.
+QObject *overlaysOf(QQmlEngine *engine)
+{
+    static const QString name = QStringLiteral("kavrelOverlaysHolder");
+    QObject *holder = engine->findChild<QObject *>(name, Qt::FindDirectChildrenOnly);
+    if (!holder) {
+        QQmlComponent component(engine);
+        component.setData(
+            "import QtQml\nimport Kavrel\nQtObject { readonly property QtObject overlays: Overlays }", QUrl());
+        holder = component.create();
+        if (!holder) {
+            qCWarning(lcUi).noquote() << "Kavrel: overlays not found:" << component.errorString();
+            return nullptr;
+        }
+        holder->setObjectName(name);
+        holder->setParent(engine);
+    }
+    return holder->property("overlays").value<QObject *>();
+}
+
+// Calls a function of the Overlays singleton as script: its typed functions have no signature
+// C++ could name.
 Answer *callOverlays(QQuickItem *context, const char *function, const QVariantList &arguments)
 {
     QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
-    QJSValue self = engine ? engine->singletonInstance<QJSValue>(qmlTypeId("Kavrel", 1, 0, "Overlays")) : QJSValue();
-    if (!self.isObject())
+    QObject *overlays = engine ? overlaysOf(engine) : nullptr;
+    if (!overlays)
         return nullptr;
+    QJSValue self = engine->toScriptValue(overlays);
     QJSValueList args{engine->toScriptValue(context)};
     for (const QVariant &argument : arguments)
         args.append(engine->toScriptValue(argument));
@@ -55,8 +77,8 @@ Answer *QmlActionSurface::confirm(
     return callOverlays(context, "confirm", {title, message, action});
 }
 
-void QmlActionSurface::notice(QQuickItem *context, const QString &text, const QString &icon,
-    const QString &actionTitle, std::function<void()> onAction)
+void QmlActionSurface::notice(QQuickItem *context, const QString &text, const QString &icon, const QString &actionTitle,
+    std::function<void()> onAction)
 {
     QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
     if (auto *notice = engine ? engine->singletonInstance<Notice *>(qmlTypeId("Kavrel", 1, 0, "Notice")) : nullptr)

@@ -60,10 +60,7 @@ QString countText(qsizetype n)
 
 } // namespace
 
-VideoActions::VideoActions(QObject *parent)
-    : QObject(parent)
-{
-}
+VideoActions::VideoActions(QObject *parent) : QObject(parent) { }
 
 void VideoActions::setServices(AppServices *services)
 {
@@ -135,7 +132,8 @@ Answer *VideoActions::answerFor(QCoro::Task<QVariant> task)
 
 // --- the menu
 
-void VideoActions::menu(QQuickItem *context, const QString &id, const QVariant &at, bool includeOpen, bool includeSelect)
+void VideoActions::menu(
+    QQuickItem *context, const QString &id, const QVariant &at, bool includeOpen, bool includeSelect)
 {
     menuTask(context, id, at, includeOpen, includeSelect); // goes on by itself
 }
@@ -419,8 +417,9 @@ QCoro::Task<bool> VideoActions::removeTask(QQuickItem *context, QStringList ids)
     m_lastRemoved = std::move(removed);
     Q_EMIT canUndoChanged();
     if (host) {
-        const QString text = gone == 1 ? ::tr(QStringLiteral("Удалено"))
-                                       : ::trf(QStringLiteral("Удалено: {n}"), {{QStringLiteral("n"), countText(gone)}});
+        const QString text = gone == 1
+            ? ::tr(QStringLiteral("Удалено"))
+            : ::trf(QStringLiteral("Удалено: {n}"), {{QStringLiteral("n"), countText(gone)}});
         surface().notice(host, text, QStringLiteral("delete"), ::tr(QStringLiteral("Вернуть")), [self, host] {
             if (self)
                 self->undoDelete(host);

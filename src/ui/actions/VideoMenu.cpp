@@ -14,17 +14,19 @@ QVariantList VideoMenu::entries(const Video &video, bool includeOpen, bool inclu
     QVariantList list;
     if (includeOpen)
         list << Item::entry(QStringLiteral("open"), ::tr(QStringLiteral("Открыть")), QStringLiteral("play_fill"));
-    list << Item::entry(QStringLiteral("openExternal"), Sources::openTitle(video.source), QStringLiteral("arrow_up_right"))
+    list << Item::entry(
+        QStringLiteral("openExternal"), Sources::openTitle(video.source), QStringLiteral("arrow_up_right"))
          << Item::separator()
          << (video.isFavorite ? Item::entry(QStringLiteral("favorite"), ::tr(QStringLiteral("Убрать из избранного")),
-                                    QStringLiteral("heart_solid"))
+                 QStringLiteral("heart_solid"))
                               : Item::entry(QStringLiteral("favorite"), ::tr(QStringLiteral("В избранное")),
-                                    QStringLiteral("heart")))
-         << (video.isWatched ? Item::entry(QStringLiteral("watched"), ::tr(QStringLiteral("Не просмотрено")),
-                                   QStringLiteral("eye_slash"))
+                                  QStringLiteral("heart")))
+         << (video.isWatched ? Item::entry(
+                 QStringLiteral("watched"), ::tr(QStringLiteral("Не просмотрено")), QStringLiteral("eye_slash"))
                              : Item::entry(
-                                   QStringLiteral("watched"), ::tr(QStringLiteral("Просмотрено")), QStringLiteral("eye")))
-         << Item::entry(QStringLiteral("category"), ::tr(QStringLiteral("Категория…")), categoryIcon.contains(u'.') ? KavrelIcons::symbol(categoryIcon) : categoryIcon)
+                                 QStringLiteral("watched"), ::tr(QStringLiteral("Просмотрено")), QStringLiteral("eye")))
+         << Item::entry(QStringLiteral("category"), ::tr(QStringLiteral("Категория…")),
+                categoryIcon.contains(u'.') ? KavrelIcons::symbol(categoryIcon) : categoryIcon)
          << Item::entry(QStringLiteral("folders"), ::tr(QStringLiteral("В папку…")), QStringLiteral("folder"))
          << Item::separator()
          << Item::entry(QStringLiteral("copyLink"), ::tr(QStringLiteral("Скопировать ссылку")), QStringLiteral("copy"))
@@ -38,7 +40,8 @@ QVariantList VideoMenu::entries(const Video &video, bool includeOpen, bool inclu
         list << Item::entry(
             QStringLiteral("select"), ::tr(QStringLiteral("Выбрать")), QStringLiteral("check_mark_circled"));
     list << Item::separator()
-         << Item::entry(QStringLiteral("delete"), ::tr(QStringLiteral("Удалить")), QStringLiteral("delete"), false, true);
+         << Item::entry(
+                QStringLiteral("delete"), ::tr(QStringLiteral("Удалить")), QStringLiteral("delete"), false, true);
     return list;
 }
 
