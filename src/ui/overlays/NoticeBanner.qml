@@ -12,7 +12,8 @@ Item {
     // The title of the notice's one action (none: no button); Notice runs it.
     property string actionText
     readonly property real restY: 18
-    readonly property real maxTextWidth: Math.min(420, (root.parent ? root.parent.width : 400) - 110)
+    readonly property real maxTextWidth: Math.min(420, (root.parent ? root.parent.width : 400) - 110
+                                                  - (root.actionText !== "" ? action.width + 10 : 0))
 
     function leave() {
         drop.stop()
