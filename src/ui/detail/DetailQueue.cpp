@@ -96,6 +96,12 @@ DetailQueue::Step DetailQueue::show(const QString &videoId, const QStringList &i
     return Jump;
 }
 
+void DetailQueue::tellPane()
+{
+    if (m_services && !currentId().isEmpty())
+        m_services->nav()->openPane(currentId(), m_ids);
+}
+
 bool DetailQueue::prune(const std::function<bool(const QString &)> &exists)
 {
     // Runs of positions to drop, [first, last], in order.

@@ -61,6 +61,8 @@ public:
     // The position `delta` steps from the shown one, or -1 outside the queue.
     [[nodiscard]] Q_INVOKABLE int step(int delta) const;
     [[nodiscard]] Q_INVOKABLE QString idAt(int position) const;
+    // The side pane shows the video at `index`, keeping this queue (the list's selection follows).
+    Q_INVOKABLE void tellPane();
     // Drops the ids `exists` refuses. When any went, the position follows the id that was shown,
     // or goes to the first when it went too. True when anything was dropped.
     bool prune(const std::function<bool(const QString &)> &exists);
