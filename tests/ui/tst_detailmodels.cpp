@@ -59,24 +59,34 @@ private Q_SLOTS:
         QTest::addColumn<int>("index");
 
         // The opening rule, then what a video asked for afterwards does.
-        QTest::newRow("the list holds the video") << "a b c d" << "c" << -1 << "c" << "a b c d" << int(DetailQueue::Stay)
-                                                  << "a b c d" << 2;
-        QTest::newRow("the list lacks it: it goes first")
-            << "a b c" << "x" << -1 << "x" << "a b c" << int(DetailQueue::Stay) << "x a b c" << 0;
+        QTest::newRow("the list holds the video") << "a b c d"
+                                                  << "c" << -1 << "c"
+                                                  << "a b c d" << int(DetailQueue::Stay) << "a b c d" << 2;
+        QTest::newRow("the list lacks it: it goes first") << "a b c"
+                                                          << "x" << -1 << "x"
+                                                          << "a b c" << int(DetailQueue::Stay) << "x a b c" << 0;
         QTest::newRow("the same video with another list keeps the queue")
-            << "a b c" << "b" << -1 << "b" << "q r" << int(DetailQueue::Stay) << "a b c" << 1;
-        QTest::newRow("the video the pager paged to") << "a b c d" << "a" << 2 << "c" << "a b c d" << int(DetailQueue::Stay)
-                                                      << "a b c d" << 2;
-        QTest::newRow("the next one slides") << "a b c d" << "b" << -1 << "c" << "a b c d" << int(DetailQueue::Animate)
-                                             << "a b c d" << 2;
-        QTest::newRow("the previous one slides")
-            << "a b c d" << "b" << -1 << "a" << "a b c d" << int(DetailQueue::Animate) << "a b c d" << 0;
-        QTest::newRow("two steps away starts over")
-            << "a b c d" << "a" << -1 << "c" << "c d" << int(DetailQueue::Jump) << "c d" << 0;
-        QTest::newRow("a video outside the queue starts over")
-            << "a b c" << "a" << -1 << "z" << "y z" << int(DetailQueue::Jump) << "y z" << 1;
-        QTest::newRow("outside the new list too") << "a b" << "a" << -1 << "z" << "a b" << int(DetailQueue::Jump)
-                                                  << "z a b" << 0;
+            << "a b c"
+            << "b" << -1 << "b"
+            << "q r" << int(DetailQueue::Stay) << "a b c" << 1;
+        QTest::newRow("the video the pager paged to") << "a b c d"
+                                                      << "a" << 2 << "c"
+                                                      << "a b c d" << int(DetailQueue::Stay) << "a b c d" << 2;
+        QTest::newRow("the next one slides") << "a b c d"
+                                             << "b" << -1 << "c"
+                                             << "a b c d" << int(DetailQueue::Animate) << "a b c d" << 2;
+        QTest::newRow("the previous one slides") << "a b c d"
+                                                 << "b" << -1 << "a"
+                                                 << "a b c d" << int(DetailQueue::Animate) << "a b c d" << 0;
+        QTest::newRow("two steps away starts over") << "a b c d"
+                                                    << "a" << -1 << "c"
+                                                    << "c d" << int(DetailQueue::Jump) << "c d" << 0;
+        QTest::newRow("a video outside the queue starts over") << "a b c"
+                                                               << "a" << -1 << "z"
+                                                               << "y z" << int(DetailQueue::Jump) << "y z" << 1;
+        QTest::newRow("outside the new list too") << "a b"
+                                                  << "a" << -1 << "z"
+                                                  << "a b" << int(DetailQueue::Jump) << "z a b" << 0;
     }
 
     void show()
@@ -122,11 +132,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("left");
         QTest::addColumn<int>("newIndex");
 
-        QTest::newRow("others go: the shown one is followed") << "a b c d e" << 3 << "a c" << "b d e" << 1;
-        QTest::newRow("the shown one goes: the first") << "a b c d" << 2 << "c" << "a b d" << 0;
-        QTest::newRow("nothing goes") << "a b c" << 1 << "" << "a b c" << 1;
-        QTest::newRow("the last ones go") << "a b c d" << 1 << "c d" << "a b" << 1;
-        QTest::newRow("everything goes") << "a b" << 1 << "a b" << "" << 0;
+        QTest::newRow("others go: the shown one is followed") << "a b c d e" << 3 << "a c"
+                                                              << "b d e" << 1;
+        QTest::newRow("the shown one goes: the first") << "a b c d" << 2 << "c"
+                                                       << "a b d" << 0;
+        QTest::newRow("nothing goes") << "a b c" << 1 << ""
+                                      << "a b c" << 1;
+        QTest::newRow("the last ones go") << "a b c d" << 1 << "c d"
+                                          << "a b" << 1;
+        QTest::newRow("everything goes") << "a b" << 1 << "a b"
+                                         << "" << 0;
     }
 
     void prune()
@@ -206,7 +221,8 @@ private Q_SLOTS:
 
     void tagEdits()
     {
-        QCOMPARE(DetailPageModel::withoutFirst({"a", "b", "a", "c"}, QStringLiteral("a")), (QStringList{"b", "a", "c"}));
+        QCOMPARE(
+            DetailPageModel::withoutFirst({"a", "b", "a", "c"}, QStringLiteral("a")), (QStringList{"b", "a", "c"}));
         QCOMPARE(DetailPageModel::withoutFirst({"a"}, QStringLiteral("z")), QStringList{"a"});
         QCOMPARE(DetailPageModel::suggestionsLeft({"свет", "звук", "Свет", "план"}, {"звук", "свет"}),
             (QStringList{"Свет", "план"}));

@@ -17,7 +17,6 @@ Column {
         property string label
         property string value
 
-        width: root.width
         spacing: Theme.gap
 
         KText {
@@ -37,17 +36,20 @@ Column {
     }
 
     InfoRow {
+        width: root.width
         label: L10n.tr("Добавлено")
         value: root.video.added || ""
     }
 
     InfoRow {
+        width: root.width
         visible: (root.video.published || "") !== ""
         label: L10n.tr("Опубликовано")
         value: root.video.published || ""
     }
 
     InfoRow {
+        width: root.width
         visible: (root.video.longDuration || "") !== ""
         label: L10n.tr("Длительность")
         value: root.video.longDuration || ""

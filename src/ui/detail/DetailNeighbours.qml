@@ -21,7 +21,6 @@ Row {
         property var video: ({})
         property bool trailing: false
 
-        width: (root.width - root.spacing) / 2
         height: 56
         visible: (capsule.video.id || "") !== ""
         tooltip: capsule.video.title || ""
@@ -81,6 +80,7 @@ Row {
 
     Capsule {
         objectName: "detailPrevious"
+        width: (root.width - root.spacing) / 2
         video: root.previous
         onTapped: root.previousTapped()
     }
@@ -93,6 +93,7 @@ Row {
 
     Capsule {
         objectName: "detailNext"
+        width: (root.width - root.spacing) / 2
         video: root.next
         trailing: true
         onTapped: root.nextTapped()

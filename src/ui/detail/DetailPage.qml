@@ -9,10 +9,13 @@ Item {
     id: root
 
     required property AppServices services
-    required property string pageId
-    required property int position
-    required property DetailPager pager
+    // The queue's row: the video's id and its position.
+    required property string videoId
+    required property int index
+    // The DetailPager this page belongs to.
+    required property Item pager
     property bool current: false
+    readonly property string pageId: root.videoId
     readonly property DetailPageModel model: pageModel
     readonly property var video: pageModel.video
 
@@ -40,14 +43,20 @@ Item {
         id: previousModel
 
         services: root.services
-        videoId: root.pager.queue.idAt(root.position - 1)
+        videoId: {
+            root.pager.queue.count
+            return root.pager.queue.idAt(root.index - 1)
+        }
     }
 
     DetailPageModel {
         id: nextModel
 
         services: root.services
-        videoId: root.pager.queue.idAt(root.position + 1)
+        videoId: {
+            root.pager.queue.count
+            return root.pager.queue.idAt(root.index + 1)
+        }
     }
 
     Flickable {

@@ -31,7 +31,10 @@ DetailPageModel::DetailPageModel(QObject *parent) : QObject(parent)
     });
 }
 
-DetailPageModel::~DetailPageModel() { saveNote(); }
+DetailPageModel::~DetailPageModel()
+{
+    saveNote();
+}
 
 void DetailPageModel::setServices(AppServices *services)
 {
@@ -244,7 +247,8 @@ QVariantList DetailPageModel::timecodesOf(const QString &text, int limit)
     for (const Timecode &timecode : LinkParser::timecodes(text)) {
         if (limit >= 0 && list.size() >= limit)
             break;
-        list.append(QVariantMap{{QStringLiteral("text"), timecode.text}, {QStringLiteral("seconds"), timecode.seconds}});
+        list.append(
+            QVariantMap{{QStringLiteral("text"), timecode.text}, {QStringLiteral("seconds"), timecode.seconds}});
     }
     return list;
 }

@@ -113,14 +113,9 @@ FocusScope {
         }
 
         delegate: DetailPage {
-            required property int index
-            required property string videoId
-
             width: view.width
             height: view.height
             services: root.services
-            pageId: videoId
-            position: index
             pager: root
             current: ListView.isCurrentItem
         }

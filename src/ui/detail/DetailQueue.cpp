@@ -43,7 +43,10 @@ void DetailQueue::setIndex(int index)
     Q_EMIT indexChanged();
 }
 
-QString DetailQueue::currentId() const { return idAt(m_index); }
+QString DetailQueue::currentId() const
+{
+    return idAt(m_index);
+}
 
 QString DetailQueue::idAt(int position) const
 {
@@ -160,7 +163,10 @@ void DetailQueue::pruneRemoved(const QStringList &removed)
     prune([&gone](const QString &id) { return !gone.contains(id); });
 }
 
-int DetailQueue::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : count(); }
+int DetailQueue::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
 
 QVariant DetailQueue::data(const QModelIndex &index, int role) const
 {
@@ -170,4 +176,7 @@ QVariant DetailQueue::data(const QModelIndex &index, int role) const
     return {};
 }
 
-QHash<int, QByteArray> DetailQueue::roleNames() const { return {{VideoIdRole, "videoId"}}; }
+QHash<int, QByteArray> DetailQueue::roleNames() const
+{
+    return {{VideoIdRole, "videoId"}};
+}
