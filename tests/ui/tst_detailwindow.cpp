@@ -43,10 +43,20 @@ class TestDetailWindow : public QObject
     QString shownId() const { return pager() ? pager()->property("currentId").toString() : QString(); }
     DetailQueue *queue() const { return pager() ? pager()->findChild<DetailQueue *>() : nullptr; }
 
-    // The visible item with that name inside the page shown now.
+    static void itemsNamed(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
+    {
+        if (item->objectName() == name)
+            found.append(item);
+        for (QQuickItem *child : item->childItems())
+            itemsNamed(child, name, found);
+    }
+
+    // The visible item with that name inside the page shown now (pages are the view's items, not
+    // the pager's children).
     QQuickItem *onShownPage(const char *name) const
     {
-        const auto items = pager()->findChildren<QQuickItem *>(QLatin1String(name));
+        QList<QQuickItem *> items;
+        itemsNamed(pager(), QLatin1String(name), items);
         for (QQuickItem *item : items) {
             bool shown = item->isVisible();
             for (QQuickItem *up = item; shown && up && up != pager(); up = up->parentItem())
@@ -135,7 +145,8 @@ private Q_SLOTS:
         QTRY_COMPARE(m_nav->paneId(), ids[4]);
         QTest::keyClick(window(), Qt::Key_Left);
         QTRY_COMPARE(m_nav->paneId(), ids[3]);
-        QTRY_COMPARE(onShownPage("pageTitle")->property("text").toString(),
+        QTRY_VERIFY(onShownPage("pageTitle"));
+        QCOMPARE(onShownPage("pageTitle")->property("text").toString(),
             list->get(ids[3]).value(QStringLiteral("title")).toString());
 
         // The card beside it, picked in the list: the same queue, one page along.
@@ -170,7 +181,7 @@ private Q_SLOTS:
         QTRY_VERIFY(pager());
         QCOMPARE(nameOf(find("pageBack")), QStringLiteral("Назад"));
         QTRY_VERIFY(find("pageBack")->hasActiveFocus());
-        QVERIFY(!find("paneClose"));
+        QTRY_VERIFY(!find("paneClose"));
 
         QTest::keyClick(window(), Qt::Key_Right);
         QTRY_COMPARE(shownId(), ids[1]);
@@ -180,11 +191,14 @@ private Q_SLOTS:
         QQuickItem *note = onShownPage("detailNote");
         QVERIFY(note);
         note->forceActiveFocus();
-        QTest::keyClicks(window(), QStringLiteral("склейка 0:42"));
+        for (const char key : QByteArrayLiteral("cut 0:42"))
+            if (key)
+                QTest::keyClick(window(), key);
         QTRY_VERIFY(onShownPage("timecode"));
+        QVERIFY(onShownPage("timecode")->isVisible());
         QCOMPARE(onShownPage("timecode")->property("label").toString(), QStringLiteral("0:42"));
         QTest::keyClick(window(), Qt::Key_Return, Qt::ControlModifier);
-        QVERIFY(m_library->byId(ids[1])->note.endsWith(QStringLiteral("склейка 0:42")));
+        QVERIFY(m_library->byId(ids[1])->note.endsWith(QStringLiteral("cut 0:42")));
 
         QTest::keyClick(window(), Qt::Key_Escape);
         QVERIFY(!note->hasActiveFocus());

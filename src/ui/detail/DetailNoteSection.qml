@@ -77,7 +77,7 @@ Column {
                 Keys.onEscapePressed: function(event) {
                     event.accepted = true
                     if (root.pager)
-                        root.pager.forceActiveFocus()
+                        root.pager.takeKeys()
                 }
                 Keys.onPressed: function(event) {
                     if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)

@@ -43,6 +43,11 @@ FocusScope {
     // "Слушать" and "Перемешать": the music of the queue (`queueIds`, this page's `startId`
     // among them). The now-playing screen is to take them here; until it lands, the first one
     // opens outside the program.
+    // The keyboard back on the pager (out of a text field), where the arrows page.
+    function takeKeys() {
+        topBar.takeFocus()
+    }
+
     function listen(queueIds: var, startId: string, shuffle: bool) {
         if (queueIds.length > 0)
             VideoActions.openExternal(root, queueIds[0], 0)
@@ -53,7 +58,7 @@ FocusScope {
     Component.onCompleted: {
         root.follow()
         view.jumpTo(queue.index)
-        topBar.takeFocus()
+        root.takeKeys()
     }
     Keys.onRightPressed: root.go(1)
     Keys.onLeftPressed: root.go(-1)

@@ -1,14 +1,15 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Kavrel
 
 // A video opened in a narrow window: the pager on a page over the content, with "Назад".
+// (No ComponentBehavior pragma: Qt 6.4's Loader refuses a bound inline component.)
 Rectangle {
     id: root
 
     required property AppServices services
-    property string videoId
-    property var ids: []
+    // Its page: the video and the ids it pages through, read together when the pager is built.
+    required property ShellController controller
+    readonly property string videoId: root.controller.pageId
 
     signal back()
     // Hidden again; the focus goes back where the page was opened from.
@@ -32,12 +33,14 @@ Rectangle {
         anchors.fill: parent
         active: root.videoId !== ""
 
-        sourceComponent: DetailPager {
-            services: root.services
-            videoId: root.videoId
-            ids: root.ids
-            inPane: false
-            onCloseRequested: root.back()
+        sourceComponent: Component {
+            DetailPager {
+                services: root.services
+                videoId: root.videoId
+                ids: root.controller.pageQueue
+                inPane: false
+                onCloseRequested: root.back()
+            }
         }
     }
 }

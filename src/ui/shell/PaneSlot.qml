@@ -1,9 +1,9 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Kavrel
 
 // The detail pane's place beside the list in a wide window: the pager over the pane's queue,
 // built when a video opens there and gone when the pane closes.
+// (No ComponentBehavior pragma: Qt 6.4's Loader refuses a bound inline component.)
 Rectangle {
     id: root
 
@@ -20,11 +20,13 @@ Rectangle {
         height: root.height
         active: root.videoId !== ""
 
-        sourceComponent: DetailPager {
-            services: root.services
-            videoId: root.videoId
-            ids: root.services.nav.paneQueue
-            inPane: true
+        sourceComponent: Component {
+            DetailPager {
+                services: root.services
+                videoId: root.videoId
+                ids: root.services.nav.paneQueue
+                inPane: true
+            }
         }
     }
 

@@ -256,8 +256,7 @@ Item {
         z: 2
         visible: controller.pageId !== ""
         services: root.services
-        videoId: controller.pageId
-        ids: controller.pageQueue
+        controller: controller
         onBack: controller.closePage()
         onClosed: root.forceActiveFocus()
     }
