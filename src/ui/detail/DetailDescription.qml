@@ -10,7 +10,8 @@ Column {
     property var video: ({})
     property bool expanded: false
     readonly property bool isLong: !!root.video.summaryLong
-    readonly property real foldedHeight: Math.min(body.implicitHeight, 5 * body.font.pixelSize * 1.4)
+    // Five whole lines, measured on the text as laid out.
+    readonly property real foldedHeight: Math.min(body.implicitHeight, Math.floor(5 * body.contentHeight / Math.max(1, body.lineCount)))
 
     signal seek(int seconds)
 

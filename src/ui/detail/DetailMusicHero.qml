@@ -22,6 +22,7 @@ Column {
         Thumbnail {
             anchors.fill: parent
             link: root.video.thumbnail || ""
+            letterboxed: !!root.video.letterboxed
             metadataState: root.video.metadataState || "ready"
             sourceIcon: root.video.sourceIcon || "globe"
             music: true
