@@ -315,6 +315,49 @@ void Library::deleteVideos(const QSet<QString> &ids)
     });
 }
 
+std::vector<Library::Removed> Library::takeVideos(const QSet<QString> &ids)
+{
+    std::vector<Removed> taken;
+    qsizetype index = 0;
+    for (const auto &video : m_videos) {
+        if (ids.contains(video->id))
+            taken.push_back({index, *video});
+        ++index;
+    }
+    deleteVideos(ids);
+    return taken;
+}
+
+int Library::restoreVideos(std::vector<Removed> removed)
+{
+    // In the order they stood: each old place is then counted among the videos already back.
+    std::stable_sort(
+        removed.begin(), removed.end(), [](const Removed &a, const Removed &b) { return a.index < b.index; });
+    Batch batch(*this);
+    int restored = 0;
+    for (Removed &item : removed) {
+        if (byId(item.video.id) || withKey(item.video.canonicalKey))
+            continue;
+        auto video = std::make_unique<Video>(std::move(item.video));
+        video->folderIds.removeIf([this](const QString &id) { return !folder(id); });
+        const DateTime created = video->createdAt;
+        const auto size = qsizetype(m_videos.size());
+        const qsizetype at = std::min(item.index, size);
+        const bool fits = (at == 0 || m_videos[std::size_t(at - 1)]->createdAt >= created)
+            && (at == size || created >= m_videos[std::size_t(at)]->createdAt);
+        if (!fits && m_sortedByCreation) {
+            insertByCreation(std::move(video));
+        } else {
+            Video *added = video.get();
+            m_videos.insert(m_videos.begin() + at, std::move(video));
+            m_index.insert(added);
+            noteInserted(added);
+        }
+        ++restored;
+    }
+    return restored;
+}
+
 bool Library::setCategory(const QString &id, const QString &key)
 {
     Video *video = editable(byId(id));

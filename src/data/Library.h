@@ -122,6 +122,19 @@ public:
     [[nodiscard]] const Folder *folder(const QString &id) const;
     // ("delete" in the interface's words; the name is taken by the language.)
     void deleteVideos(const QSet<QString> &ids);
+    // A video a delete took away, with the place it had in the list, so it can be put back.
+    struct Removed
+    {
+        qsizetype index = 0;
+        Video video;
+    };
+    // deleteVideos that hands back copies of what left, in the order they stood.
+    [[nodiscard]] std::vector<Removed> takeVideos(const QSet<QString> &ids);
+    // Puts back what takeVideos took: each record as it was, at its old place when the list
+    // around it still allows that (else where its creation time belongs), in the folders that
+    // still exist. A video whose id or link is in the library again stays out. Told as one
+    // insertion; answers how many came back.
+    int restoreVideos(std::vector<Removed> removed);
     // False when no video has the id; a key the video has already (chosen by hand) tells nothing.
     bool setCategory(const QString &id, const QString &key);
     // Takes the video out of the folder when it is in it, else puts it in. False when either is missing.

@@ -502,6 +502,69 @@ def detail_edit(session):
     window.find(BUTTON, "Убрать из избранного")
     window.find(BUTTON, "0:42")
     window.find("heading", renamed)
+# The video commands: delete with its undo, and the context menu ----------------------------------
+
+
+def library_titles(session):
+    document = session.home.read_library()
+    return sorted(video.get("title", "") for video in (document or {}).get("videos", []))
+
+
+def context_click(session, window, node):
+    """A right click in the middle of the node, as the pointer would give it."""
+    extents = node.queryComponent().getExtents(window.pyatspi.DESKTOP_COORDS)
+    x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "3"], check=True, env=session.env)
+
+
+def delete_undo(session):
+    """Three selected videos deleted from the selection's actions leave the library file and come
+    back with «Вернуть»; one deleted from its context menu comes back with Ctrl+Z; a rename from
+    the context menu reaches the file."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seed_library(session, two_categories())
+    window = open_shell(session)
+    everything = sorted(FOOD + TRAVEL)
+    poll_equal("every video shown", lambda: card_titles(window), everything)
+
+    window.press(window.find(BUTTON, "Ещё"))
+    window.press(window.find("menu item", "Выбрать"))
+    doomed = sorted(TRAVEL)
+    for title in doomed:
+        window.press(window.find(LIST_ITEM, title))
+    poll("three selected", lambda: window.find_all("heading", "Выбрано: 3"))
+    window.press(window.find(BUTTON, "Действия"))
+    window.press(window.find("menu item", "Удалить"))
+    window.find(None, "Удалить 3?")
+    session.shot(window, "delete-confirm")
+    window.press(window.find(BUTTON, "Удалить"))
+    poll_equal("the three gone from the file", lambda: library_titles(session), sorted(FOOD), deadline=20)
+    undo = window.find(BUTTON, "Вернуть", deadline=5)
+    session.shot(window, "delete-notice")
+    window.press(undo)
+    poll_equal("the three back in the file", lambda: library_titles(session), everything, deadline=20)
+    poll_equal("every video shown again", lambda: card_titles(window), everything)
+
+    context_click(session, window, window.find(LIST_ITEM, FOOD[0]))
+    window.find("menu item", "Открыть")
+    session.shot(window, "context-menu")
+    window.press(window.find("menu item", "Удалить"))
+    window.press(window.find(BUTTON, "Удалить"))
+    poll_equal("the one gone from the file", lambda: library_titles(session),
+               sorted(set(everything) - {FOOD[0]}), deadline=20)
+    window.absent(BUTTON, "Удалить")
+    window.keys("ctrl+z")
+    poll_equal("the one back in the file", lambda: library_titles(session), everything, deadline=20)
+
+    context_click(session, window, window.find(LIST_ITEM, FOOD[1]))
+    window.press(window.find("menu item", "Переименовать"))
+    window.find(BUTTON, "Готово")
+    window.keys("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "20", "Renamed by hand"], check=True, env=session.env)
+    window.keys("Return")
+    poll_equal("the new title in the file", lambda: library_titles(session),
+               sorted((set(everything) - {FOOD[1]}) | {"Renamed by hand"}), deadline=20)
+    window.find(LIST_ITEM, "Renamed by hand")
 
 
 JOURNEYS = {
@@ -517,6 +580,7 @@ JOURNEYS = {
     "clipboard_offer": clipboard_offer,
     "paste_backup": paste_backup,
     "detail_edit": detail_edit,
+    "delete_undo": delete_undo,
 }
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Library.h"
 #include "overlays/Answer.h"
 
 #include <QObject>
@@ -9,7 +10,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <QtQml/qqml.h>
+#include <optional>
+#include <qcorotask.h>
+#include <vector>
 
+class ActionSurface;
 class AppServices;
 
 // Every command on one saved video or on several, so the cards, the detail screen, the selection
@@ -30,6 +35,8 @@ class VideoActions : public QObject
     Q_PROPERTY(QQmlComponent *categoryPicker READ categoryPicker WRITE setCategoryPicker NOTIFY componentsChanged)
     Q_PROPERTY(QQmlComponent *folderPicker READ folderPicker WRITE setFolderPicker NOTIFY componentsChanged)
     Q_PROPERTY(QQmlComponent *sendSheet READ sendSheet WRITE setSendSheet NOTIFY componentsChanged)
+    // The last delete of this run can still be taken back.
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
 
 public:
     explicit VideoActions(QObject *parent = nullptr);
@@ -42,6 +49,9 @@ public:
     void setFolderPicker(QQmlComponent *component);
     [[nodiscard]] QQmlComponent *sendSheet() const { return m_sendSheet; }
     void setSendSheet(QQmlComponent *component);
+    [[nodiscard]] bool canUndo() const { return !m_lastRemoved.empty(); }
+    // For tests; by default the window's overlays and the system's opener, clipboard and dialogs.
+    void setSurface(ActionSurface *surface);
 
     // The width from which a video opens in the side pane rather than on a page of its own.
     Q_INVOKABLE static bool isWide(QQuickItem *context);
@@ -75,11 +85,40 @@ public:
     // Brings back what the last delete of this run removed.
     Q_INVOKABLE void undoDelete(QQuickItem *context);
 
+    // Runs the context menu's entry with this id (see VideoMenu) on the video.
+    Q_INVOKABLE void trigger(QQuickItem *context, const QString &id, const QString &entry);
+    // A command of the selection header on the selected videos: folder, category, device,
+    // kavrel or delete (which ends the selection once confirmed).
+    Q_INVOKABLE void bulkAction(QQuickItem *context, const QString &name, const QStringList &ids);
+
+    // The file name offered when videos are saved as a file of the program's own format.
+    [[nodiscard]] static QString suggestedFileName(const QList<const Video *> &videos);
+
+    // The commands as coroutines, for callers (and tests) that wait for them to finish.
+    QCoro::Task<> menuTask(QQuickItem *context, QString id, QVariant at, bool includeOpen, bool includeSelect);
+    QCoro::Task<std::optional<QString>> pickCategoryTask(QQuickItem *context, QString current);
+    QCoro::Task<> chooseCategoryTask(QQuickItem *context, QString id);
+    QCoro::Task<> sendToKavrelTask(QQuickItem *context, QStringList ids);
+    QCoro::Task<> renameTask(QQuickItem *context, QString id);
+    // True when the user confirmed and the videos were deleted.
+    QCoro::Task<bool> removeTask(QQuickItem *context, QStringList ids);
+    QCoro::Task<> bulkActionTask(QQuickItem *context, QString name, QStringList ids);
+
 Q_SIGNALS:
     void servicesChanged();
     void componentsChanged();
+    void canUndoChanged();
 
 private:
+    [[nodiscard]] Library *library() const;
+    [[nodiscard]] ActionSurface &surface() const;
+    // An answer for QML whose value the task gives.
+    Answer *answerFor(QCoro::Task<QVariant> task);
+    QCoro::Task<QVariant> sheetTask(QQuickItem *context, QQmlComponent *content, QStringList ids);
+
+    ActionSurface *m_surface = nullptr;
+    // What the last delete took away, until it is brought back.
+    std::vector<Library::Removed> m_lastRemoved;
     QPointer<AppServices> m_services;
     QPointer<QQmlComponent> m_categoryPicker;
     QPointer<QQmlComponent> m_folderPicker;

@@ -21,8 +21,6 @@ Item {
     signal addRequested()
     signal arrangeRequested()
     signal settingsRequested()
-    // A selection action with a sheet of its own (see LibrarySelection.bulkAction).
-    signal bulkAction(string name, var ids)
 
     VideoListModel {
         id: videoList
@@ -47,7 +45,8 @@ Item {
 
         services: root.services
         videos: videoList
-        onBulkAction: (name, ids) => root.bulkAction(name, ids)
+        // The selection's commands with a sheet or a dialog of their own.
+        onBulkAction: (name, ids) => VideoActions.bulkAction(root, name, ids)
         onNotice: (text, icon) => {
             if (root.visible)
                 Notice.show(root, text, icon)

@@ -45,6 +45,12 @@ Pressable {
     revealOnFocus: false
     focusRadius: Theme.radiusCard
     onTapped: if (root.collection) root.collection.open(root.index)
+    // The video's context menu: at the pointer for a right click, at the card for a long press,
+    // and from the keyboard (the menu key, Shift+F10) on the current card.
+    secondaryClickable: true
+    longPressable: true
+    onLongPressed: VideoActions.menu(root, root.videoId)
+    onSecondaryTapped: position => VideoActions.menu(root, root.videoId, position)
     Component.onCompleted: arrival.check()
     onVideoIdChanged: arrival.check()
 

@@ -43,6 +43,12 @@ Pressable {
     focusRadius: Theme.radiusTile
     focusInset: true
     onTapped: if (root.collection) root.collection.open(root.index)
+    // The video's context menu: at the pointer for a right click, at the card for a long press,
+    // and from the keyboard (the menu key, Shift+F10) on the current card.
+    secondaryClickable: true
+    longPressable: true
+    onLongPressed: VideoActions.menu(root, root.videoId)
+    onSecondaryTapped: position => VideoActions.menu(root, root.videoId, position)
 
     Rectangle {
         anchors.fill: parent

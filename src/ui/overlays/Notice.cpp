@@ -11,6 +11,8 @@ struct Slot
 {
     QPointer<QQuickItem> banner;
     QTimer timer;
+    // What the shown banner's action button runs.
+    std::function<void()> action;
 };
 
 Slot &slot()
@@ -54,11 +56,30 @@ void Notice::remove(QQuickItem *banner)
     if (!banner || banner != s.banner)
         return;
     s.banner = nullptr;
+    s.action = {};
     // Later: the call comes from the banner's own animation.
     banner->deleteLater();
 }
 
 void Notice::show(QQuickItem *context, const QString &text, const QString &icon)
+{
+    show(context, text, icon, {}, {});
+}
+
+void Notice::act(QQuickItem *banner)
+{
+    Slot &s = slot();
+    if (!banner || banner != s.banner || !s.action)
+        return;
+    // Taken first: the action may show a notice of its own, which replaces this one.
+    const std::function<void()> action = std::exchange(s.action, {});
+    s.timer.stop();
+    expire();
+    action();
+}
+
+void Notice::show(QQuickItem *context, const QString &text, const QString &icon, const QString &actionTitle,
+    std::function<void()> onAction)
 {
     QQuickWindow *window = context ? context->window() : nullptr;
     QQmlEngine *engine = context ? qmlEngine(context) : nullptr;
@@ -68,11 +89,14 @@ void Notice::show(QQuickItem *context, const QString &text, const QString &icon)
 
     Slot &s = slot();
     s.timer.stop();
+    s.action = {};
     delete s.banner.data();
+    const bool withAction = !actionTitle.isEmpty() && onAction;
 
     QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kavrel/overlays/NoticeBanner.qml")));
     QObject *object = component.createWithInitialProperties(
-        {{QStringLiteral("text"), text}, {QStringLiteral("icon"), icon.isEmpty() ? QStringLiteral("check_mark") : icon}},
+        {{QStringLiteral("text"), text}, {QStringLiteral("icon"), icon.isEmpty() ? QStringLiteral("check_mark") : icon},
+            {QStringLiteral("actionText"), withAction ? actionTitle : QString()}},
         qmlContext(context));
     auto *banner = qobject_cast<QQuickItem *>(object);
     if (!banner) {
@@ -86,6 +110,8 @@ void Notice::show(QQuickItem *context, const QString &text, const QString &icon)
     // objects made from C++ unless they are handed over; its parent keeps it from the collector.
     QQmlEngine::setObjectOwnership(banner, QQmlEngine::JavaScriptOwnership);
     s.banner = banner;
+    if (withAction)
+        s.action = std::move(onAction);
     m_shown = banner;
     connect(banner, &QObject::destroyed, this, [this] {
         if (!m_shown)
@@ -94,5 +120,5 @@ void Notice::show(QQuickItem *context, const QString &text, const QString &icon)
     Q_EMIT shownChanged();
     QObject::disconnect(&s.timer, nullptr, nullptr, nullptr);
     QObject::connect(&s.timer, &QTimer::timeout, &Notice::expire);
-    s.timer.start();
+    s.timer.start(withAction ? actionDurationMs : durationMs);
 }

@@ -5,9 +5,12 @@
 #include <QQuickItem>
 #include <QTimer>
 #include <QtQml/qqml.h>
+#include <functional>
 
 // The short notice banner: `Notice.show(item, text, icon)`. One at a time for the whole program:
-// a new notice removes the shown one at once; each stays 2.6 seconds, then leaves.
+// a new notice removes the shown one at once; each stays 2.6 seconds, then leaves. A notice may
+// carry one action (a button on the banner, such as bringing back what was deleted); it stays
+// longer, so there is time to reach it.
 class Notice : public QObject
 {
     Q_OBJECT
@@ -23,6 +26,11 @@ public:
 
     // Does nothing when `context` is in no window with an overlay layer.
     Q_INVOKABLE void show(QQuickItem *context, const QString &text, const QString &icon = QStringLiteral("check_mark"));
+    // With a button titled `actionTitle` that runs `onAction` (once) and takes the notice away.
+    void show(QQuickItem *context, const QString &text, const QString &icon, const QString &actionTitle,
+        std::function<void()> onAction);
+    // Called by a banner's action button.
+    Q_INVOKABLE void act(QQuickItem *banner);
 
     // Called by a banner once its exit has played: it goes, unless a newer notice took it away already.
     Q_INVOKABLE void remove(QQuickItem *banner);
@@ -31,6 +39,7 @@ public:
     [[nodiscard]] static QQuickItem *current();
 
     static constexpr int durationMs = 2600;
+    static constexpr int actionDurationMs = 6000;
 
     [[nodiscard]] QQuickItem *layer() const { return m_layer; }
     void setLayer(QQuickItem *layer);

@@ -3,14 +3,17 @@ import QtQuick
 import Kavrel
 
 // The notice itself: a glass capsule at the top centre that drops in with a slight overshoot and
-// leaves the same way. It ignores the pointer.
+// leaves the same way. It ignores the pointer, except for its action button when it has one.
 Item {
     id: root
 
     property string text
     property string icon: "check_mark"
+    // The title of the notice's one action (none: no button); Notice runs it.
+    property string actionText
     readonly property real restY: 18
-    readonly property real maxTextWidth: Math.min(420, (root.parent ? root.parent.width : 400) - 110)
+    readonly property real maxTextWidth: Math.min(420, (root.parent ? root.parent.width : 400) - 110
+                                                  - (root.actionText !== "" ? action.width + 10 : 0))
 
     function leave() {
         drop.stop()
@@ -22,7 +25,7 @@ Item {
     height: capsule.height
     y: -root.height - 20
     z: 1000
-    enabled: false
+    enabled: root.actionText !== ""
     // Shown on its own, away from the focus: an alert is what screen readers announce as it appears.
     Accessible.role: Accessible.AlertMessage
     Accessible.name: root.text
@@ -57,6 +60,33 @@ Item {
                 textStyle: TextStyle.LabelLarge
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
+            }
+
+            Pressable {
+                id: action
+
+                objectName: "noticeAction"
+                visible: root.actionText !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                width: actionLabel.implicitWidth + 24
+                height: 32
+                accessibleName: root.actionText
+                focusRadius: 16
+                onTapped: Notice.act(root)
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: Theme.selection
+                }
+
+                KText {
+                    id: actionLabel
+
+                    anchors.centerIn: parent
+                    text: root.actionText
+                    textStyle: TextStyle.TitleSmall
+                }
             }
         }
     }

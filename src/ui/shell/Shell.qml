@@ -318,4 +318,11 @@ Item {
         autoRepeat: true
         onActivated: controller.openSettings()
     }
+
+    // Brings back what the last delete took away (once; a text field keeps its own undo).
+    Shortcut {
+        sequences: ["Ctrl+Z", "Meta+Z"]
+        enabled: root.keysHere && VideoActions.canUndo
+        onActivated: VideoActions.undoDelete(root)
+    }
 }
