@@ -502,6 +502,8 @@ def detail_edit(session):
     window.find(BUTTON, "Убрать из избранного")
     window.find(BUTTON, "0:42")
     window.find("heading", renamed)
+
+
 # The video commands: delete with its undo, and the context menu ----------------------------------
 
 
