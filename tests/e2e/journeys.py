@@ -474,7 +474,8 @@ def detail_edit(session):
     window.press(window.find(LIST_ITEM, TRAVEL[0]))
     window.find(BUTTON, "Закрыть")
     focus_field(window, window.find(None, "Заметка"))
-    window.keys("ctrl+a", "s", "v", "e", "t", "space", "0", "colon", "4", "2")
+    window.keys("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "20", "свет 0:42"], check=True, env=session.env)
     window.find(BUTTON, "0:42")
     window.keys("ctrl+Return")
     session.shot(window, "detail-note")
@@ -483,12 +484,14 @@ def detail_edit(session):
     window.find(BUTTON, "Убрать из избранного")
 
     # The library's header has an "Ещё" too; the pane's is the one on the right.
-    mores = poll("the pane's «Ещё»", lambda: window.find_all(BUTTON, "Ещё") if len(window.find_all(BUTTON, "Ещё")) > 1 else None)
+    mores = poll("the pane's «Ещё»", lambda: [n for n in [window.find_all(BUTTON, "Ещё")] if len(n) > 1])[0]
     window.press(max(mores, key=lambda node: node.queryComponent().getExtents(window.pyatspi.DESKTOP_COORDS).x))
-    window.press(window.find(None, "Переименовать"))
-    field = window.find(None, "Название")
-    focus_field(window, field)
-    window.keys("ctrl+a", *[{" ": "space", ",": "comma"}.get(c, c) for c in renamed], "Return")
+    window.press(window.find("menu item", "Переименовать"))
+    # The prompt's field has the keyboard, holding the title.
+    window.find(BUTTON, "Готово")
+    window.keys("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "20", renamed], check=True, env=session.env)
+    window.keys("Return")
     window.find(LIST_ITEM, renamed)
     session.shot(window, "detail-edited")
     window.close()
