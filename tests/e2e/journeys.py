@@ -444,6 +444,69 @@ def paste_backup(session):
     session.shot(window, "paste-backup")
 
 
+# The detail screen ---------------------------------------------------------------------------
+
+
+def focus_field(window, node):
+    """Gives a text field the keyboard, as a screen reader's "focus" does."""
+    try:
+        if node.queryComponent().grabFocus():
+            return
+    except Exception:
+        pass
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() in ("setfocus", "focus"):
+            action.doAction(i)
+            return
+    raise StepFailed(f"the field {node.name!r} takes no focus")
+
+
+def detail_edit(session):
+    """A video opened in the side pane: its note gets a timecode (a pill plays from it), it is
+    renamed and made a favourite; after a restart the library file and the pane show all of it."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seeded = seed_library(session, two_categories())
+    target = next(v for v in seeded["videos"] if v["title"] == TRAVEL[0])
+    renamed = "Эльбрус, склон"
+
+    window = open_shell(session)
+    window.press(window.find(LIST_ITEM, TRAVEL[0]))
+    window.find(BUTTON, "Закрыть")
+    focus_field(window, window.find(None, "Заметка"))
+    window.keys("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "20", "свет 0:42"], check=True, env=session.env)
+    window.find(BUTTON, "0:42")
+    window.keys("ctrl+Return")
+    session.shot(window, "detail-note")
+
+    window.press(window.find(BUTTON, "В избранное"))
+    window.find(BUTTON, "Убрать из избранного")
+
+    # The library's header has an "Ещё" too; the pane's is the one on the right.
+    mores = poll("the pane's «Ещё»", lambda: [n for n in [window.find_all(BUTTON, "Ещё")] if len(n) > 1])[0]
+    window.press(max(mores, key=lambda node: node.queryComponent().getExtents(window.pyatspi.DESKTOP_COORDS).x))
+    window.press(window.find("menu item", "Переименовать"))
+    # The prompt's field has the keyboard, holding the title.
+    window.find(BUTTON, "Готово")
+    window.keys("ctrl+a")
+    subprocess.run(["xdotool", "type", "--delay", "20", renamed], check=True, env=session.env)
+    window.keys("Return")
+    window.find(LIST_ITEM, renamed)
+    session.shot(window, "detail-edited")
+    window.close()
+
+    saved = next(v for v in session.home.read_library()["videos"] if v["id"] == target["id"])
+    if "0:42" not in saved.get("note", "") or saved.get("title") != renamed or not saved.get("isFavorite"):
+        raise StepFailed(f"the library file does not hold the edits: {saved}")
+
+    window = open_shell(session)
+    window.press(window.find(LIST_ITEM, renamed))
+    window.find(BUTTON, "Убрать из избранного")
+    window.find(BUTTON, "0:42")
+    window.find("heading", renamed)
+
+
 # The video commands: delete with its undo, and the context menu ----------------------------------
 
 
@@ -521,6 +584,7 @@ JOURNEYS = {
     "search": search,
     "clipboard_offer": clipboard_offer,
     "paste_backup": paste_backup,
+    "detail_edit": detail_edit,
     "delete_undo": delete_undo,
 }
 

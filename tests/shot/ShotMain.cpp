@@ -51,7 +51,8 @@ QImage pictureFor(const Video &video)
     QPainterPath hill;
     hill.moveTo(0, h);
     hill.lineTo(0, h * (0.62 + rng.bounded(0.15)));
-    hill.cubicTo(w * 0.3, h * (0.45 + rng.bounded(0.2)), w * 0.6, h * (0.7 + rng.bounded(0.15)), w, h * (0.55 + rng.bounded(0.2)));
+    hill.cubicTo(w * 0.3, h * (0.45 + rng.bounded(0.2)), w * 0.6, h * (0.7 + rng.bounded(0.15)), w,
+        h * (0.55 + rng.bounded(0.2)));
     hill.lineTo(w, h);
     p.fillPath(hill, QColor::fromHsv(hue2, 160, 50, 200));
     p.end();
@@ -88,17 +89,21 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders the window into a PNG."));
     parser.addHelpOption();
-    const QCommandLineOption library(QStringLiteral("library"), QStringLiteral("Library file."), QStringLiteral("PATH"));
-    const QCommandLineOption settings(QStringLiteral("settings"), QStringLiteral("Settings INI file."),
-                                      QStringLiteral("PATH"));
+    const QCommandLineOption library(
+        QStringLiteral("library"), QStringLiteral("Library file."), QStringLiteral("PATH"));
+    const QCommandLineOption settings(
+        QStringLiteral("settings"), QStringLiteral("Settings INI file."), QStringLiteral("PATH"));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size, e.g. 1280x800."),
-                                  QStringLiteral("WxH"), QStringLiteral("1280x800"));
+        QStringLiteral("WxH"), QStringLiteral("1280x800"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG to write."), QStringLiteral("FILE"));
     const QCommandLineOption wait(QStringLiteral("wait"), QStringLiteral("Milliseconds to let the window settle."),
-                                  QStringLiteral("MS"), QStringLiteral("1500"));
+        QStringLiteral("MS"), QStringLiteral("1500"));
     const QCommandLineOption thumbs(QStringLiteral("paint-thumbnails"),
-                                    QStringLiteral("Put a painted picture into the thumbnail cache for every video."));
-    parser.addOptions({library, settings, size, out, wait, thumbs});
+        QStringLiteral("Put a painted picture into the thumbnail cache for every video."));
+    const QCommandLineOption open(QStringLiteral("open"),
+        QStringLiteral("Open the video with this id (or this position in the library, from 0) on its detail screen."),
+        QStringLiteral("ID"));
+    parser.addOptions({library, settings, size, out, wait, thumbs, open});
     parser.process(app);
     if (!parser.isSet(library) || !parser.isSet(settings) || !parser.isSet(out)) {
         qCritical("kavrel-shot: --library, --settings and --out are required");
@@ -120,6 +125,16 @@ int main(int argc, char *argv[])
         return 1;
     const QStringList wh = parser.value(size).split(u'x');
     window->resize(wh.value(0).toInt(), wh.value(1).toInt());
+    if (parser.isSet(open)) {
+        QStringList ids;
+        for (const auto &video : lib->videos())
+            ids.append(video->id);
+        bool isPosition = false;
+        const int position = parser.value(open).toInt(&isPosition);
+        const QString id = isPosition ? ids.value(position) : parser.value(open);
+        // After the first frame, as a tap on a card would: the shell knows its width by then.
+        QTimer::singleShot(300, &app, [services, id, ids] { services->nav()->openPane(id, ids); });
+    }
 
     QTimer::singleShot(parser.value(wait).toInt(), &app, [&] {
         const QImage image = window->grabWindow();

@@ -416,8 +416,13 @@ private Q_SLOTS:
         QVERIFY(page);
         QTRY_VERIFY(page->isVisible());
         QCOMPARE(page->width(), 420.0);
-        QCOMPARE(
-            find("pageTitle")->property("text").toString(), list->get(id).value(QStringLiteral("title")).toString());
+        // The title is on the pager's page, an item of its view rather than a child object.
+        QList<QQuickItem *> items;
+        allItems(page, items);
+        const auto title = std::find_if(items.begin(), items.end(),
+            [](QQuickItem *item) { return item->objectName() == u"pageTitle" && item->isVisible(); });
+        QVERIFY(title != items.end());
+        QCOMPARE((*title)->property("text").toString(), list->get(id).value(QStringLiteral("title")).toString());
         QCOMPARE(nameOf(find("pageBack")), QStringLiteral("Назад"));
         QTRY_VERIFY(find("pageBack")->hasActiveFocus());
         QTest::keyClick(window(), Qt::Key_Escape);

@@ -1,15 +1,15 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Kavrel
 
-// A video opened in a narrow window: a page over the content with a way back. Until the detail
-// page lands it shows the video's picture and title.
+// A video opened in a narrow window: the pager on a page over the content, with "Назад".
+// (No ComponentBehavior pragma: Qt 6.4's Loader refuses a bound inline component.)
 Rectangle {
     id: root
 
-    required property VideoListModel videos
-    property string videoId
-    readonly property var video: root.videoId !== "" ? root.videos.get(root.videoId) : ({})
+    required property AppServices services
+    // Its page: the video and the ids it pages through, read together when the pager is built.
+    required property ShellController controller
+    readonly property string videoId: root.controller.pageId
 
     signal back()
     // Hidden again; the focus goes back where the page was opened from.
@@ -18,9 +18,7 @@ Rectangle {
     objectName: "narrowDetailPage"
     color: Theme.paper
     onVisibleChanged: {
-        if (root.visible)
-            backButton.forceActiveFocus()
-        else
+        if (!root.visible)
             root.closed()
     }
 
@@ -31,54 +29,18 @@ Rectangle {
         onWheel: function(wheel) { wheel.accepted = true }
     }
 
-    Column {
-        x: Theme.margin
-        y: Theme.margin
-        width: root.width - 2 * Theme.margin
-        spacing: Theme.gapLarge
+    Loader {
+        anchors.fill: parent
+        active: root.videoId !== ""
 
-        GlassPill {
-            id: backButton
-
-            objectName: "pageBack"
-            label: L10n.tr("Назад")
-            icon: "chevron_left"
-            onTapped: root.back()
-        }
-
-        Item {
-            width: parent.width
-            height: Math.round(parent.width / Math.max(0.75, root.video.aspect || 1.7778))
-
-            Thumbnail {
-                anchors.fill: parent
-                link: root.video.thumbnail || ""
-                letterboxed: !!root.video.letterboxed
-                metadataState: root.video.metadataState || "ready"
-                sourceIcon: root.video.sourceIcon || "globe"
-                music: !!root.video.music
+        sourceComponent: Component {
+            DetailPager {
+                services: root.services
+                videoId: root.videoId
+                ids: root.controller.pageQueue
+                inPane: false
+                onCloseRequested: root.back()
             }
-
-            CornerMask {
-                anchors.fill: parent
-                radius: Theme.radiusCard
-                color: Theme.paper
-            }
-        }
-
-        KText {
-            objectName: "pageTitle"
-            width: parent.width
-            text: root.video.title || ""
-            textStyle: TextStyle.TitleLarge
-            wrapMode: Text.Wrap
-            maximumLineCount: 3
-        }
-
-        KText {
-            width: parent.width
-            text: [root.video.author || "", root.video.sourceName || ""].filter(s => s !== "").join(" · ")
-            textStyle: TextStyle.BodySmall
         }
     }
 }

@@ -242,8 +242,7 @@ Item {
         width: root.paneWidth
         height: root.height
         contentWidth: Math.max(380, OverlayGeometry.paneWidth(root.width))
-        videos: libraryScreen.videos
-        controller: controller
+        services: root.services
         videoId: root.paneId
 
         Behavior on width {
@@ -256,8 +255,8 @@ Item {
         anchors.fill: parent
         z: 2
         visible: controller.pageId !== ""
-        videoId: controller.pageId
-        videos: libraryScreen.videos
+        services: root.services
+        controller: controller
         onBack: controller.closePage()
         onClosed: root.forceActiveFocus()
     }

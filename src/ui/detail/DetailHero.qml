@@ -1,0 +1,111 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Kavrel
+
+// The video's picture at its own shape, kept within a share of the window's height (portrait
+// items stay narrow and tall), with the source, a large play button and the length over it.
+Item {
+    id: root
+
+    property var video: ({})
+    readonly property real aspect: root.video.aspectRatio || 16 / 9
+    readonly property bool landscape: root.aspect >= 0.95
+    readonly property real shape: Math.max(0.5, Math.min(16 / 9, root.aspect))
+    readonly property real windowHeight: root.Window.height > 0 ? root.Window.height : 800
+    readonly property real maxHeight: root.windowHeight * (root.landscape ? 0.5 : 0.62)
+    readonly property real boxWidth: Math.min(root.width, root.maxHeight * root.shape)
+
+    signal play()
+
+    implicitHeight: Math.round(root.boxWidth / root.shape)
+    height: root.implicitHeight
+
+    Item {
+        id: box
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.round(root.boxWidth)
+        height: root.height
+
+        Thumbnail {
+            anchors.fill: parent
+            link: root.video.thumbnail || ""
+            letterboxed: !!root.video.letterboxed
+            metadataState: root.video.metadataState || "ready"
+            sourceIcon: root.video.sourceIcon || "globe"
+        }
+
+        CornerMask {
+            anchors.fill: parent
+            radius: Theme.radiusCard
+            color: Theme.paper
+        }
+
+        // The source, top left.
+        Rectangle {
+            x: Theme.gap
+            y: Theme.gap
+            width: sourceRow.implicitWidth + 20
+            height: 28
+            radius: height / 2
+            color: Qt.rgba(0, 0, 0, 0.5)
+
+            Row {
+                id: sourceRow
+
+                anchors.centerIn: parent
+                spacing: 6
+
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: root.video.sourceIcon || "globe"
+                    size: 14
+                    color: "#FFFFFF"
+                }
+
+                KText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.video.sourceName || ""
+                    textStyle: TextStyle.LabelMedium
+                    color: "#FFFFFF"
+                }
+            }
+        }
+
+        Pressable {
+            id: playButton
+
+            objectName: "detailPlay"
+            anchors.centerIn: parent
+            width: 72
+            height: 72
+            tooltip: L10n.tr("Смотреть")
+            focusRadius: 36
+            onTapped: root.play()
+
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: Qt.rgba(0, 0, 0, 0.55)
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.35)
+
+                Icon {
+                    anchors.centerIn: parent
+                    anchors.horizontalCenterOffset: 3
+                    name: "play_fill"
+                    size: 32
+                    color: "#FFFFFF"
+                }
+            }
+        }
+
+        DurationBadge {
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: Theme.gap
+            visible: (root.video.durationText || "") !== ""
+            text: root.video.durationText || ""
+        }
+    }
+}

@@ -1,0 +1,157 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Kavrel
+
+// One video of the pager: its picture (or the music cover), the neighbours, the title, the
+// actions, the note, tags, folders, the description and the facts, in one column that scrolls.
+Item {
+    id: root
+
+    required property AppServices services
+    // The queue's row: the video's id and its position.
+    required property string videoId
+    required property int index
+    // The DetailPager this page belongs to.
+    required property Item pager
+    property bool current: false
+    readonly property string pageId: root.videoId
+    readonly property DetailPageModel model: pageModel
+    readonly property var video: pageModel.video
+
+    // Plays the video from `at` seconds (0: from the start). Until the player of the program
+    // lands, the link opens outside, which also marks it watched.
+    function play(at: int) {
+        VideoActions.openExternal(root, root.pageId, at)
+    }
+
+    function listen(shuffle: bool) {
+        const music = pageModel.musicQueue()
+        root.pager.listen(music, root.pageId, shuffle)
+    }
+
+    DetailPageModel {
+        id: pageModel
+
+        services: root.services
+        videoId: root.pageId
+        queue: root.pager.queue.ids
+    }
+
+    // The neighbours' titles and pictures.
+    DetailPageModel {
+        id: previousModel
+
+        services: root.services
+        videoId: {
+            root.pager.queue.count
+            return root.pager.queue.idAt(root.index - 1)
+        }
+    }
+
+    DetailPageModel {
+        id: nextModel
+
+        services: root.services
+        videoId: {
+            root.pager.queue.count
+            return root.pager.queue.idAt(root.index + 1)
+        }
+    }
+
+    Flickable {
+        id: scroller
+
+        anchors.fill: parent
+        visible: pageModel.exists
+        contentWidth: width
+        contentHeight: column.height + column.y + 2 * Theme.gapLarge
+        boundsBehavior: Flickable.StopAtBounds
+        flickableDirection: Flickable.VerticalFlick
+        clip: true
+        ScrollBar.vertical: KScrollBar {}
+
+        Column {
+            id: column
+
+            // Clear of the floating top bar.
+            y: Theme.controlHeight + 2 * Theme.gap + Theme.gapSmall
+            x: Math.round((scroller.width - column.width) / 2)
+            width: Math.min(760, scroller.width - 2 * Theme.margin)
+            spacing: Theme.gapLarge
+
+            DetailHero {
+                visible: !root.video.music
+                width: parent.width
+                video: root.video
+                onPlay: root.play(0)
+            }
+
+            DetailMusicHero {
+                visible: !!root.video.music
+                width: parent.width
+                video: root.video
+                onListen: shuffle => root.listen(shuffle)
+            }
+
+            DetailNeighbours {
+                visible: previousModel.exists || nextModel.exists
+                width: parent.width
+                previous: previousModel.video
+                next: nextModel.video
+                onPreviousTapped: root.pager.go(-1)
+                onNextTapped: root.pager.go(1)
+            }
+
+            DetailTitleBlock {
+                width: parent.width
+                videoId: root.pageId
+                video: root.video
+                current: root.current
+            }
+
+            DetailActionRow {
+                width: parent.width
+                videoId: root.pageId
+                video: root.video
+            }
+
+            DetailNoteSection {
+                width: parent.width
+                model: pageModel
+                pager: root.pager
+                onSeek: seconds => root.play(seconds)
+            }
+
+            DetailTagsSection {
+                width: parent.width
+                services: root.services
+                model: pageModel
+                inPane: root.pager.inPane
+                onSearched: {
+                    if (!root.pager.inPane)
+                        root.pager.close()
+                }
+            }
+
+            DetailFoldersSection {
+                width: parent.width
+                model: pageModel
+            }
+
+            DetailDescription {
+                visible: (root.video.summary || "") !== ""
+                width: parent.width
+                video: root.video
+                onSeek: seconds => root.play(seconds)
+            }
+
+            DetailInfoSection {
+                width: parent.width
+                videoId: root.pageId
+                video: root.video
+            }
+        }
+    }
+
+}
