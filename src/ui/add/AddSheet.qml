@@ -14,11 +14,11 @@ Item {
     required property AppServices services
     property string text
     // The room the sheet gives below its header.
-    readonly property real room: root.parent ? root.parent.height - header.height : column.implicitHeight
+    readonly property real room: root.parent ? root.parent.height - header.height - actions.height : column.implicitHeight
     property alias model: sheetModel
 
     objectName: "addSheet"
-    implicitHeight: header.height + column.implicitHeight
+    implicitHeight: header.height + column.implicitHeight + actions.height
 
     function pickCategory() {
         Overlays.sheet(root, categoryPicker, false, { services: root.services, current: sheetModel.categoryKey })
@@ -322,40 +322,45 @@ Item {
                             selectedTextColor: Theme.ink
                             Accessible.name: L10n.tr("Заметка")
                             onTextChanged: sheetModel.note = noteField.text
-                            KeyNavigation.priority: KeyNavigation.BeforeItem
+                            // Tab leaves the note like any other field rather than writing a tab.
                             Keys.onTabPressed: event => {
+                                event.accepted = true
                                 noteField.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                             }
                         }
                     }
                 }
             }
+        }
+    }
 
-            // The favourite mark and the main button.
-            Row {
-                width: column.width
-                spacing: 10
+    // The favourite mark and the main button.
+    Row {
+        id: actions
 
-                GlassPill {
-                    id: favorite
+        anchors.top: body.bottom
+        width: root.width
+        topPadding: 10
+        spacing: 10
 
-                    objectName: "addFavorite"
-                    icon: sheetModel.favorite ? "heart_solid" : "heart"
-                    label: L10n.tr("В избранное")
-                    pillHeight: Theme.buttonHeight
-                    checkable: true
-                    checked: sheetModel.favorite
-                    onTapped: sheetModel.favorite = !sheetModel.favorite
-                }
+        GlassPill {
+            id: favorite
 
-                InkButton {
-                    objectName: "addSave"
-                    width: parent.width - favorite.width - parent.spacing
-                    label: sheetModel.existingId !== "" ? L10n.tr("Уже в Kavrel — обновить") : L10n.tr("Сохранить в Kavrel")
-                    enabled: sheetModel.hasLink
-                    onTapped: sheetModel.save()
-                }
-            }
+            objectName: "addFavorite"
+            icon: sheetModel.favorite ? "heart_solid" : "heart"
+            label: L10n.tr("В избранное")
+            pillHeight: Theme.buttonHeight
+            checkable: true
+            checked: sheetModel.favorite
+            onTapped: sheetModel.favorite = !sheetModel.favorite
+        }
+
+        InkButton {
+            objectName: "addSave"
+            width: actions.width - favorite.width - actions.spacing
+            label: sheetModel.existingId !== "" ? L10n.tr("Уже в Kavrel — обновить") : L10n.tr("Сохранить в Kavrel")
+            enabled: sheetModel.hasLink
+            onTapped: sheetModel.save()
         }
     }
 }
