@@ -497,9 +497,10 @@ def add_video(session):
     # The sheet's chip, drawn above the sidebar's row of the same name.
     window.press(poll("the sheet's new folder chip", lambda: window.find_all(None, "Новая папка")[-1:] or None)[0])
     window.find(None, "Название")
-    subprocess.run(["xdotool", "type", "--delay", "20", "Арктика"], check=True, env=session.env)
+    # (The display's keyboard types Latin letters only.)
+    subprocess.run(["xdotool", "type", "--delay", "20", "Arctic"], check=True, env=session.env)
     window.keys("Return")
-    window.find(None, "В папку «Арктика»")
+    window.absent(None, "Название")
     session.shot(window, "add-sheet-folder")
     window.press(save)
     window.find(None, "Сохранено в Kavrel")
@@ -509,7 +510,7 @@ def add_video(session):
         if document is None:
             return None
         videos = [v for v in document["videos"] if v.get("url") == link]
-        folders = [f["id"] for f in document.get("folders", []) if f.get("name") == "Арктика"]
+        folders = [f["id"] for f in document.get("folders", []) if f.get("name") == "Arctic"]
         return (videos, folders) if videos and folders else None
     videos, folders = poll("the saved video in the library file", saved, deadline=30)
     if len(videos) != 1 or videos[0].get("title") != title or videos[0].get("folderIDs") != folders:
