@@ -334,11 +334,11 @@ Item {
         }
     }
 
-    // The favourite mark and the main button.
+    // The favourite mark and the main button, at the foot of the sheet.
     Row {
         id: actions
 
-        anchors.top: body.bottom
+        y: root.parent ? Math.max(body.y + body.height, root.parent.height - actions.height) : body.y + body.height
         width: root.width
         topPadding: 10
         spacing: 10
