@@ -3,6 +3,7 @@
 #include "app/Nav.h"
 #include "data/Library.h"
 #include "data/Prefs.h"
+#include "services/metadata/MetadataService.h"
 
 AppServices::AppServices(Prefs *prefs, Library *library, Nav *nav, QObject *parent) :
     QObject(parent), m_prefs(prefs), m_library(library), m_nav(nav), m_counts(new LibraryCounts(library, this))
@@ -13,6 +14,11 @@ AppServices::AppServices(Prefs *prefs, Library *library, Nav *nav, QObject *pare
 }
 
 AppServices::~AppServices() = default;
+
+void AppServices::setMetadata(std::unique_ptr<MetadataService> metadata)
+{
+    m_metadata = std::move(metadata);
+}
 
 void AppServices::startNearby()
 {

@@ -13,6 +13,8 @@
 #include <memory>
 
 // The long-lived services, built once at start-up and handed to the interface. Never replaced.
+class MetadataService;
+
 class AppServices : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,10 @@ public:
     // the interface alone).
     [[nodiscard]] Sorter *sorter() const { return m_sorter; }
     void setSorter(Sorter *sorter) { m_sorter = sorter; }
+    // What the web says about a link, for previews; set once at start-up (none in tests of the
+    // interface alone, so they never reach the web: a preview then shows what the link tells).
+    [[nodiscard]] MetadataService *metadata() const { return m_metadata.get(); }
+    void setMetadata(std::unique_ptr<MetadataService> metadata);
     // Links and backup texts handed to the program from outside; set once at start-up.
     [[nodiscard]] IncomingShares *incoming() const { return m_incoming; }
     void setIncoming(IncomingShares *incoming) { m_incoming = incoming; }
@@ -58,6 +64,7 @@ private:
     LibraryCounts *m_counts;
     IncomingShares *m_incoming = nullptr;
     Sorter *m_sorter = nullptr;
+    std::unique_ptr<MetadataService> m_metadata;
     Nearby *m_nearby = nullptr;
     std::unique_ptr<Updates> m_updates;
 };

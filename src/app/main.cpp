@@ -7,12 +7,16 @@
 #include "data/Library.h"
 #include "data/Prefs.h"
 #include "data/Storage.h"
+#include "services/metadata/MetadataService.h"
 #include "services/nearby/DnsSd.h"
 #include "services/nearby/Nearby.h"
 #include "services/sorting/Sorter.h"
 #include "services/updates/Updates.h"
+#include "services/web/RerouteNetwork.h"
 
 #include <QApplication>
+#include <QHostAddress>
+#include <QNetworkProxy>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QTimer>
@@ -22,6 +26,28 @@
 void qml_register_types_Kavrel();
 
 namespace {
+
+// For end-to-end tests only: KAVREL_TEST_NETWORK=127.0.0.1:port sends every request the program
+// makes to a server on this machine. Anything but a loopback address with a port is refused, so
+// the variable can never send the program's traffic elsewhere. False when it is set but refused.
+bool testNetwork(QCoreApplication &app, QNetworkAccessManager *&network)
+{
+    const QString value = qEnvironmentVariable("KAVREL_TEST_NETWORK");
+    if (value.isEmpty())
+        return true;
+    const qsizetype colon = value.lastIndexOf(u':');
+    const QHostAddress address(value.left(colon));
+    bool portOk = false;
+    const uint port = colon > 0 ? value.mid(colon + 1).toUInt(&portOk) : 0;
+    if (colon <= 0 || address.isNull() || !address.isLoopback() || !portOk || port == 0 || port > 65535) {
+        qCCritical(lcApp).noquote() << "Kavrel: KAVREL_TEST_NETWORK must be a loopback address and port, not" << value;
+        return false;
+    }
+    network = new RerouteNetwork(address.toString(), quint16(port), &app);
+    // Straight to the server, whatever proxy the environment names.
+    network->setProxy(QNetworkProxy::NoProxy);
+    return true;
+}
 
 // The start sequence; everything here runs before the first frame.
 QCoro::Task<> start(
@@ -35,10 +61,17 @@ QCoro::Task<> start(
     // Whatever is still waiting to be written reaches the disk before the process ends.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, library, &Library::flush);
 
-    auto *sorter = new Sorter(library, prefs, nullptr, &app);
+    QNetworkAccessManager *network = nullptr; // each service makes its own
+    if (!testNetwork(app, network)) {
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    auto metadata = std::make_unique<MetadataService>(network);
+    auto *sorter = new Sorter(library, prefs, metadata.get(), &app);
     auto *nav = new Nav(&app);
     auto *services = new AppServices(prefs, library, nav, &app);
     services->setSorter(sorter);
+    services->setMetadata(std::move(metadata));
     // Subscribes to the library and looks at what needs metadata or a category; not waited for.
     sorter->start();
 
@@ -50,7 +83,7 @@ QCoro::Task<> start(
         services->startNearby();
 
     // Asked once, after the window's first frame.
-    services->setUpdates(std::make_unique<Updates>());
+    services->setUpdates(std::make_unique<Updates>(network));
 
     auto *incoming = new IncomingShares(&app);
     services->setIncoming(incoming);

@@ -174,8 +174,10 @@ void readVideo(Plan::VideoRecord &record, const rapidjson::Value &item, int n)
         if (const auto aspect = f.number("aspectRatio"); aspect && std::isfinite(*aspect) && *aspect > 0)
             init.aspectRatio = *aspect;
         init.duration = f.number("duration");
-        init.createdAt = f.date("createdAt");
-        init.publishedAt = f.date("publishedAt");
+        // A creation or publication time that is no date at all is simply not known: the video
+        // keeps the time of the import and has no publication time.
+        init.createdAt = f.looseDate("createdAt");
+        init.publishedAt = f.looseDate("publishedAt");
         const QString category = f.text("category").value_or(QString());
         const auto customCategory = f.text("customCategory");
         const auto categoryManual = f.boolean("categoryManual");

@@ -97,3 +97,11 @@ std::optional<DateTime> JsonFields::date(const char *key) const
         return dateFromSeconds(v->GetDouble());
     wrongType(key, "a date");
 }
+
+std::optional<DateTime> JsonFields::looseDate(const char *key) const
+{
+    const auto *v = find(key);
+    if (!v || !(v->IsString() || v->IsNumber()))
+        return std::nullopt;
+    return date(key);
+}

@@ -32,6 +32,9 @@ public:
     [[nodiscard]] std::optional<QStringList> textList(const char *key) const;
     // A date text, or a number of seconds since 1970; a text that does not parse reads as nothing.
     [[nodiscard]] std::optional<DateTime> date(const char *key) const;
+    // The same, but a value of any other type (true, a list) also reads as nothing instead of
+    // failing the record: for dates that have a fallback of their own.
+    [[nodiscard]] std::optional<DateTime> looseDate(const char *key) const;
 
     [[noreturn]] void wrongType(const char *key, const char *expected) const;
 

@@ -238,6 +238,22 @@ private Q_SLOTS:
         QCOMPARE(library->videos()[0]->aspectRatio, 1.7777777777777777);
     }
 
+    // A creation or publication time that is no date at all is not known: the video is imported
+    // with the time of the import, where any other field of the wrong type stops the import.
+    void datesOfAnyOtherType()
+    {
+        auto library = makeLibrary();
+        const DateTime before = nowUtc();
+        Backup::import(J("{'videos':[{'url':'https://vimeo.com/1','createdAt':true,'publishedAt':[1]},"
+                         "{'url':'https://vimeo.com/2','createdAt':{'at':1},'title':'two'}]}"),
+                       *library);
+        QCOMPARE(library->videos().size(), size_t(2));
+        for (const auto &video : library->videos()) {
+            QVERIFY(video->createdAt >= before);
+            QVERIFY(!video->publishedAt);
+        }
+    }
+
     void summaries_data()
     {
         QTest::addColumn<int>("added");

@@ -570,6 +570,90 @@ def delete_undo(session):
     poll_equal("the new title in the file", lambda: library_titles(session),
                sorted((set(everything) - {FOOD[1]}) | {"Renamed by hand"}), deadline=20)
     window.find(LIST_ITEM, "Renamed by hand")
+# The add sheet ----------------------------------------------------------------------------------
+
+FIXTURES = Path(__file__).resolve().parent.parent / "fixtures"
+
+
+def serve_fixtures(routes):
+    """A small HTTP server on 127.0.0.1 that answers a GET from a fixture file by the request's Host
+    header and path (the program sends every request here, keeping the host it meant), and 404 to
+    anything else. It serves from a thread until the journey ends."""
+    import http.server
+    import threading
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            host = self.headers.get("Host", "").split(":")[0]
+            found = routes.get((host, self.path.split("?")[0]))
+            body, kind = found if found else (b"", "text/plain")
+            self.send_response(200 if found else 404)
+            self.send_header("Content-Type", kind)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def add_video(session):
+    """A link on the clipboard, Ctrl+N: the sheet previews it (from a local server), files it into a
+    new folder and saves it with its title; the same link again is recognised and not duplicated."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seed_library(session, two_categories())
+    oembed = FIXTURES / "metadata" / "vimeo-oembed-thumbnail-sizes.json"
+    server = serve_fixtures({("vimeo.com", "/api/oembed.json"): (oembed.read_bytes(), "application/json")})
+    session.env["KAVREL_TEST_NETWORK"] = f"127.0.0.1:{server.server_port}"
+    title = json.loads(oembed.read_text(encoding="utf-8"))["title"]
+    link = "https://vimeo.com/76979871"
+
+    set_clipboard(session, link)
+    window = open_shell(session)
+    window.find(BUTTON, "Ссылка в буфере")
+    window.keys("ctrl+n")
+    window.find(None, title)
+    session.shot(window, "add-sheet")
+    save = window.find(BUTTON, "Сохранить в Kavrel")
+
+    # The sheet's chip, drawn above the sidebar's row of the same name.
+    window.press(poll("the sheet's new folder chip", lambda: window.find_all(None, "Новая папка")[-1:] or None)[0])
+    window.find(None, "Название")
+    # (The display's keyboard types Latin letters only.)
+    subprocess.run(["xdotool", "type", "--delay", "20", "Arctic"], check=True, env=session.env)
+    window.keys("Return")
+    window.absent(None, "Название")
+    session.shot(window, "add-sheet-folder")
+    window.press(save)
+    window.find(None, "Сохранено в Kavrel")
+
+    def saved():
+        document = session.home.read_library()
+        if document is None:
+            return None
+        videos = [v for v in document["videos"] if v.get("url") == link]
+        folders = [f["id"] for f in document.get("folders", []) if f.get("name") == "Arctic"]
+        return (videos, folders) if videos and folders else None
+    videos, folders = poll("the saved video in the library file", saved, deadline=30)
+    if len(videos) != 1 or videos[0].get("title") != title or videos[0].get("folderIDs") != folders:
+        raise StepFailed(f"the library file holds {videos}, folders {folders}")
+
+    # The same link again: the sheet knows it, and saving adds nothing.
+    window.keys("ctrl+n")
+    again = window.find(BUTTON, "Уже в Kavrel — обновить")
+    window.find(None, "Это видео уже в Kavrel")
+    session.shot(window, "add-sheet-existing")
+    window.press(again)
+    window.find(None, "Уже в Kavrel — обновили папки и заметку")
+    time.sleep(2)
+    document = session.home.read_library()
+    if sum(1 for v in document["videos"] if v.get("url") == link) != 1:
+        raise StepFailed("the link saved twice")
+    server.shutdown()
 
 
 JOURNEYS = {
@@ -586,6 +670,7 @@ JOURNEYS = {
     "paste_backup": paste_backup,
     "detail_edit": detail_edit,
     "delete_undo": delete_undo,
+    "add_video": add_video,
 }
 
 if __name__ == "__main__":

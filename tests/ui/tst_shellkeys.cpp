@@ -167,6 +167,8 @@ private Q_SLOTS:
         QVERIFY(window());
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QTRY_VERIFY(find("shell"));
+        // These tests read what the shortcuts queue for the add sheet, so no sheet takes it.
+        shell()->setProperty("showsAddSheet", false);
         // The clipboard is read after the first frame.
         QTRY_COMPARE(
             addBar()->offeredLink(), LinkParser::firstUrl(QStringLiteral("https://vimeo.com/31337"))->toString());

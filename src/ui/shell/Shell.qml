@@ -33,11 +33,32 @@ Item {
         Overlays.sheet(root, categoryArrangeSheet, false, { services: root.services })
     }
 
+    // The add sheet for each waiting text, one at a time in the order they came: the next opens
+    // once the one before has closed.
+    // (Tests of the shortcuts alone turn it off and read the queue themselves.)
+    property bool showsAddSheet: true
+    property list<string> addWaiting
+    property bool addOpen: false
+    function showAdd() {
+        if (!root.showsAddSheet)
+            return
+        root.addWaiting = root.addWaiting.concat(addRequests.takeAll())
+        if (root.addOpen || root.addWaiting.length === 0)
+            return
+        const text = root.addWaiting[0]
+        root.addWaiting = root.addWaiting.slice(1)
+        root.addOpen = true
+        Overlays.sheet(root, addSheet, true, { services: root.services, text: text }).then(() => addGap.start())
+    }
+
     objectName: "shell"
     focus: true
     Component.onCompleted: {
         VideoActions.services = root.services
+        VideoActions.categoryPicker = categoryPicker
+        VideoActions.folderPicker = folderPicker
         Qt.callLater(root.showOffer)
+        Qt.callLater(root.showAdd)
     }
     Keys.onEscapePressed: function(event) {
         event.accepted = controller.back()
@@ -57,6 +78,37 @@ Item {
     // Texts waiting for the add sheet, which takes them from here.
     AddRequests {
         id: addRequests
+
+        onRequested: root.showAdd()
+    }
+
+    // The next sheet rises once the one before has left and handed the focus back.
+    Timer {
+        id: addGap
+
+        interval: Theme.normal + 50
+        onTriggered: {
+            root.addOpen = false
+            root.showAdd()
+        }
+    }
+
+    Component {
+        id: addSheet
+
+        AddSheet {}
+    }
+
+    Component {
+        id: categoryPicker
+
+        CategoryPicker {}
+    }
+
+    Component {
+        id: folderPicker
+
+        FolderPicker {}
     }
 
     AddBarModel {

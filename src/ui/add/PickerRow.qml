@@ -1,0 +1,80 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Kavrel
+
+// A row of the pickers: a glyph, a title, a count (when above 0) and, when marked, a highlighted
+// background and a check that fades in and out.
+Pressable {
+    id: root
+
+    property string icon
+    property string title
+    property int count: 0
+    property bool marked: false
+
+    height: 48
+    pressedScale: 0.98
+    accessibleName: root.title
+    accessibleDescription: root.count > 0 ? String(root.count) : ""
+    focusRadius: Theme.radiusSmall
+    focusInset: true
+    checked: root.marked
+
+    Rectangle {
+        anchors.fill: parent
+        radius: Theme.radiusSmall
+        color: Theme.selection
+        opacity: root.marked ? 1 : (root.hovered ? 0.5 : 0)
+
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.fast }
+        }
+    }
+
+    Icon {
+        id: glyph
+
+        x: 12
+        anchors.verticalCenter: parent.verticalCenter
+        name: root.icon
+        size: 20
+    }
+
+    KText {
+        anchors.left: glyph.right
+        anchors.leftMargin: 12
+        anchors.right: number.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.title
+        textStyle: TextStyle.BodyLarge
+        elide: Text.ElideRight
+    }
+
+    KText {
+        id: number
+
+        anchors.right: check.left
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.count > 0
+        text: root.count
+        textStyle: TextStyle.BodyMedium
+        color: Theme.secondaryText
+    }
+
+    Icon {
+        id: check
+
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        name: "check_mark"
+        size: 18
+        opacity: root.marked ? 1 : 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.fast }
+        }
+    }
+}

@@ -1,0 +1,252 @@
+#include "add/AddSheetModel.h"
+#include "app/AppServices.h"
+#include "core/ItemCategory.h"
+#include "core/L10n.h"
+#include "core/LinkParser.h"
+#include "overlays/Notice.h"
+#include "services/metadata/MetadataService.h"
+#include "services/web/RerouteNetwork.h"
+#include "shell/AddRequests.h"
+#include "support/FixtureServer.h"
+#include "support/TestPaths.h"
+#include "widgets/DiskImage.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+void qml_register_types_Kavrel();
+
+namespace {
+const QString kVimeo = QStringLiteral("https://vimeo.com/76979871");
+const QString kVimeoTitle = QStringLiteral("Grading the Arctic: a colour breakdown");
+} // namespace
+
+// The add sheet in the window: texts waiting in the shell's queue open it one after another, the
+// preview comes from a local server, the pickers open from it and saving lands in the library.
+// Any QML warning fails the run.
+class TestAddSheetWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    FixtureServer m_server;
+    std::unique_ptr<RerouteNetwork> m_network;
+    std::unique_ptr<Prefs> m_prefs;
+    std::unique_ptr<Library> m_library;
+    std::unique_ptr<Nav> m_nav;
+    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+
+    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
+    QQuickItem *shell() const { return window()->findChild<QQuickItem *>(QStringLiteral("shell")); }
+    AddRequests *requests() const { return shell()->findChild<AddRequests *>(); }
+
+    // The items of that name under the item, by the item tree (a repeater's items are no
+    // QObject children of anything).
+    static void itemsNamed(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
+    {
+        if (item->objectName() == name)
+            out << item;
+        for (QQuickItem *child : item->childItems())
+            itemsNamed(child, name, out);
+    }
+    static QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
+    {
+        QList<QQuickItem *> out;
+        if (root)
+            itemsNamed(root, name, out);
+        return out;
+    }
+    // The items of that name that are on screen now.
+    QList<QQuickItem *> shown(const QString &name) const
+    {
+        QList<QQuickItem *> out;
+        for (QQuickItem *item : itemsNamed(window()->contentItem(), name))
+            if (item->isVisible())
+                out << item;
+        return out;
+    }
+    QQuickItem *sheet() const
+    {
+        const auto sheets = shown(QStringLiteral("addSheet"));
+        return sheets.size() == 1 ? sheets.first() : nullptr;
+    }
+    AddSheetModel *model() const { return sheet() ? sheet()->property("model").value<AddSheetModel *>() : nullptr; }
+    static QQuickItem *inSheet(QQuickItem *root, const char *name)
+    {
+        return itemsNamed(root, QLatin1String(name)).value(0);
+    }
+
+    // A tap as the control answers it (pointer, Enter or Space), wherever it is on its way in.
+    static void tap(QQuickItem *item)
+    {
+        QVERIFY(item);
+        QVERIFY(item->isVisible() && item->isEnabled());
+        QVERIFY(QMetaObject::invokeMethod(item, "tapped"));
+    }
+
+    static QString nameOf(QQuickItem *item)
+    {
+        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return iface ? iface->text(QAccessible::Name) : QString();
+    }
+
+private Q_SLOTS:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qml_register_types_Kavrel();
+        L10n::resolve(QStringLiteral("ru"));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        m_server.route("vimeo.com", "/api/oembed.json",
+            FixtureServer::file(u"metadata/vimeo-oembed-thumbnail-sizes.json"_qs, "application/json"));
+        m_network = std::make_unique<RerouteNetwork>(u"127.0.0.1"_qs, m_server.port());
+        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
+        m_prefs->setOnboarded(true);
+        m_prefs->setLanguage(QStringLiteral("ru"));
+        m_library = std::make_unique<Library>(m_dir.filePath(QStringLiteral("kavrel-library.json")));
+        m_library->setSaveDelay(std::chrono::hours(1));
+        m_library->createFolder(u"Цвет"_qs);
+        m_library->createFolder(u"Свет"_qs);
+        m_nav = std::make_unique<Nav>();
+        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
+        m_services->setMetadata(std::make_unique<MetadataService>(m_network.get()));
+        // The preview's picture is in the cache already: the test never reaches the network.
+        QImage picture(64, 36, QImage::Format_RGB32);
+        picture.fill(QColor(90, 110, 160));
+        QFile oembed(fixturePath(u"metadata/vimeo-oembed-thumbnail-sizes.json"_qs));
+        QVERIFY(oembed.open(QIODevice::ReadOnly));
+        const QString thumbnail = QRegularExpression(u"\"thumbnail_url\":\"([^\"]+)\""_qs)
+                                      .match(QString::fromUtf8(oembed.readAll()))
+                                      .captured(1);
+        QVERIFY(!thumbnail.isEmpty());
+        QVERIFY(picture.save(DiskImage::instance()->folder() + u'/' + DiskImage::name(thumbnail), "PNG"));
+        QGuiApplication::clipboard()->setText(u"просто слова"_qs);
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
+        m_engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
+        QVERIFY(window());
+        window()->resize(1280, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QTRY_VERIFY(shell());
+    }
+
+    void cleanupTestCase() { m_engine.reset(); }
+
+    // Two texts queued at once: the first sheet shows the link and its caption, fetches the
+    // preview and saves; the second opens only then, and, empty, reads the clipboard quietly.
+    void queueOpensSheetsInTurn()
+    {
+        requests()->push(u"Свет в горах "_qs + kVimeo);
+        requests()->push(QString());
+        QTRY_VERIFY(sheet());
+        QCOMPARE(requests()->count(), 0);
+        const QPointer<QQuickItem> first = sheet();
+        QCOMPARE(model()->linkText(), LinkParser::firstUrl(kVimeo)->toString());
+        QCOMPARE(model()->note(), u"Свет в горах"_qs);
+        QQuickItem *title = inSheet(sheet(), "addPreviewTitle");
+        QVERIFY(title);
+        QTRY_COMPARE(title->property("text").toString(), kVimeoTitle);
+        QQuickItem *save = inSheet(sheet(), "addSave");
+        QCOMPARE(nameOf(save), u"Сохранить в Kavrel"_qs);
+
+        // Choosing a folder shows where the video goes.
+        const auto chips = itemsNamed(sheet(), QStringLiteral("addFolderChip"));
+        QCOMPARE(chips.size(), 2);
+        tap(chips.first());
+        QTRY_COMPARE(inSheet(sheet(), "addFolderHint")->property("text").toString(), u"В папку «Цвет»"_qs);
+
+        tap(save);
+        QTRY_VERIFY(Notice::current());
+        QCOMPARE(Notice::current()->property("text").toString(), u"Сохранено в Kavrel"_qs);
+        const Video *video = m_library->matching(*Link::parse(kVimeo));
+        QVERIFY(video);
+        QCOMPARE(video->title, kVimeoTitle);
+        QCOMPARE(video->folderIds, QStringList{m_library->folders().front()->id});
+
+        // The next sheet: the clipboard holds no link, so the field waits with the focus.
+        QTRY_VERIFY(!first);
+        QTRY_VERIFY(model());
+        QCOMPARE(model()->linkText(), QString());
+        QQuickItem *field = inSheet(sheet(), "addLinkField");
+        QTRY_VERIFY(field->hasActiveFocus());
+        QCOMPARE(nameOf(inSheet(sheet(), "addSave")), u"Сохранить в Kavrel"_qs);
+        QVERIFY(!inSheet(sheet(), "addSave")->isEnabled());
+
+        // The saved link typed again: the sheet says it is there.
+        for (const QChar c : kVimeo)
+            QTest::keyClick(window(), c.toLatin1());
+        QTRY_COMPARE(nameOf(inSheet(sheet(), "addSave")), u"Уже в Kavrel — обновить"_qs);
+        QTRY_VERIFY(inSheet(sheet(), "addExisting")->isVisible());
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet());
+        QCOMPARE(m_library->videos().size(), size_t(1));
+    }
+
+    // The pill opens the category picker; a row picked there becomes the sheet's category.
+    void categoryFromThePicker()
+    {
+        requests()->push(u"https://example.org/a"_qs);
+        QTRY_VERIFY(sheet());
+        tap(inSheet(sheet(), "addCategory"));
+        QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 1);
+        QQuickItem *picker = shown(u"categoryPicker"_qs).first();
+        const auto rows = itemsNamed(picker, u"categoryPickerRow"_qs);
+        QVERIFY(!rows.isEmpty());
+        const QString title = ItemCategories::title(ItemCategory::editing);
+        QCOMPARE(rows.first()->property("title").toString(), title);
+        tap(rows.first());
+        QTRY_COMPARE(model()->chosenCategory(), u"editing"_qs);
+        QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 0);
+        QCOMPARE(nameOf(inSheet(sheet(), "addCategory")), title);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet());
+    }
+
+    // The shell hands the video commands its pickers.
+    void pickersForTheCommands()
+    {
+        QQmlExpression given(qmlContext(shell()), shell(),
+            QStringLiteral("VideoActions.categoryPicker !== null && VideoActions.folderPicker !== null"));
+        QCOMPARE(given.evaluate().toBool(), true);
+        QVERIFY(!m_library->videos().empty());
+        const QString id = m_library->videos().front()->id;
+        QQmlExpression open(qmlContext(shell()), shell(),
+            QStringLiteral("Overlays.sheet(Overlays.layer, VideoActions.folderPicker, false, "
+                           "{ services: services, videoIds: ['%1'] })")
+                .arg(id));
+        QObject *answer = open.evaluate().value<QObject *>();
+        QVERIFY2(answer, qPrintable(open.error().toString()));
+        QTRY_COMPARE(shown(u"folderPicker"_qs).size(), 1);
+        QQuickItem *picker = shown(u"folderPicker"_qs).first();
+        QTRY_COMPARE(itemsNamed(picker, u"folderPickerRow"_qs).size(), 2);
+        QQuickItem *colour = nullptr;
+        for (QQuickItem *row : itemsNamed(picker, u"folderPickerRow"_qs))
+            if (row->property("title").toString() == u"Цвет"_qs)
+                colour = row;
+        QVERIFY(colour);
+        QVERIFY(colour->property("marked").toBool());
+        tap(colour);
+        QTRY_VERIFY(!colour->property("marked").toBool());
+        QVERIFY(m_library->videos().front()->folderIds.isEmpty());
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(answer->property("done").toBool());
+    }
+};
+
+QTEST_MAIN(TestAddSheetWindow)
+#include "tst_addsheetwindow.moc"
