@@ -435,8 +435,8 @@ void measure(const Case &c, const QString &out, const Options &options)
                     "%.0f), without fsync %.0f; peak RSS sender %lld kB, receiver %lld kB, "
                     "CPU sender %.2f s, receiver %.2f s\n",
             run == 0 ? "warm-up" : "run", run, mb / s.copySync, mb / s.copy, mb / (s.copy + s.copySyncAfter),
-            mb / t.seconds, mb / (t.seconds + t.syncAfter), mb / s.transfer[1].seconds,
-            t.senderPeakKB, t.receiverPeakKB, t.senderCpu, t.receiverCpu);
+            mb / t.seconds, mb / (t.seconds + t.syncAfter), mb / s.transfer[1].seconds, t.senderPeakKB,
+            t.receiverPeakKB, t.senderCpu, t.receiverCpu);
         std::fflush(stdout);
         if (run > 0)
             samples.push_back(s);

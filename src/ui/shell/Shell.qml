@@ -37,6 +37,7 @@ Item {
     focus: true
     Component.onCompleted: {
         VideoActions.services = root.services
+        VideoActions.sendSheet = nearbySendSheet
         Qt.callLater(root.showOffer)
     }
     Keys.onEscapePressed: function(event) {
@@ -129,6 +130,13 @@ Item {
         id: categoryArrangeSheet
 
         CategoryArrangeSheet {}
+    }
+
+    // Sending to a nearby device; VideoActions opens it with `services` and `videoIds`.
+    Component {
+        id: nearbySendSheet
+
+        NearbySendSheet {}
     }
 
     Sidebar {

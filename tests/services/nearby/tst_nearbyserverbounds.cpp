@@ -126,7 +126,9 @@ private Q_SLOTS:
         QSemaphore release;
         std::atomic<qint64> syncedSize{-1};
         m_server->setSync([&](int fd) {
-            struct stat info{};
+            struct stat info
+            {
+            };
             ::fstat(fd, &info);
             syncedSize = info.st_size;
             release.acquire();
@@ -170,8 +172,8 @@ private Q_SLOTS:
             QVERIFY(idle.back());
         }
         const auto open = [&] {
-            return std::count_if(idle.begin(), idle.end(),
-                [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; });
+            return std::count_if(
+                idle.begin(), idle.end(), [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; });
         };
         QTRY_COMPARE(open(), 3);
         QTest::qWait(100);
