@@ -3,16 +3,15 @@
 // the receiver, which accepts the offer at once.
 //
 //   bench_nearby [--dir DIR] [--large-mb N] [--small-count N] [--small-kb N] [--runs N]
-//                [--copy no] [--durable no]
+//                [--copy no] [--unsynced no]
 //
 // DIR holds the sources and every copy while the run lasts (the default is the temp folder); all
 // of it is removed at the end. --large-mb 0 or --small-count 0 leaves that case out; --copy no
-// leaves out the copies, --durable no the receivers that fsync.
+// leaves out the copies, --unsynced no the receiver without fsync.
 //
-// The receiver does not fsync what it writes. To show what that would cost, the transfer is also
-// timed with receivers that fsync each file from the bench's own session callbacks, which run
-// before the server answers the upload: once at the end of each file ("fsync at end"), and once
-// with write-back started every few megabytes on the way ("early write-back").
+// The receiver makes each file durable (write-back started on the way, fsync at the end) before
+// it answers the upload. To show what that costs, the transfer is also timed with a receiver whose
+// sync does nothing ("without fsync").
 //
 // The copies run in one process, the transfer in two: on a machine busy with other work the two
 // get more of the processors, which favours the transfer. Each round runs its steps in another
@@ -54,14 +53,12 @@ struct Options
     qint64 smallKB = 1024;
     int runs = 5;
     bool copy = true;
-    bool durable = true;
+    bool unsynced = true;
 };
 
 // How the receiving process treats the files it is given.
-enum class Durability { None, AtEnd, Early };
-constexpr const char *kDurabilityNames[] = {"none", "end", "early"};
-// Early write-back starts the disk on each stretch of this many bytes as soon as it is written.
-constexpr qint64 kWriteBehind = 8 * kMB;
+enum class Durability { Program, Unsynced };
+constexpr const char *kDurabilityNames[] = {"program", "unsynced"};
 
 // The peak resident set of a process in kB, as the kernel counts it.
 qint64 peakRssKB(const QString &pid = QStringLiteral("self"))
@@ -201,65 +198,11 @@ void clearFolder(const QString &dir)
 
 // ---- the receiving process ----
 
-// Makes received files durable the way a receiver could, from the session's callbacks.
-class Durable
-{
-public:
-    Durable(Durability mode, QString dir) : m_mode(mode), m_dir(std::move(dir)) { }
-
-    void start(const QList<TransferFile> &files)
-    {
-        m_files = files;
-        m_index = 0;
-        m_done = 0;
-    }
-
-    // `bytes` of the session are written.
-    void progress(qint64 bytes)
-    {
-        if (m_mode != Durability::Early || m_index >= m_files.size())
-            return;
-        const qint64 offset = bytes - m_done;
-        if (m_fd < 0) {
-            m_fd = ::open(QFile::encodeName(m_dir + QLatin1Char('/') + m_files[m_index].name).constData(), O_RDONLY);
-            m_started = 0;
-        }
-        if (m_fd >= 0 && offset - m_started >= kWriteBehind) {
-            ::sync_file_range(m_fd, m_started, offset - m_started, SYNC_FILE_RANGE_WRITE);
-            m_started = offset;
-        }
-    }
-
-    // The upload of the current file ended; it is durable when this returns.
-    void fileDone(const std::optional<QString> &path)
-    {
-        if (m_mode != Durability::None && path) {
-            const int fd = m_fd >= 0 ? m_fd : ::open(QFile::encodeName(*path).constData(), O_RDONLY);
-            if (fd < 0 || ::fsync(fd) != 0)
-                fail("cannot fsync", *path);
-            if (fd != m_fd)
-                ::close(fd);
-        }
-        if (m_fd >= 0)
-            ::close(std::exchange(m_fd, -1));
-        if (m_index < m_files.size())
-            m_done += m_files[m_index++].size;
-    }
-
-private:
-    Durability m_mode;
-    QString m_dir;
-    QList<TransferFile> m_files;
-    qsizetype m_index = 0;
-    qint64 m_done = 0; // bytes of the files before the current one
-    int m_fd = -1;
-    qint64 m_started = 0; // write-back is started up to here
-};
-
 int receive(const QString &dir, Durability mode)
 {
     NearbyServer server;
-    Durable durable(mode, dir);
+    if (mode == Durability::Unsynced)
+        server.setSync([](int) { return true; });
     int remaining = 0;
     bool failed = false;
     const bool listening = server.start(
@@ -268,7 +211,6 @@ int receive(const QString &dir, Durability mode)
             const IncomingTransfer offer{transfer.fromName, transfer.fromOs, transfer.body, transfer.answer};
             const QList<TransferFile> files = offer.files();
             remaining = int(files.size());
-            durable.start(files);
             const QString id = QStringLiteral("bench");
             server.expect(
                 id, files, dir,
@@ -277,14 +219,13 @@ int receive(const QString &dir, Durability mode)
                     std::fflush(stdout);
                 },
                 [&](std::optional<QString> path) {
-                    durable.fileDone(path);
                     failed = failed || !path;
                     if (--remaining == 0) {
                         std::printf("received %s\n", failed ? "failed" : "ok");
                         std::fflush(stdout);
                     }
                 },
-                [&](qint64 bytes) { durable.progress(bytes); });
+                {});
             transfer.answer(id);
         },
         0);
@@ -328,7 +269,7 @@ struct Sample
     double copySync = 0; // seconds
     double copy = 0;
     double copySyncAfter = 0; // fsync of every copied file once the copy without fsync is done
-    TransferRun transfer[3]; // by Durability
+    TransferRun transfer[2]; // by Durability
 };
 
 QByteArray documentFor(const QList<OutgoingFile> &files)
@@ -476,11 +417,9 @@ void measure(const Case &c, const QString &out, const Options &options)
             stages.emplace_back("copy+fsync", [&] { s.copySync = timeCopy(c, out, true); });
             stages.emplace_back("copy", [&] { s.copy = timeCopy(c, out, false, &s.copySyncAfter); });
         }
-        stages.emplace_back("transfer", [&] { s.transfer[0] = timeTransfer(c, out, Durability::None); });
-        if (options.durable) {
-            stages.emplace_back("at-end", [&] { s.transfer[1] = timeTransfer(c, out, Durability::AtEnd); });
-            stages.emplace_back("early", [&] { s.transfer[2] = timeTransfer(c, out, Durability::Early); });
-        }
+        stages.emplace_back("transfer", [&] { s.transfer[0] = timeTransfer(c, out, Durability::Program); });
+        if (options.unsynced)
+            stages.emplace_back("unsynced", [&] { s.transfer[1] = timeTransfer(c, out, Durability::Unsynced); });
         std::vector<size_t> order(stages.size());
         std::iota(order.begin(), order.end(), size_t(0));
         if (run > 0)
@@ -493,11 +432,11 @@ void measure(const Case &c, const QString &out, const Options &options)
         std::printf("\n");
         const TransferRun &t = s.transfer[0];
         std::printf("  %s %d: copy+fsync %.0f MB/s, copy %.0f (fsync after: %.0f), transfer %.0f (fsync after: "
-                    "%.0f), fsync at end %.0f, early write-back %.0f; peak RSS sender %lld kB, receiver %lld kB, "
+                    "%.0f), without fsync %.0f; peak RSS sender %lld kB, receiver %lld kB, "
                     "CPU sender %.2f s, receiver %.2f s\n",
             run == 0 ? "warm-up" : "run", run, mb / s.copySync, mb / s.copy, mb / (s.copy + s.copySyncAfter),
-            mb / t.seconds, mb / (t.seconds + t.syncAfter), mb / s.transfer[1].seconds, mb / s.transfer[2].seconds,
-            t.senderPeakKB, t.receiverPeakKB, t.senderCpu, t.receiverCpu);
+            mb / t.seconds, mb / (t.seconds + t.syncAfter), mb / s.transfer[1].seconds, t.senderPeakKB,
+            t.receiverPeakKB, t.senderCpu, t.receiverCpu);
         std::fflush(stdout);
         if (run > 0)
             samples.push_back(s);
@@ -517,8 +456,7 @@ void measure(const Case &c, const QString &out, const Options &options)
     }
     const Rate transfer = rate([](const Sample &s) { return s.transfer[0].seconds; });
     const Rate syncAfter = rate([](const Sample &s) { return s.transfer[0].seconds + s.transfer[0].syncAfter; });
-    const Rate atEnd = rate([](const Sample &s) { return s.transfer[1].seconds; });
-    const Rate early = rate([](const Sample &s) { return s.transfer[2].seconds; });
+    const Rate unsynced = rate([](const Sample &s) { return s.transfer[1].seconds; });
     const Rate copySync = rate([](const Sample &s) { return s.copySync; });
     const Rate copy = rate([](const Sample &s) { return s.copy; });
     const Rate copySyncAfter = rate([](const Sample &s) { return s.copy + s.copySyncAfter; });
@@ -536,10 +474,9 @@ void measure(const Case &c, const QString &out, const Options &options)
     line("copy, each file fsynced", copySync, options.copy);
     line("copy, fsync of each afterwards", copySyncAfter, options.copy);
     line("copy without fsync", copy, options.copy);
-    line("transfer (the receiver as it is)", transfer, true);
+    line("transfer (receiver syncs each file)", transfer, true);
     line("transfer, fsync of each afterwards", syncAfter, true);
-    line("transfer, receiver fsyncs at end", atEnd, options.durable);
-    line("transfer, early write-back + fsync", early, options.durable);
+    line("transfer, receiver without fsync", unsynced, options.unsynced);
     std::printf("  peak RSS (VmHWM)                     sender %lld kB, receiver %lld kB\n", senderPeak, receiverPeak);
     std::fflush(stdout);
 }
@@ -560,8 +497,8 @@ Options parse(const QStringList &args)
             o.smallKB = value.toLongLong();
         else if (key == QLatin1String("--copy"))
             o.copy = value != QLatin1String("no");
-        else if (key == QLatin1String("--durable"))
-            o.durable = value != QLatin1String("no");
+        else if (key == QLatin1String("--unsynced"))
+            o.unsynced = value != QLatin1String("no");
         else if (key == QLatin1String("--runs"))
             o.runs = std::max(1, value.toInt());
         else
@@ -578,7 +515,7 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--receive")) {
         const QByteArray mode = args[3].toLatin1();
-        for (int m = 0; m < 3; ++m) {
+        for (int m = 0; m < 2; ++m) {
             if (mode == kDurabilityNames[m])
                 return receive(args[2], Durability(m));
         }
@@ -592,7 +529,7 @@ int main(int argc, char *argv[])
     const QString out = root.filePath(QStringLiteral("out"));
     QDir().mkpath(out);
     std::printf("bench_nearby in %s, load average %s\n", qPrintable(root.path()), loadAverage().constData());
-    std::printf("the receiver does not fsync what it receives; the receivers that do are the bench's own\n");
+    std::printf("the receiver syncs each file before answering; \"without fsync\" is one whose sync does nothing\n");
     std::fflush(stdout);
 
     if (options.largeMB > 0) {

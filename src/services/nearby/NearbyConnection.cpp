@@ -7,12 +7,19 @@
 #include "services/nearby/NearbyWire.h"
 
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <fcntl.h>
 #include <limits>
+#include <qcorofuture.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr qint64 kReadChunk = 256 * 1024;
+// Received bytes are handed to the disk in stretches of this size as they come, so that the sync
+// at the end of a large file waits only for the last stretch rather than for all of it.
+constexpr qint64 kWriteBehind = 8 * 1024 * 1024;
 
 const char *reason(int status)
 {
@@ -295,9 +302,12 @@ void NearbyConnection::openUpload(const QStringList &segments)
     }
     m_route = Route::Upload;
     m_count = 0;
+    m_writeBackFrom = 0;
     m_writeFailed = false;
     m_created = false;
     m_target = NearbyServer::freeName(session->folder, session->files.value(segments[4]).name);
+    ++session->uploading;
+    m_server->touch(session);
     m_session = std::move(session);
     m_file = std::make_unique<QFile>(m_target);
     // NewOnly also refuses a symbolic link that appeared since the name was chosen.
@@ -333,7 +343,11 @@ int NearbyConnection::body(const char *data, size_t length)
             m_writeFailed = true;
             m_file.reset();
         }
+        if (m_file && m_count - m_writeBackFrom >= kWriteBehind)
+            startWriteBack();
         const std::shared_ptr<NearbySession> session = m_session;
+        if (session)
+            m_server->touch(session);
         if (session && session->onProgress)
             session->onProgress(session->received + m_count);
         return 0;
@@ -371,7 +385,7 @@ void NearbyConnection::dispatch()
         return;
     }
     case Route::Offer: handleOffer(); return;
-    case Route::Upload: finishUpload(true, true); return;
+    case Route::Upload: finishDurably(); return; // not awaited: it answers the peer itself
     case Route::Gone: respond(410); return;
     case Route::Cancel: {
         const std::shared_ptr<NearbySession> session = m_server->drop(m_transferId);
@@ -456,6 +470,49 @@ void NearbyConnection::answerOffer(const std::optional<QString> &transferId)
     respond(200, QByteArray(buffer.GetString(), qsizetype(buffer.GetSize())));
 }
 
+// Starts writing what arrived so far without waiting for it.
+void NearbyConnection::startWriteBack()
+{
+    if (!m_file->flush())
+        return; // finishUpload finds the failure again and tells it
+#ifdef __linux__
+    ::sync_file_range(m_file->handle(), m_writeBackFrom, m_count - m_writeBackFrom, SYNC_FILE_RANGE_WRITE);
+#endif
+    m_writeBackFrom = m_count;
+}
+
+// A peer that hears "ok" forgets the file may be gone from its side (a phone's share sheet, a
+// deleted original): the file must be on the disk by then, not only in memory that a power cut
+// or a crash takes. The sync runs on a worker thread so the interface never waits for the disk;
+// the connection answers nothing else meanwhile.
+QCoro::Task<> NearbyConnection::finishDurably()
+{
+    const bool whole = m_file && !m_writeFailed && m_contentLength && *m_contentLength == m_count;
+    if (whole && !m_file->flush()) {
+        qCDebug(lcNearby).noquote() << "Kavrel nearby:" << m_target << m_file->errorString();
+        m_writeFailed = true;
+    } else if (whole) {
+        // A descriptor of its own: the connection may close the file while the sync still runs.
+        const int fd = ::fcntl(m_file->handle(), F_DUPFD_CLOEXEC, 0);
+        const NearbyServer::Sync sync = m_server->sync();
+        QPointer<NearbyConnection> guard(this);
+        const bool synced = co_await QtConcurrent::run([fd, sync] {
+            const bool ok = fd >= 0 && sync(fd);
+            if (fd >= 0)
+                ::close(fd);
+            return ok;
+        });
+        // Torn down meanwhile: the upload was counted as broken off, and nobody waits for the answer.
+        if (!guard || m_gone)
+            co_return;
+        if (!synced) {
+            qCDebug(lcNearby).noquote() << "Kavrel nearby:" << m_target << "could not be synced to the disk";
+            m_writeFailed = true;
+        }
+    }
+    finishUpload(true, true);
+}
+
 // `complete`: the whole request body arrived (it may still differ from what was announced).
 void NearbyConnection::finishUpload(bool complete, bool reply)
 {
@@ -471,6 +528,7 @@ void NearbyConnection::finishUpload(bool complete, bool reply)
         qCDebug(lcNearby).noquote() << "Kavrel nearby: the upload of" << m_target << "broke off";
     const bool ok = complete && !m_writeFailed && m_contentLength && *m_contentLength == m_count;
     session->received += m_count;
+    --session->uploading;
     if (m_server->session(m_transferId) != session) {
         // Cancelled by either side while the file came in. A file someone else put at that name
         // between choosing it and opening it is not ours to remove.
@@ -482,6 +540,10 @@ void NearbyConnection::finishUpload(bool complete, bool reply)
     }
     if (!complete && m_created)
         session->partial.append(m_target);
+    session->pending = std::max(0, session->pending - 1);
+    m_server->touch(session);
+    if (session->pending == 0 && session->expiry)
+        session->expiry->stop();
     QPointer<NearbyConnection> guard(this);
     if (session->onFile)
         session->onFile(ok ? std::optional<QString>(m_target) : std::nullopt);

@@ -8,6 +8,7 @@
 #include <http_parser.h>
 #include <memory>
 #include <optional>
+#include <qcorotask.h>
 
 class NearbyChannel;
 class NearbyServer;
@@ -48,6 +49,8 @@ private:
     int body(const char *data, size_t length);
     void dispatch();
     void openUpload(const QStringList &segments);
+    void startWriteBack();
+    QCoro::Task<> finishDurably();
     void finishUpload(bool complete, bool reply);
     void handleOffer();
     void answerOffer(const std::optional<QString> &transferId);
@@ -82,6 +85,7 @@ private:
     QString m_target;
     std::unique_ptr<QFile> m_file;
     qint64 m_count = 0;
+    qint64 m_writeBackFrom = 0; // the disk was asked to write what came before
     bool m_writeFailed = false;
     bool m_created = false; // this upload made the file at m_target
 

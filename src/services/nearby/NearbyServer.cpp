@@ -9,6 +9,9 @@
 #include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,17 +50,65 @@ bool taken(const QString &path)
 
 } // namespace
 
-NearbyServer::NearbyServer(QObject *parent) : QObject(parent)
+NearbyServer::NearbyServer(QObject *parent) : QObject(parent), m_sync([](int fd) { return ::fsync(fd) == 0; })
 {
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection())
-            serve(new NearbySocketChannel(socket));
-    });
+    connect(&m_server, &QTcpServer::newConnection, this, &NearbyServer::acceptPending);
+    connect(&m_server, &QTcpServer::acceptError, this, &NearbyServer::acceptFailed);
 }
 
 NearbyServer::~NearbyServer()
 {
     stop();
+    // Now, while the counts they give back still exist.
+    qDeleteAll(findChildren<NearbyConnection *>(Qt::FindDirectChildrenOnly));
+}
+
+NearbyServer::Budget NearbyServer::descriptorBudget()
+{
+    rlimit limit{};
+    rlim_t files = 1024;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        files = limit.rlim_cur;
+    files = std::min<rlim_t>(files, 1 << 20);
+    const rlim_t reserve = std::max<rlim_t>(64, files / 4);
+    const int connections = int(std::clamp<rlim_t>(files > reserve ? (files - reserve) / 3 : 0, 4, 4096));
+    return {connections, std::max(4, connections / 4)};
+}
+
+void NearbyServer::acceptPending()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        const QString peer = socket->peerAddress().toString();
+        if (m_connections >= m_limits.connections || m_perAddress.value(peer) >= m_limits.perAddress) {
+            qCDebug(lcNearby).noquote() << "Kavrel nearby: too many connections; one from" << peer << "is closed";
+            socket->abort();
+            delete socket;
+            continue;
+        }
+        ++m_connections;
+        ++m_perAddress[peer];
+        auto *connection = new NearbyConnection(new NearbySocketChannel(socket), this);
+        connect(connection, &QObject::destroyed, this, [this, peer] {
+            --m_connections;
+            if (--m_perAddress[peer] <= 0)
+                m_perAddress.remove(peer);
+        });
+    }
+}
+
+// With no descriptor left the socket of a new connection cannot be taken, and stays in the
+// queue: trying again at once would only fail again as fast as it can. Accepting rests a moment
+// while connections close, and then goes on.
+void NearbyServer::acceptFailed(QAbstractSocket::SocketError error)
+{
+    qCDebug(lcNearby).noquote() << "Kavrel nearby: a connection could not be taken:" << m_server.errorString();
+    if (error != QAbstractSocket::SocketResourceError && error != QAbstractSocket::TemporaryError)
+        return;
+    m_server.pauseAccepting();
+    QTimer::singleShot(m_limits.acceptPause, this, [this] {
+        if (m_server.isListening())
+            m_server.resumeAccepting();
+    });
 }
 
 bool NearbyServer::start(const QString &ownId, TransferHandler onTransfer, quint16 port)
@@ -104,12 +155,50 @@ void NearbyServer::expect(const QString &transferId, const QList<TransferFile> &
     session->onCancel = std::move(onCancel);
     session->onFile = std::move(onFile);
     session->onProgress = std::move(onProgress);
+    session->pending = int(session->files.size());
+    session->expiry = std::make_shared<QTimer>();
+    session->expiry->setSingleShot(true);
+    session->expiry->setInterval(m_limits.sessionIdle);
+    connect(session->expiry.get(), &QTimer::timeout, this, [this, transferId] { expire(transferId); });
+    if (session->pending > 0)
+        session->expiry->start();
+    if (const std::shared_ptr<NearbySession> old = m_sessions.value(transferId); old && old->expiry)
+        old->expiry->stop();
     m_sessions.insert(transferId, std::move(session));
 }
 
 std::shared_ptr<NearbySession> NearbyServer::drop(const QString &transferId)
 {
-    return m_sessions.take(transferId);
+    std::shared_ptr<NearbySession> session = m_sessions.take(transferId);
+    if (session && session->expiry)
+        session->expiry->stop();
+    return session;
+}
+
+void NearbyServer::touch(const std::shared_ptr<NearbySession> &session)
+{
+    if (session->expiry && session->pending > 0)
+        session->expiry->start();
+}
+
+// The sender took the offer for refused, or went away between files: nothing more will come, so
+// the transfer ends as the sender's cancel would end it.
+void NearbyServer::expire(const QString &transferId)
+{
+    const std::shared_ptr<NearbySession> session = m_sessions.value(transferId);
+    if (!session || session->pending <= 0)
+        return;
+    if (session->uploading > 0) {
+        // A stalled upload is the connection's to end (its idle time-out); then this one runs again.
+        session->expiry->start();
+        return;
+    }
+    qCDebug(lcNearby).noquote() << "Kavrel nearby: nothing came for transfer" << transferId << "; it is given up";
+    drop(transferId);
+    for (const QString &path : std::as_const(session->partial))
+        QFile::remove(path);
+    if (session->onCancel)
+        session->onCancel();
 }
 
 std::shared_ptr<NearbySession> NearbyServer::session(const QString &transferId) const

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -18,4 +19,9 @@ struct NearbySession
     std::function<void()> onCancel; // the sender gave up
     qint64 received = 0; // bytes of the completed uploads
     QStringList partial; // files of uploads that broke off, removed if the sender cancels
+    int pending = 0; // announced files not yet told through onFile
+    int uploading = 0; // uploads being written now
+    // Runs while nothing comes for the session: a sender that went (its wait for the answer ran
+    // out, it crashed, it left the network) never says so.
+    std::shared_ptr<QTimer> expiry;
 };

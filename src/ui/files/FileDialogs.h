@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QUrl>
 #include <optional>
 #include <qcorotask.h>
 
@@ -11,6 +13,13 @@ public:
     virtual ~FileDialogs() = default;
     // One file of any type; nothing when cancelled.
     virtual QCoro::Task<std::optional<QString>> chooseOpen(QString title) = 0;
+    // Any number of files; none when cancelled. Links, since a file may come from somewhere that
+    // is no local path.
+    virtual QCoro::Task<QList<QUrl>> chooseOpenFiles(QString title)
+    {
+        const std::optional<QString> one = co_await chooseOpen(std::move(title));
+        co_return one ? QList<QUrl>{QUrl::fromLocalFile(*one)} : QList<QUrl>{};
+    }
     // Where to save, starting from the suggested name; nothing when cancelled.
     virtual QCoro::Task<std::optional<QString>> chooseSave(QString suggestedName) = 0;
 };

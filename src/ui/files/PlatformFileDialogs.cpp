@@ -30,6 +30,20 @@ QCoro::Task<std::optional<QString>> PlatformFileDialogs::chooseOpen(QString titl
     co_return co_await run(QFileDialog::AcceptOpen, title, {});
 }
 
+QCoro::Task<QList<QUrl>> PlatformFileDialogs::chooseOpenFiles(QString title)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (!dialog || result != QDialog::Accepted)
+        co_return QList<QUrl>{};
+    co_return dialog->selectedUrls();
+}
+
 QCoro::Task<std::optional<QString>> PlatformFileDialogs::chooseSave(QString suggestedName)
 {
     co_return co_await run(QFileDialog::AcceptSave, QStringLiteral("Kavrel"), suggestedName);

@@ -57,6 +57,7 @@ Item {
         VideoActions.services = root.services
         VideoActions.categoryPicker = categoryPicker
         VideoActions.folderPicker = folderPicker
+        VideoActions.sendSheet = nearbySendSheet
         Qt.callLater(root.showOffer)
         Qt.callLater(root.showAdd)
     }
@@ -181,6 +182,13 @@ Item {
         id: categoryArrangeSheet
 
         CategoryArrangeSheet {}
+    }
+
+    // Sending to a nearby device; VideoActions opens it with `services` and `videoIds`.
+    Component {
+        id: nearbySendSheet
+
+        NearbySendSheet {}
     }
 
     Sidebar {

@@ -577,6 +577,8 @@ private Q_SLOTS:
                 channel->feed(request.mid(at, piece));
                 QCoreApplication::processEvents();
             }
+            // An upload is answered once the file is synced, which a worker thread does.
+            QTRY_VERIFY(channel->written().size() >= answer.size());
             QCoreApplication::processEvents();
             answers.append(channel->written());
             channel->hangUp();
