@@ -462,26 +462,44 @@ def focus_field(window, node):
     raise StepFailed(f"the field {node.name!r} takes no focus")
 
 
+def on_shown_page(window, role, name, editable=False):
+    """The one of the pane's controls on the page shown. The view keeps the pages beside it built:
+    the next one just past the window's right edge, the one before under the list (clipped)."""
+    frame = window.frame().queryComponent().getExtents(window.pyatspi.DESKTOP_COORDS)
+
+    def inside():
+        shown = []
+        for node in window.find_all(role, name):
+            if editable and not node.getState().contains(window.pyatspi.STATE_EDITABLE):
+                continue
+            box = node.queryComponent().getExtents(window.pyatspi.DESKTOP_COORDS)
+            if frame.x <= box.x and box.x + box.width <= frame.x + frame.width:
+                shown.append((box.x, node))
+        return max(shown, key=lambda pair: pair[0])[1] if shown else None
+    return poll(f"a {role} named {name!r} on the page shown", inside)
+
+
 def detail_edit(session):
     """A video opened in the side pane: its note gets a timecode (a pill plays from it), it is
     renamed and made a favourite; after a restart the library file and the pane show all of it."""
     session.home.write_settings(**SHELL_SETTINGS)
     seeded = seed_library(session, two_categories())
     target = next(v for v in seeded["videos"] if v["title"] == TRAVEL[0])
-    renamed = "Эльбрус, склон"
+    renamed = "Elbrus, the slope"
 
     window = open_shell(session)
     window.press(window.find(LIST_ITEM, TRAVEL[0]))
     window.find(BUTTON, "Закрыть")
-    focus_field(window, window.find(None, "Заметка"))
+    # The section's title says "Заметка" too; the field is the editable one.
+    focus_field(window, on_shown_page(window, None, "Заметка", editable=True))
     window.keys("ctrl+a")
-    subprocess.run(["xdotool", "type", "--delay", "20", "свет 0:42"], check=True, env=session.env)
-    window.find(BUTTON, "0:42")
+    subprocess.run(["xdotool", "type", "--delay", "20", "cut 0:42"], check=True, env=session.env)
+    on_shown_page(window, BUTTON, "0:42")
     window.keys("ctrl+Return")
     session.shot(window, "detail-note")
 
-    window.press(window.find(BUTTON, "В избранное"))
-    window.find(BUTTON, "Убрать из избранного")
+    window.press(on_shown_page(window, BUTTON, "В избранное"))
+    on_shown_page(window, BUTTON, "Убрать из избранного")
 
     # The library's header has an "Ещё" too; the pane's is the one on the right.
     mores = poll("the pane's «Ещё»", lambda: [n for n in [window.find_all(BUTTON, "Ещё")] if len(n) > 1])[0]
@@ -502,9 +520,9 @@ def detail_edit(session):
 
     window = open_shell(session)
     window.press(window.find(LIST_ITEM, renamed))
-    window.find(BUTTON, "Убрать из избранного")
-    window.find(BUTTON, "0:42")
-    window.find("heading", renamed)
+    on_shown_page(window, BUTTON, "Убрать из избранного")
+    on_shown_page(window, BUTTON, "0:42")
+    on_shown_page(window, "heading", renamed)
 
 
 # The video commands: delete with its undo, and the context menu ----------------------------------
