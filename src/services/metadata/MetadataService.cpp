@@ -24,12 +24,14 @@ QString www(QLatin1String domain)
     return u"www."_qs + domain;
 }
 
-QNetworkRequest request(const QUrl &url, const QString &agent, const char *language = nullptr)
+// A request without a language of its own still says "*": Qt's HTTP layer fills an absent
+// Accept-Language with the system locale, and a provider would then answer in the user's language
+// rather than its own default. "*" accepts every language, which is what sending none means.
+QNetworkRequest request(const QUrl &url, const QString &agent, const char *language = "*")
 {
     QNetworkRequest r(url);
     r.setHeader(QNetworkRequest::UserAgentHeader, agent);
-    if (language)
-        r.setRawHeader("Accept-Language", language);
+    r.setRawHeader("Accept-Language", language);
     return r;
 }
 

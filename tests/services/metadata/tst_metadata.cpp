@@ -143,6 +143,9 @@ private Q_SLOTS:
         const auto hops = server->requestsTo("vm.tiktok.com");
         QCOMPARE(hops.size(), 1);
         QCOMPARE(hops.first().headers.value("user-agent"), MetadataService::desktopAgent.toUtf8());
+        // Neither the hop nor the oEmbed call names a language, whatever the system's locale is.
+        QCOMPARE(hops.first().headers.value("accept-language"), "*");
+        QCOMPARE(server->requestsTo("www.tiktok.com").constFirst().headers.value("accept-language"), "*");
         // The target already names a video: it is taken without being requested.
         QVERIFY(!requested(*server, "www.tiktok.com", "/@scout2015/video/6718335390845095173?_r=1&_t=8kJbYz"));
         const auto oembed = server->requestsTo("www.tiktok.com").constFirst();
