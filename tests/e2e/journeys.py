@@ -659,12 +659,6 @@ def add_video(session):
 # Sending to a device nearby ----------------------------------------------------------------------
 
 
-def a11y_bus_address(session):
-    out = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                          "org.a11y.Bus.GetAddress"], capture_output=True, text=True, env=session.env, check=True)
-    return out.stdout.strip()
-
-
 def choose_in_file_dialog(session, title, path):
     """Chooses `path` in the program's open dialog, as a user typing it into the name field would.
     The dialog is a window of its own; with no window manager it is given the input focus by hand."""
@@ -696,6 +690,10 @@ def send_nearby(session):
     import os
     from netns_lab import LabFailed, LabUnavailable, NetnsLab, Output
 
+    if "abstract=" in os.environ.get("DBUS_SESSION_BUS_ADDRESS", ""):
+        print("SKIP: the session bus listens on an abstract socket, which a window in another network"
+              " namespace cannot reach")
+        raise SystemExit(77)
     lab = NetnsLab(session.root)
     try:
         lab.start()
@@ -728,10 +726,9 @@ def send_nearby(session):
         if not said.wait_for("Waiting as Alpha on port ", 30, alive=lambda: receiver.poll() is None):
             raise StepFailed(f"the receiver did not start: {said.text}")
 
-        # The window runs on the other computer. Its accessibility bus lies in the file system, so
-        # it reaches it from there; the session bus's abstract socket stays behind in this network.
+        # The window runs on the other computer. It reaches the display and the session's buses
+        # through sockets in the file system, which every network namespace shares.
         env = lab.environment(1, session.env)
-        env["AT_SPI_BUS_ADDRESS"] = a11y_bus_address(session)
         log = open(session.root / "kavrel-nearby.log", "wb")
         proc = lab.popen(1, [session.kavrel_bin], env, stdout=log, stderr=subprocess.STDOUT)
         window = Kavrel(session, proc)
