@@ -659,28 +659,27 @@ def add_video(session):
 # Sending to a device nearby ----------------------------------------------------------------------
 
 
-def choose_in_file_dialog(session, title, path):
-    """Chooses `path` in the program's open dialog, as a user typing it into the name field would.
-    The dialog is a window of its own; with no window manager it is given the input focus by hand."""
-    def dialog():
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title], capture_output=True, text=True,
-                             env=session.env)
-        ids = out.stdout.split()
-        return ids[-1] if ids else None
-    wid = poll(f"the dialog «{title}»", dialog, deadline=30)
-    # The name field has the keyboard when the dialog opens.
-    time.sleep(1)
-    subprocess.run(["xdotool", "windowfocus", "--sync", wid], check=True, env=session.env)
-    subprocess.run(["xdotool", "type", "--delay", "10", str(path)], check=True, env=session.env)
-    # A first Return may only take the completion the name field offers; the next one opens.
-    for _ in range(3):
-        subprocess.run(["xdotool", "key", "Return"], check=True, env=session.env)
-        try:
-            poll(f"the dialog «{title}» gone", lambda: not dialog(), deadline=3)
-            return
-        except StepFailed:
-            subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=session.env)
-    raise StepFailed(f"the dialog «{title}» did not take {path}")
+def choose_in_file_dialog(window, title, path):
+    """Chooses `path` in the program's open dialog (Qt's own, with no desktop around it) as a
+    screen reader's user would: the path into the name field, then its open button."""
+    dialog = window.find("dialog", title)
+
+    def inside(role):
+        stack = [dialog]
+        while stack:
+            node = stack.pop()
+            if node is not dialog and window.role(node) == role:
+                yield node
+            stack.extend(child for child in node if child is not None)
+    field = poll("the dialog's name field", lambda: next(inside("text"), None), deadline=10)
+    field.queryEditableText().setTextContents(str(path))
+    poll_equal("the path in the name field", lambda: field.queryText().getText(0, -1), str(path), deadline=10)
+    # The open button is the one that does not cancel; its name depends on the toolkit's language.
+    buttons = [node for node in inside("push button") if node.name.replace("&", "") in ("Open", "Открыть")]
+    if len(buttons) != 1:
+        raise StepFailed(f"the dialog «{title}» has no one open button: {[b.name for b in inside('push button')]}")
+    window.press(buttons[0])
+    window.absent("dialog", title, deadline=20)
 
 
 def send_nearby(session):
@@ -739,7 +738,7 @@ def send_nearby(session):
         device = window.find(BUTTON, "Alpha", deadline=60)
         session.shot(window, "send-sheet")
         window.press(window.find(BUTTON, "Добавить файлы"))
-        choose_in_file_dialog(session, "Добавить файлы", clip)
+        choose_in_file_dialog(window, "Добавить файлы", clip)
         poll("the file counted in the summary",
              lambda: any("Файлов: 1" in node.name for node in window.find_all(None)), deadline=20)
         session.shot(window, "send-sheet-file")
