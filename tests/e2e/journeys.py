@@ -9,6 +9,7 @@ the way; KAVREL_E2E_KEEP=1 keeps the temporary home (logs, library, settings) fo
 """
 
 import json
+import os
 import subprocess
 import sys
 import time
@@ -16,6 +17,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from kavrel_e2e import Kavrel, StepFailed, main, poll, poll_equal  # noqa: E402
+from netns_lab import LabFailed, LabUnavailable, NetnsLab, Output  # noqa: E402
 
 BUTTON = "push button"
 LIST_ITEM = "list item"
@@ -686,9 +688,6 @@ def send_nearby(session):
     """Two computers on a small network of their own: one runs `kavrelctl receive`, the other the
     window. A video's context menu sends it with a file added in the open dialog; the receiver is
     found, says yes, and gets the file byte for byte and the video's link; the sheet reports it."""
-    import os
-    from netns_lab import LabFailed, LabUnavailable, NetnsLab, Output
-
     if "abstract=" in os.environ.get("DBUS_SESSION_BUS_ADDRESS", ""):
         print("SKIP: the session bus listens on an abstract socket, which a window in another network"
               " namespace cannot reach")
@@ -726,8 +725,11 @@ def send_nearby(session):
             raise StepFailed(f"the receiver did not start: {said.text}")
 
         # The window runs on the other computer. It reaches the display and the session's buses
-        # through sockets in the file system, which every network namespace shares.
-        env = lab.environment(1, session.env)
+        # through sockets in the file system, which every network namespace shares. Its network is
+        # the pair alone, so it goes without the dead proxy that keeps other journeys off the net:
+        # the program sends its requests to a peer through the proxy the environment names.
+        env = {key: value for key, value in lab.environment(1, session.env).items()
+               if key not in ("http_proxy", "https_proxy", "no_proxy")}
         log = open(session.root / "kavrel-nearby.log", "wb")
         proc = lab.popen(1, [session.kavrel_bin], env, stdout=log, stderr=subprocess.STDOUT)
         window = Kavrel(session, proc)
@@ -769,7 +771,7 @@ def send_nearby(session):
             raise StepFailed("the file arrived changed")
         listed = subprocess.run(["ip", "netns", "exec", alpha.netns, session.kavrelctl_bin, "list", "--library",
                                  str(library)], capture_output=True, text=True, env=receiver_env)
-        if listed.returncode != 0 or "700000" not in listed.stdout:
+        if listed.returncode != 0 or link.rsplit("/", 1)[-1] not in listed.stdout:
             raise StepFailed(f"the receiver's library lacks the video's link: {listed.stdout}{listed.stderr}")
         window.close()
 
