@@ -725,11 +725,9 @@ def send_nearby(session):
             raise StepFailed(f"the receiver did not start: {said.text}")
 
         # The window runs on the other computer. It reaches the display and the session's buses
-        # through sockets in the file system, which every network namespace shares. Its network is
-        # the pair alone, so it goes without the dead proxy that keeps other journeys off the net:
-        # the program sends its requests to a peer through the proxy the environment names.
-        env = {key: value for key, value in lab.environment(1, session.env).items()
-               if key not in ("http_proxy", "https_proxy", "no_proxy")}
+        # through sockets in the file system, which every network namespace shares. The dead proxy
+        # of the session stays: a peer nearby is reached directly, whatever proxy is set.
+        env = lab.environment(1, session.env)
         log = open(session.root / "kavrel-nearby.log", "wb")
         proc = lab.popen(1, [session.kavrel_bin], env, stdout=log, stderr=subprocess.STDOUT)
         window = Kavrel(session, proc)
