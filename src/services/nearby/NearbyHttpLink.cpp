@@ -1,6 +1,7 @@
 #include "services/nearby/NearbyHttpLink.h"
 
 #include <QDeadlineTimer>
+#include <QNetworkProxy>
 #include <http_parser.h>
 
 namespace {
@@ -51,6 +52,9 @@ std::chrono::milliseconds left(const QDeadlineTimer &deadline)
 NearbyHttpLink::NearbyHttpLink(const QString &host, quint16 port, std::chrono::milliseconds connectLimit) :
     m_host(host), m_port(port), m_connectLimit(connectLimit)
 {
+    // A peer is on the same local network: a proxy the environment names for the web could not
+    // reach it (and should never see what is sent to it).
+    m_socket.setProxy(QNetworkProxy::NoProxy);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_timedOut = true;
