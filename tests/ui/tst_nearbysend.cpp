@@ -1,10 +1,9 @@
 #include "app/AppServices.h"
 #include "core/L10n.h"
 #include "core/Link.h"
-#include "files/FileDialogs.h"
 #include "nearby/NearbySendModel.h"
-#include "services/nearby/MemoryDnsSd.h"
-#include "services/nearby/NearbyDiscovery.h"
+#include "support/MemoryAdvert.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -16,23 +15,6 @@
 #include <rapidjson/document.h>
 
 namespace {
-
-// The open dialog, answering what the test put in.
-class ScriptedDialogs : public FileDialogs
-{
-public:
-    QList<QUrl> files;
-    int asked = 0;
-
-    QCoro::Task<std::optional<QString>> chooseOpen(QString) override { co_return std::nullopt; }
-    QCoro::Task<QList<QUrl>> chooseOpenFiles(QString) override
-    {
-        ++asked;
-        const QList<QUrl> answer = files;
-        co_return answer;
-    }
-    QCoro::Task<std::optional<QString>> chooseSave(QString) override { co_return std::nullopt; }
-};
 
 using State = NearbySendModel::State;
 using Mark = NearbySendModel::Mark;
@@ -56,20 +38,13 @@ class TestNearbySend : public QObject
     std::unique_ptr<Library> m_library;
     std::unique_ptr<Nav> m_nav;
     std::unique_ptr<AppServices> m_services;
-    ScriptedDialogs m_dialogs;
+    ScriptedFileDialogs m_dialogs;
 
     // Makes the peer's server known to the sheet's network as a device of protocol `v`.
     void advertise(const QString &id, const QString &name, int v)
     {
-        auto dnsSd = std::make_shared<MemoryDnsSd>(m_network);
-        DnsSdService service;
-        service.name = name;
-        service.type = QString::fromLatin1(NearbyDiscovery::kServiceType);
-        service.port = m_peer->server().port();
-        service.addresses = {u"127.0.0.1"_qs};
-        service.txt = {{"id", id.toUtf8()}, {"os", "linux"}, {"v", QByteArray::number(v)}};
-        QString error;
-        QVERIFY(dnsSd->registerService(service, &error));
+        auto dnsSd = advertiseInMemory(m_network, id, name, u"linux"_qs, v, m_peer->server().port());
+        QVERIFY(dnsSd);
         m_adverts.append(dnsSd);
     }
 

@@ -1,10 +1,9 @@
 #include "app/AppServices.h"
 #include "core/Link.h"
-#include "files/FileDialogs.h"
 #include "nearby/NearbySendModel.h"
 #include "overlays/Notice.h"
-#include "services/nearby/MemoryDnsSd.h"
-#include "services/nearby/NearbyDiscovery.h"
+#include "support/MemoryAdvert.h"
+#include "support/ScriptedFileDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,24 +18,6 @@
 #include <QTest>
 
 void qml_register_types_Kavrel();
-
-namespace {
-
-class ScriptedDialogs : public FileDialogs
-{
-public:
-    QList<QUrl> files;
-
-    QCoro::Task<std::optional<QString>> chooseOpen(QString) override { co_return std::nullopt; }
-    QCoro::Task<QList<QUrl>> chooseOpenFiles(QString) override
-    {
-        const QList<QUrl> answer = files;
-        co_return answer;
-    }
-    QCoro::Task<std::optional<QString>> chooseSave(QString) override { co_return std::nullopt; }
-};
-
-} // namespace
 
 // The send sheet in the window, as the video commands open it: what it shows with no device and
 // with devices in several states, and a send that arrives closing it with its notice. Devices are
@@ -58,19 +39,12 @@ class TestNearbySendSheet : public QObject
     std::unique_ptr<Nav> m_nav;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
-    ScriptedDialogs m_dialogs;
+    ScriptedFileDialogs m_dialogs;
 
     void advertise(const QString &id, const QString &name, const QString &os, int v, quint16 port)
     {
-        auto dnsSd = std::make_shared<MemoryDnsSd>(m_network);
-        DnsSdService service;
-        service.name = name;
-        service.type = QString::fromLatin1(NearbyDiscovery::kServiceType);
-        service.port = port;
-        service.addresses = {u"127.0.0.1"_qs};
-        service.txt = {{"id", id.toUtf8()}, {"os", os.toUtf8()}, {"v", QByteArray::number(v)}};
-        QString error;
-        QVERIFY(dnsSd->registerService(service, &error));
+        auto dnsSd = advertiseInMemory(m_network, id, name, os, v, port);
+        QVERIFY(dnsSd);
         m_adverts.append(dnsSd);
     }
 
