@@ -6,7 +6,8 @@
 #include "services/metadata/MetadataService.h"
 
 AppServices::AppServices(Prefs *prefs, Library *library, Nav *nav, QObject *parent) :
-    QObject(parent), m_prefs(prefs), m_library(library), m_nav(nav), m_counts(new LibraryCounts(library, this))
+    QObject(parent), m_prefs(prefs), m_library(library), m_nav(nav), m_counts(new LibraryCounts(library, this)),
+    m_mediaSession(new MediaSession(this))
 {
     // A deleted video leaves the pane, the pane's pages and the selection at once, so no screen
     // goes on showing or acting on it.

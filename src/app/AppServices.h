@@ -5,6 +5,7 @@
 #include "data/IncomingShares.h"
 #include "data/Library.h"
 #include "data/Prefs.h"
+#include "services/media/MediaSession.h"
 #include "services/nearby/Nearby.h"
 #include "services/sorting/Sorter.h"
 #include "services/updates/Updates.h"
@@ -23,6 +24,7 @@ class AppServices : public QObject
     Q_PROPERTY(Nav *nav READ nav CONSTANT)
     Q_PROPERTY(Sorter *sorter READ sorter CONSTANT)
     Q_PROPERTY(Nearby *nearby READ nearby CONSTANT)
+    Q_PROPERTY(MediaSession *mediaSession READ mediaSession CONSTANT)
 
 public:
     AppServices(Prefs *prefs, Library *library, Nav *nav, QObject *parent = nullptr);
@@ -53,6 +55,9 @@ public:
     [[nodiscard]] Updates *updates() const { return m_updates.get(); }
     void setUpdates(std::unique_ptr<Updates> updates) { m_updates = std::move(updates); }
 
+    // What the program plays, for the desktop's media controls.
+    [[nodiscard]] MediaSession *mediaSession() const { return m_mediaSession; }
+
     // Brings sharing up under the stored device id and the chosen name (the computer's when none
     // is chosen). Start-up calls it when sharing is on; so does the settings screen.
     Q_INVOKABLE void startNearby();
@@ -67,4 +72,5 @@ private:
     std::unique_ptr<MetadataService> m_metadata;
     Nearby *m_nearby = nullptr;
     std::unique_ptr<Updates> m_updates;
+    MediaSession *m_mediaSession;
 };
