@@ -10,6 +10,7 @@ the way; KAVREL_E2E_KEEP=1 keeps the temporary home (logs, library, settings) fo
 
 import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -595,16 +596,19 @@ def delete_undo(session):
 FIXTURES = Path(__file__).resolve().parent.parent / "fixtures"
 
 
-def serve_fixtures(routes):
+def serve_fixtures(routes, seen=None):
     """A small HTTP server on 127.0.0.1 that answers a GET from a fixture file by the request's Host
     header and path (the program sends every request here, keeping the host it meant), and 404 to
-    anything else. It serves from a thread until the journey ends."""
+    anything else. It serves from a thread until the journey ends. Each request's path and query
+    goes into `seen` when one is given."""
     import http.server
     import threading
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def do_GET(self):
             host = self.headers.get("Host", "").split(":")[0]
+            if seen is not None:
+                seen.append(self.path)
             found = routes.get((host, self.path.split("?")[0]))
             body, kind = found if found else (b"", "text/plain")
             self.send_response(200 if found else 404)
@@ -792,6 +796,86 @@ def send_nearby(session):
         window.close()
 
 
+# Playing inside the program --------------------------------------------------------------------
+
+
+def youtube(i, title, category, vid, **extra):
+    return record(i, title, category, url=f"https://www.youtube.com/watch?v={vid}", isWatched=False, **extra)
+
+
+def renderers(pid):
+    """The web engine's renderer processes among the descendants of `pid`."""
+    children = {}
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+            parent = int(stat[stat.rindex(")") + 2:].split()[1])
+            command = (entry / "cmdline").read_bytes().split(b"\0")
+        except (OSError, ValueError):
+            continue
+        children.setdefault(parent, []).append((int(entry.name), command))
+    found, stack = [], [pid]
+    while stack:
+        for child, command in children.get(stack.pop(), []):
+            stack.append(child)
+            if b"--type=renderer" in command:
+                found.append(child)
+    return found
+
+
+def play(session):
+    """A timecode in a note starts the embedded player at that second (a local page stands in for
+    the video site's player); music plays in the now-playing screen, goes to the next song and
+    marks the moment into its note; once the screen closes no renderer of the web engine is left."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    songs = ["Песня первая", "Песня вторая"]
+    seed_library(session, backup(
+        [youtube(0, "Монтаж ролика", "tech", "aaaaaaaaaaa", note="склейка на 0:42")]
+        # The library shows the newest first: the first song is the newer.
+        + [youtube(1, songs[0], "sound", "bbbbbbbbbbb", createdAt="2025-06-02T12:00:00Z"),
+           youtube(2, songs[1], "sound", "ccccccccccc", createdAt="2025-06-01T12:00:00Z")]))
+    page = (FIXTURES / "embed" / "youtube-embed.html").read_bytes()
+    seen = []
+    server = serve_fixtures({("127.0.0.1", f"/embed/{vid}"): (page, "text/html")
+                             for vid in ("aaaaaaaaaaa", "bbbbbbbbbbb", "ccccccccccc")}, seen)
+    session.env["KAVREL_TEST_NETWORK"] = f"127.0.0.1:{server.server_port}"
+
+    window = open_shell(session)
+    pid = window.proc.pid
+    window.press(window.find(LIST_ITEM, "Монтаж ролика"))
+    window.find(BUTTON, "Закрыть")
+    window.press(on_shown_page(window, BUTTON, "0:42"))
+    poll("the player's page asked for the video at 42 s",
+         lambda: any(p.startswith("/embed/aaaaaaaaaaa?") and "start=42" in p for p in seen), deadline=60)
+    window.find(None, "Плеер")
+    session.shot(window, "player")
+
+    window.press(window.find(LIST_ITEM, songs[0]))
+    window.press(on_shown_page(window, BUTTON, "Слушать"))
+    window.find(None, "Сейчас играет")
+    window.find(None, "1 из 2")
+    poll("the first song's player", lambda: any(p.startswith("/embed/bbbbbbbbbbb?") for p in seen), deadline=60)
+    window.press(window.find(BUTTON, "Следующее"))
+    window.find(None, "2 из 2")
+    poll("the second song's player", lambda: any(p.startswith("/embed/ccccccccccc?") for p in seen), deadline=60)
+    window.find(BUTTON, "Пауза", deadline=60)
+    session.shot(window, "now-playing")
+    window.press(window.find(BUTTON, "Отметить момент"))
+    window.press(window.find(BUTTON, "Свернуть"))
+    window.absent(None, "Сейчас играет")
+
+    def marked():
+        document = session.home.read_library()
+        notes = {v["title"]: v.get("note", "") for v in (document or {}).get("videos", [])}
+        return notes if re.fullmatch(r"\d+:\d\d — ", notes.get(songs[1], "")) else None
+    poll("the moment in the second song's note", marked, deadline=20)
+    poll_equal("no renderer of the web engine left", lambda: renderers(pid), [], deadline=30)
+    window.close()
+    server.shutdown()
+
+
 JOURNEYS = {
     "tree": tree,
     "welcome": welcome,
@@ -808,6 +892,7 @@ JOURNEYS = {
     "delete_undo": delete_undo,
     "add_video": add_video,
     "send_nearby": send_nearby,
+    "play": play,
 }
 
 if __name__ == "__main__":
