@@ -2,7 +2,8 @@
 # Builds the fuzzers with clang (libFuzzer, AddressSanitizer, UBSan) and runs each for a bounded
 # time, 60 seconds unless told: scripts/fuzz.sh [seconds]. The link fuzzer feeds text to link
 # extraction; the nearby fuzzer feeds request bytes to the nearby server; the library fuzzer feeds
-# bytes to the library file's reader and to the backup import. New inputs go to a working corpus
+# bytes to the library file's reader and to the backup import; the player fuzzer feeds the embedded
+# player's relayed messages to its controller. New inputs go to a working corpus
 # per fuzzer in the build folder; the seeds in fuzz/corpus stay as they are, and the deeply nested
 # seeds, too large to keep in the repository, are made afresh in the build folder. A broken
 # property or a crash leaves the input in the build folder's artifacts and fails the script, after
@@ -60,5 +61,11 @@ ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" "$build/fuzz_nearby" "$build/corp
 ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" "$build/fuzz_library" "$build/corpus-library" fuzz/corpus/library \
   "$build/deep-library" -dict=fuzz/library.dict -max_total_time="$seconds" -max_len="$deep_len" -timeout=10 \
   -rss_limit_mb=2048 -artifact_prefix="$build/artifacts/library-" -print_final_stats=1 || failed=1
+
+# A player lives and dies with each input.
+mkdir -p "$build/corpus-player"
+ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" "$build/fuzz_player" "$build/corpus-player" fuzz/corpus/player \
+  -dict=fuzz/player.dict -max_total_time="$seconds" -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
+  -artifact_prefix="$build/artifacts/player-" -print_final_stats=1 || failed=1
 
 exit "$failed"
