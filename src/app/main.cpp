@@ -109,6 +109,7 @@ int main(int argc, char *argv[])
     // A widgets application, so the platform's own file dialogs are available to the window.
     QApplication app(argc, argv);
     applyAppIdentity();
+    installLogFormat();
     const QStringList args = app.arguments().mid(1);
 
     QString libraryPath;
