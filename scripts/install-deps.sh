@@ -11,7 +11,7 @@ run_pkgs=(qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-con
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtqml-workerscript
   qml6-module-qt5compat-graphicaleffects qml6-module-qtwebengine qml6-module-qtwebchannel
   qml6-module-qtquick-shapes qml6-module-qtqml-models qml6-module-qt-labs-platform
-  fonts-inter fonts-material-design-icons-iconfont)
+  fonts-inter fonts-material-design-icons-iconfont qt6-translations-l10n)
 # The end-to-end journeys (tests/e2e) drive the window through its accessibility tree under Xvfb.
 test_pkgs=(xvfb xauth qml6-module-qttest dbus avahi-daemon avahi-utils iproute2 curl python3 clang
   at-spi2-core python3-pyatspi xdotool xclip imagemagick)

@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 #include "app/Nav.h"
 #include "app/SingleInstance.h"
+#include "app/ToolkitLanguage.h"
 #include "core/AppIdentity.h"
 #include "core/Log.h"
 #include "data/IncomingShares.h"
@@ -55,6 +56,8 @@ QCoro::Task<> start(
 {
     // Opens the settings and resolves the interface language, so every text from here on is in it.
     auto *prefs = Prefs::load(&app);
+    // The file dialogs and the toolkit's standard texts speak that language too.
+    new ToolkitLanguage(&app);
 
     auto *library = new Library(libraryPath, &app);
     co_await library->load();
@@ -109,6 +112,7 @@ int main(int argc, char *argv[])
     // A widgets application, so the platform's own file dialogs are available to the window.
     QApplication app(argc, argv);
     applyAppIdentity();
+    installLogFormat();
     const QStringList args = app.arguments().mid(1);
 
     QString libraryPath;

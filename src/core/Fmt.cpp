@@ -147,7 +147,7 @@ QString Fmt::longDuration(double seconds)
 
 QString Fmt::fileSize(qint64 bytes)
 {
-    // Units go through tr like every text, but have no entries: they read the same in every language.
+    // Each language writes its own units and its own decimal mark: "1,5 МБ", "1.5 MB".
     static const std::array<QString, 5> units
         = {QStringLiteral("Б"), QStringLiteral("КБ"), QStringLiteral("МБ"), QStringLiteral("ГБ"), QStringLiteral("ТБ")};
     double v = double(bytes);
@@ -161,8 +161,10 @@ QString Fmt::fileSize(qint64 bytes)
         number = QString::number(std::round(v), 'f', 0);
     } else {
         number = QString::number(std::round(v * 10) / 10, 'f', 1);
-        number.replace(u'.', u',');
-        number.remove(QStringLiteral(",0"));
+        if (number.endsWith(u".0"))
+            number.chop(2);
+        else if (L10n::isSlavic())
+            number.replace(u'.', u',');
     }
     return number + u' ' + tr(units[i]);
 }

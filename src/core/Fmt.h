@@ -33,7 +33,8 @@ public:
     [[nodiscard]] static QString duration(std::optional<double> seconds);
     // The spoken form of totals ("1 ч 1 мин"); seconds only while under a minute.
     [[nodiscard]] static QString longDuration(double seconds);
-    // Decimal units (1000, not 1024) with a decimal comma: "999 Б", "2 КБ", "1,5 МБ".
+    // Decimal units (1000, not 1024) in the language's own units and decimal mark: "999 Б", "2 КБ",
+    // "1,5 МБ"; "1.5 MB" in English.
     [[nodiscard]] static QString fileSize(qint64 bytes);
 
     // Lower case with the accents and letter variants that search should not tell apart removed.

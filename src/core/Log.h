@@ -11,3 +11,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcMetadata)
 Q_DECLARE_LOGGING_CATEGORY(lcSorter)
 Q_DECLARE_LOGGING_CATEGORY(lcNearby)
 Q_DECLARE_LOGGING_CATEGORY(lcUi)
+
+// The program's own lines read as they are written ("Kavrel: …"), without the category's name in
+// front; the categories still select what is shown (QT_LOGGING_RULES). Other lines keep Qt's
+// format, and a pattern the user sets in QT_MESSAGE_PATTERN is left to decide everything.
+void installLogFormat();

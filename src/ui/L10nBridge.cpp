@@ -3,6 +3,8 @@
 #include "core/L10n.h"
 #include "core/LanguageNotifier.h"
 
+#include <QJSValueIterator>
+
 L10nBridge::L10nBridge(QObject *parent) : QObject(parent)
 {
     connect(L10n::notifier(), &LanguageNotifier::languageChanged, this, [this] {
@@ -16,10 +18,13 @@ QString L10nBridge::tr(const QString &text) const
     return ::tr(text);
 }
 
-QString L10nBridge::trf(const QString &text, const QVariantMap &values) const
+QString L10nBridge::trf(const QString &text, const QJSValue &values) const
 {
     QList<std::pair<QString, QString>> pairs;
-    for (auto it = values.begin(); it != values.end(); ++it)
-        pairs.append({it.key(), it.value().toString()});
+    // A QVariantMap would hand the names over sorted; the object's own order is the caller's.
+    for (QJSValueIterator it(values); it.hasNext();) {
+        it.next();
+        pairs.append({it.name(), it.value().toString()});
+    }
     return ::trf(text, pairs);
 }

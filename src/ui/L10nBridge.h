@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QJSValue>
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqml.h>
 
 // The translation lookup behind QML's L10n singleton (L10n.qml makes one; call sites use L10n).
@@ -18,7 +18,9 @@ public:
 
     [[nodiscard]] int revision() const { return m_revision; }
     Q_INVOKABLE [[nodiscard]] QString tr(const QString &text) const;
-    Q_INVOKABLE [[nodiscard]] QString trf(const QString &text, const QVariantMap &values) const;
+    // `values` is a JavaScript object; its placeholders are filled in the order the caller wrote
+    // them (a value may itself hold a placeholder's name).
+    Q_INVOKABLE [[nodiscard]] QString trf(const QString &text, const QJSValue &values) const;
 
 Q_SIGNALS:
     void revisionChanged();

@@ -374,9 +374,15 @@ private Q_SLOTS:
         QTest::addRow("1 234 567 890") << "ru" << qint64(1234567890) << "1,2 ГБ";
         QTest::addRow("1 TB") << "ru" << qint64(1000000000000) << "1 ТБ";
         QTest::addRow("terabytes are the largest") << "ru" << qint64(2500000000000000) << "2500 ТБ";
-        // The units have no translations; they read the same in every language.
-        QTest::addRow("en") << "en" << qint64(1500000) << "1,5 МБ";
-        QTest::addRow("uk") << "uk" << qint64(999) << "999 Б";
+        // Each language its own units and decimal mark.
+        QTest::addRow("en") << "en" << qint64(1500000) << "1.5 MB";
+        QTest::addRow("en whole") << "en" << qint64(2000000) << "2 MB";
+        QTest::addRow("en bytes") << "en" << qint64(999) << "999 B";
+        QTest::addRow("en kilobytes") << "en" << qint64(1500) << "2 KB";
+        QTest::addRow("en gigabytes") << "en" << qint64(1234567890) << "1.2 GB";
+        QTest::addRow("en terabytes") << "en" << qint64(1000000000000) << "1 TB";
+        QTest::addRow("uk") << "uk" << qint64(1500000) << "1,5 МБ";
+        QTest::addRow("uk bytes") << "uk" << qint64(999) << "999 Б";
     }
 
     void fileSize()

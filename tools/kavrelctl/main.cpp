@@ -1,5 +1,6 @@
 #include "Command.h"
 #include "core/AppIdentity.h"
+#include "core/Log.h"
 #include "core/L10n.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     applyAppIdentity();
+    installLogFormat();
     QTextStream out(stdout);
     QTextStream err(stderr);
     CtlContext ctx{out, err};
