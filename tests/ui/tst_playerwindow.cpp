@@ -36,12 +36,13 @@ class TestPlayerWindow : public QObject
 import QtQuick
 import Kavrel
 Window {
+    id: w
     width: 640; height: 360; visible: true
     property string uri
     property int startAt
     readonly property alias controller: c
     PlayerController { id: c }
-    InlinePlayer { objectName: "player"; anchors.fill: parent; uri: parent.uri; startAt: parent.startAt; controller: c }
+    InlinePlayer { objectName: "player"; anchors.fill: parent; uri: w.uri; startAt: w.startAt; controller: c }
 }
 )")
                               .toUtf8(),
@@ -52,15 +53,18 @@ Window {
         return qobject_cast<QQuickWindow *>(m_window.get());
     }
 
+    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_window.get()); }
     PlayerController *controller() const { return m_window->property("controller").value<PlayerController *>(); }
     QQuickItem *player() const { return m_window->findChild<QQuickItem *>(u"player"_qs); }
-    int webViews() const
+    // Web views in the window's items (a player's view is made at run time, outside the QML tree).
+    static int webViewsIn(QQuickItem *item)
     {
-        int n = 0;
-        for (QObject *object : m_window->findChildren<QObject *>())
-            n += object->inherits("QQuickWebEngineView") ? 1 : 0;
+        int n = item->inherits("QQuickWebEngineView") ? 1 : 0;
+        for (QQuickItem *child : item->childItems())
+            n += webViewsIn(child);
         return n;
     }
+    int webViews() const { return webViewsIn(window()->contentItem()); }
 
     // The page is up and the frame has answered the handshake (it reports its state then).
     bool started()
@@ -140,16 +144,18 @@ private Q_SLOTS:
         QCOMPARE(iface->text(QAccessible::Name), u"Плеер"_qs);
         QCOMPARE(iface->role(), QAccessible::Pane);
 
-        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTest::keyClick(window(), Qt::Key_Space);
         QTRY_COMPARE_WITH_TIMEOUT(c->state(), 2, 5000);
+        // A step seeks, and the page plays on from there.
         const double before = c->time();
-        QTest::keyClick(m_window.get(), Qt::Key_Right);
-        QTRY_VERIFY_WITH_TIMEOUT(c->time() >= before + 4.5, 5000);
-        const double after = c->time();
-        QTest::keyClick(m_window.get(), Qt::Key_Left);
-        QTRY_VERIFY_WITH_TIMEOUT(c->time() <= after - 4.5, 5000);
-        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTest::keyClick(window(), Qt::Key_Right);
+        QTRY_VERIFY_WITH_TIMEOUT(c->time() >= before + 4, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(c->state(), 1, 5000);
+        const double after = c->time();
+        QTest::keyClick(window(), Qt::Key_Left);
+        QTRY_VERIFY_WITH_TIMEOUT(c->time() <= after - 4, 5000);
+        QTest::keyClick(window(), Qt::Key_Space);
+        QTRY_COMPARE_WITH_TIMEOUT(c->state(), 2, 5000);
     }
 
     // A short video plays to its end, and the controller says so once.

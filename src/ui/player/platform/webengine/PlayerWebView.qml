@@ -39,6 +39,9 @@ WebEngineView {
         else if (info.status === WebEngineView.LoadFailedStatus)
             root.failed("page could not load: " + info.errorString)
     }
+    // What the page and the video site's frame write to their console is theirs, not the
+    // program's log.
+    onJavaScriptConsoleMessage: (level, message, line, source) => {}
     onRenderProcessTerminated: (status, code) => root.failed("render process ended (" + status + ", " + code + ")")
     Component.onCompleted: {
         const script = WebEngine.script()
