@@ -8,6 +8,7 @@
 #include "data/Library.h"
 #include "data/Prefs.h"
 #include "data/Storage.h"
+#include "player/PlayerEngine.h"
 #include "services/metadata/MetadataService.h"
 #include "services/nearby/DnsSd.h"
 #include "services/nearby/Nearby.h"
@@ -16,7 +17,6 @@
 #include "services/web/RerouteNetwork.h"
 
 #include <QApplication>
-#include <QHostAddress>
 #include <QNetworkProxy>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -33,18 +33,16 @@ namespace {
 // the variable can never send the program's traffic elsewhere. False when it is set but refused.
 bool testNetwork(QCoreApplication &app, QNetworkAccessManager *&network)
 {
-    const QString value = qEnvironmentVariable("KAVREL_TEST_NETWORK");
-    if (value.isEmpty())
-        return true;
-    const qsizetype colon = value.lastIndexOf(u':');
-    const QHostAddress address(value.left(colon));
-    bool portOk = false;
-    const uint port = colon > 0 ? value.mid(colon + 1).toUInt(&portOk) : 0;
-    if (colon <= 0 || address.isNull() || !address.isLoopback() || !portOk || port == 0 || port > 65535) {
-        qCCritical(lcApp).noquote() << "Kavrel: KAVREL_TEST_NETWORK must be a loopback address and port, not" << value;
+    bool refused = false;
+    const auto server = RerouteNetwork::testServer(&refused);
+    if (refused) {
+        qCCritical(lcApp).noquote() << "Kavrel: KAVREL_TEST_NETWORK must be a loopback address and port, not"
+                                    << qEnvironmentVariable("KAVREL_TEST_NETWORK");
         return false;
     }
-    network = new RerouteNetwork(address.toString(), quint16(port), &app);
+    if (!server)
+        return true;
+    network = new RerouteNetwork(server->first, server->second, &app);
     // Straight to the server, whatever proxy the environment names.
     network->setProxy(QNetworkProxy::NoProxy);
     return true;
@@ -109,6 +107,9 @@ QCoro::Task<> start(
 
 int main(int argc, char *argv[])
 {
+    // The embedded player's web engine shares the window's graphics context, set up before the
+    // application object exists.
+    PlayerEngine::initialize();
     // A widgets application, so the platform's own file dialogs are available to the window.
     QApplication app(argc, argv);
     applyAppIdentity();

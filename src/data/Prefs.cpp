@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QUrl>
 #include <array>
 
 namespace {
@@ -23,6 +24,7 @@ const QString kPinned = QStringLiteral("categories.pinned");
 const QString kHidden = QStringLiteral("categories.hidden");
 const QString kRecent = QStringLiteral("search.recent");
 const QString kClipboard = QStringLiteral("clipboard.handled");
+const QString kPlayerOrigin = QStringLiteral("player/webOrigin");
 
 constexpr std::array<const char16_t *, 3> kThemeNames = {u"system", u"light", u"dark"};
 constexpr std::array<const char16_t *, 2> kViewNames = {u"grid", u"list"};
@@ -312,4 +314,33 @@ std::optional<LibraryView> Prefs::viewFromName(QStringView name)
 std::optional<LibrarySort> Prefs::sortFromName(QStringView name)
 {
     return fromName<LibrarySort>(kSortNames, name);
+}
+
+QString Prefs::defaultPlayerOrigin()
+{
+    return QStringLiteral("https://player." KAVREL_UPDATE_HOST);
+}
+
+bool Prefs::isPlayerOrigin(const QString &origin)
+{
+    const QUrl url(origin, QUrl::StrictMode);
+    return url.isValid() && url.scheme() == u"https" && !url.host().isEmpty() && url.path().isEmpty() && !url.hasQuery()
+        && !url.hasFragment() && url.userInfo().isEmpty() && url.toString(QUrl::FullyEncoded) == origin;
+}
+
+QString Prefs::playerOrigin() const
+{
+    const QString stored = read(kPlayerOrigin).toString();
+    return isPlayerOrigin(stored) ? stored : defaultPlayerOrigin();
+}
+
+void Prefs::setPlayerOrigin(const QString &origin)
+{
+    // What is not an origin is stored as given but reads as the default, which may be no change.
+    const QString before = playerOrigin();
+    if (read(kPlayerOrigin).toString() == origin)
+        return;
+    m_store->setValue(kPlayerOrigin, origin);
+    if (playerOrigin() != before)
+        Q_EMIT playerOriginChanged();
 }

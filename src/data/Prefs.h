@@ -41,6 +41,7 @@ class Prefs : public QObject
     Q_PROPERTY(
         QStringList hiddenCategories READ hiddenCategoryList WRITE setHiddenCategories NOTIFY hiddenCategoriesChanged)
     Q_PROPERTY(QStringList recentSearches READ recentSearches NOTIFY recentSearchesChanged)
+    Q_PROPERTY(QString playerOrigin READ playerOrigin WRITE setPlayerOrigin NOTIFY playerOriginChanged)
 
 public:
     // The user's store, named by the application identity.
@@ -95,6 +96,14 @@ public:
     Q_INVOKABLE void addRecentSearch(const QString &text);
     Q_INVOKABLE void clearRecentSearches();
 
+    // The web origin the embedded player's page is said to come from, which video sites are told
+    // as the embedding page: an https origin (a host, no path); anything else stored reads as the
+    // program's own player host.
+    [[nodiscard]] QString playerOrigin() const;
+    void setPlayerOrigin(const QString &origin);
+    [[nodiscard]] static QString defaultPlayerOrigin();
+    [[nodiscard]] static bool isPlayerOrigin(const QString &origin);
+
     // The clipboard link last taken in; remembering it tells no listener.
     [[nodiscard]] QString handledClipboard() const;
     void setHandledClipboard(const QString &text);
@@ -121,6 +130,7 @@ Q_SIGNALS:
     void pinnedCategoriesChanged();
     void hiddenCategoriesChanged();
     void recentSearchesChanged();
+    void playerOriginChanged();
 
 private:
     [[nodiscard]] QString themeModeName() const { return name(themeMode()); }

@@ -66,6 +66,7 @@ private Q_SLOTS:
         QCOMPARE(prefs->pinnedCategories(), QStringList{QStringLiteral("sound")});
         QVERIFY(prefs->hiddenCategories().isEmpty());
         QVERIFY(prefs->recentSearches().isEmpty());
+        QCOMPARE(prefs->playerOrigin(), QStringLiteral("https://player.kavrel.app"));
         QCOMPARE(prefs->handledClipboard(), QString());
         // And what the interface reads.
         QCOMPARE(prefs->property("themeMode").toString(), QStringLiteral("system"));
@@ -142,6 +143,9 @@ private Q_SLOTS:
         }) << "hiddenCategoriesChanged";
         QTest::addRow("recent") << Setter([](Prefs &p) { p.addRecentSearch(QStringLiteral("a")); })
                                 << "recentSearchesChanged";
+        QTest::addRow("player origin") << Setter([](Prefs &p) {
+            p.setPlayerOrigin(QStringLiteral("https://play.example.org"));
+        }) << "playerOriginChanged";
     }
 
     void settersNotifyOnlyTheirOwnSignalOnARealChange()
@@ -156,7 +160,7 @@ private Q_SLOTS:
             if (meta.method(i).methodType() == QMetaMethod::Signal)
                 spies[meta.method(i).name()] = std::make_unique<QSignalSpy>(prefs.get(), meta.method(i));
         QVERIFY(spies.contains(signal.toLatin1()));
-        QCOMPARE(int(spies.size()), 11);
+        QCOMPARE(int(spies.size()), 12);
 
         setter(*prefs);
         for (const auto &[name, spy] : spies)
@@ -191,6 +195,10 @@ private Q_SLOTS:
         QTest::addRow("clipboard") << Setter(
             [](Prefs &p) { p.setHandledClipboard(QStringLiteral("https://x.com/a")); });
         QTest::addRow("reading the device id") << Setter([](Prefs &p) { (void)p.nearbyId(); });
+        QTest::addRow("player origin default")
+            << Setter([](Prefs &p) { p.setPlayerOrigin(QStringLiteral("https://player.kavrel.app")); });
+        QTest::addRow("player origin that is none")
+            << Setter([](Prefs &p) { p.setPlayerOrigin(QStringLiteral("http://player.example.org")); });
         QTest::addRow("unknown view name from the interface")
             << Setter([](Prefs &p) { p.setProperty("view", QStringLiteral("mosaic")); });
     }
@@ -326,6 +334,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("property");
         QTest::addColumn<QString>("read");
+        // The player's origin: an https origin and nothing more, else the program's own host.
+        const QString origin = QStringLiteral("player/webOrigin");
+        const QString fallback = QStringLiteral("https://player.kavrel.app");
+        QTest::addRow("origin") << origin << "https://play.example.org"
+                                << "playerOrigin"
+                                << "https://play.example.org";
+        QTest::addRow("origin with port") << origin << "https://play.example.org:8443"
+                                          << "playerOrigin"
+                                          << "https://play.example.org:8443";
+        QTest::addRow("origin over http") << origin << "http://play.example.org"
+                                          << "playerOrigin" << fallback;
+        QTest::addRow("origin with a path") << origin << "https://play.example.org/p"
+                                            << "playerOrigin" << fallback;
+        QTest::addRow("origin with a slash") << origin << "https://play.example.org/"
+                                             << "playerOrigin" << fallback;
+        QTest::addRow("origin with a query") << origin << "https://play.example.org?a=1"
+                                             << "playerOrigin" << fallback;
+        QTest::addRow("origin with a user") << origin << "https://me@play.example.org"
+                                            << "playerOrigin" << fallback;
+        QTest::addRow("origin without a host") << origin << "https://"
+                                               << "playerOrigin" << fallback;
+        QTest::addRow("origin that is a word") << origin << "kavrel"
+                                               << "playerOrigin" << fallback;
         QTest::addRow("theme") << "theme"
                                << "sepia"
                                << "themeMode"

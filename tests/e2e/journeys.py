@@ -594,6 +594,8 @@ def delete_undo(session):
 # The add sheet ----------------------------------------------------------------------------------
 
 FIXTURES = Path(__file__).resolve().parent.parent / "fixtures"
+# A stand-in for YouTube's embedded player; the player's requests reach it as /embed/<id>.
+EMBED_PLAYER = FIXTURES / "embed" / "youtube-embed.html"
 
 
 def serve_fixtures(routes, seen=None):
@@ -610,6 +612,9 @@ def serve_fixtures(routes, seen=None):
             if seen is not None:
                 seen.append(self.path)
             found = routes.get((host, self.path.split("?")[0]))
+            if not found and self.path.startswith("/embed/"):
+                # The embedded player's frame, whatever the video (see the fixture's comment).
+                found = (EMBED_PLAYER.read_bytes(), "text/html; charset=utf-8")
             body, kind = found if found else (b"", "text/plain")
             self.send_response(200 if found else 404)
             self.send_header("Content-Type", kind)

@@ -1,6 +1,7 @@
 // Renders Kavrel's window from a given library and settings file into a PNG, for reviewing the look.
 #include "app/AppServices.h"
 #include "core/AppIdentity.h"
+#include "player/PlayerEngine.h"
 #include "widgets/DiskImage.h"
 
 #include <QDir>
@@ -81,6 +82,7 @@ void paintThumbnails(const Library &library)
 
 int main(int argc, char *argv[])
 {
+    PlayerEngine::initialize();
     QGuiApplication app(argc, argv);
     applyAppIdentity();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -103,7 +105,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption open(QStringLiteral("open"),
         QStringLiteral("Open the video with this id (or this position in the library, from 0) on its detail screen."),
         QStringLiteral("ID"));
-    parser.addOptions({library, settings, size, out, wait, thumbs, open});
+    const QCommandLineOption play(QStringLiteral("play"),
+        QStringLiteral("With --open: press the hero's play button once the detail screen is shown (the player's web "
+                       "requests go where KAVREL_TEST_NETWORK says, if set)."));
+    parser.addOptions({library, settings, size, out, wait, thumbs, open, play});
     parser.process(app);
     if (!parser.isSet(library) || !parser.isSet(settings) || !parser.isSet(out)) {
         qCritical("kavrel-shot: --library, --settings and --out are required");
@@ -134,6 +139,13 @@ int main(int argc, char *argv[])
         const QString id = isPosition ? ids.value(position) : parser.value(open);
         // After the first frame, as a tap on a card would: the shell knows its width by then.
         QTimer::singleShot(300, &app, [services, id, ids] { services->nav()->openPane(id, ids); });
+        if (parser.isSet(play)) {
+            QTimer::singleShot(1000, &app, [window] {
+                for (auto *button : window->findChildren<QQuickItem *>(QStringLiteral("detailPlay")))
+                    if (button->isVisible())
+                        QMetaObject::invokeMethod(button, "tapped");
+            });
+        }
     }
 
     QTimer::singleShot(parser.value(wait).toInt(), &app, [&] {

@@ -1,10 +1,30 @@
 #include "services/web/RerouteNetwork.h"
 
+#include <QHostAddress>
 #include <QNetworkReply>
 
 RerouteNetwork::RerouteNetwork(QString address, quint16 port, QObject *parent) :
     QNetworkAccessManager(parent), m_address(std::move(address)), m_port(port)
 {
+}
+
+std::optional<std::pair<QString, quint16>> RerouteNetwork::testServer(bool *refused)
+{
+    if (refused)
+        *refused = false;
+    const QString value = qEnvironmentVariable("KAVREL_TEST_NETWORK");
+    if (value.isEmpty())
+        return std::nullopt;
+    const qsizetype colon = value.lastIndexOf(u':');
+    const QHostAddress address(value.left(colon));
+    bool portOk = false;
+    const uint port = colon > 0 ? value.mid(colon + 1).toUInt(&portOk) : 0;
+    if (colon <= 0 || address.isNull() || !address.isLoopback() || !portOk || port == 0 || port > 65535) {
+        if (refused)
+            *refused = true;
+        return std::nullopt;
+    }
+    return std::pair(address.toString(), quint16(port));
 }
 
 QNetworkReply *RerouteNetwork::createRequest(Operation op, const QNetworkRequest &original, QIODevice *data)

@@ -3,11 +3,16 @@ import QtQuick
 import Kavrel
 
 // The video's picture at its own shape, kept within a share of the window's height (portrait
-// items stay narrow and tall), with the source, a large play button and the length over it.
+// items stay narrow and tall), with the source, a large play button and the length over it. Once
+// playing, the picture gives way to the embedded player, on black, at the same size.
 Item {
     id: root
 
     property var video: ({})
+    property bool playing: false
+    // Whole seconds the player starts from.
+    property int startAt: 0
+    property PlayerController controller
     readonly property real aspect: root.video.aspectRatio || 16 / 9
     readonly property bool landscape: root.aspect >= 0.95
     readonly property real shape: Math.max(0.5, Math.min(16 / 9, root.aspect))
@@ -27,85 +32,138 @@ Item {
         width: Math.round(root.boxWidth)
         height: root.height
 
-        Thumbnail {
+        Item {
+            id: poster
+
             anchors.fill: parent
-            link: root.video.thumbnail || ""
-            letterboxed: !!root.video.letterboxed
-            metadataState: root.video.metadataState || "ready"
-            sourceIcon: root.video.sourceIcon || "globe"
+            opacity: root.playing ? 0 : 1
+            visible: poster.opacity > 0
+
+            Behavior on opacity {
+                NumberAnimation {
+                    duration: Theme.normal
+                }
+            }
+
+            Thumbnail {
+                anchors.fill: parent
+                link: root.video.thumbnail || ""
+                letterboxed: !!root.video.letterboxed
+                metadataState: root.video.metadataState || "ready"
+                sourceIcon: root.video.sourceIcon || "globe"
+            }
+
+            CornerMask {
+                anchors.fill: parent
+                radius: Theme.radiusCard
+                color: Theme.paper
+            }
+
+            // The source, top left.
+            Rectangle {
+                x: Theme.gap
+                y: Theme.gap
+                width: sourceRow.implicitWidth + 20
+                height: 28
+                radius: height / 2
+                color: Qt.rgba(0, 0, 0, 0.5)
+
+                Row {
+                    id: sourceRow
+
+                    anchors.centerIn: parent
+                    spacing: 6
+
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: root.video.sourceIcon || "globe"
+                        size: 14
+                        color: "#FFFFFF"
+                    }
+
+                    KText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.video.sourceName || ""
+                        textStyle: TextStyle.LabelMedium
+                        color: "#FFFFFF"
+                    }
+                }
+            }
+
+            Pressable {
+                id: playButton
+
+                objectName: "detailPlay"
+                anchors.centerIn: parent
+                width: 72
+                height: 72
+                tooltip: L10n.tr("Смотреть")
+                focusRadius: 36
+                onTapped: root.play()
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: Qt.rgba(0, 0, 0, 0.55)
+                    border.width: 1
+                    border.color: Qt.rgba(1, 1, 1, 0.35)
+
+                    Icon {
+                        anchors.centerIn: parent
+                        anchors.horizontalCenterOffset: 3
+                        name: "play_fill"
+                        size: 32
+                        color: "#FFFFFF"
+                    }
+                }
+            }
+
+            DurationBadge {
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: Theme.gap
+                visible: (root.video.durationText || "") !== ""
+                text: root.video.durationText || ""
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            visible: root.playing
+            opacity: player.item ? player.item.opacity : 0
+            color: "black"
+        }
+
+        Loader {
+            id: player
+
+            anchors.fill: parent
+            active: root.playing
+            // Straight to the player, so Space and the arrows work at once.
+            onLoaded: player.item.forceActiveFocus()
+
+            sourceComponent: InlinePlayer {
+                id: inlinePlayer
+
+                uri: root.video.url || ""
+                startAt: root.startAt
+                controller: root.controller
+                opacity: 0
+                Component.onCompleted: inlinePlayer.opacity = 1
+
+                Behavior on opacity {
+                    NumberAnimation {
+                        duration: Theme.normal
+                    }
+                }
+            }
         }
 
         CornerMask {
             anchors.fill: parent
+            visible: root.playing
             radius: Theme.radiusCard
             color: Theme.paper
-        }
-
-        // The source, top left.
-        Rectangle {
-            x: Theme.gap
-            y: Theme.gap
-            width: sourceRow.implicitWidth + 20
-            height: 28
-            radius: height / 2
-            color: Qt.rgba(0, 0, 0, 0.5)
-
-            Row {
-                id: sourceRow
-
-                anchors.centerIn: parent
-                spacing: 6
-
-                Icon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: root.video.sourceIcon || "globe"
-                    size: 14
-                    color: "#FFFFFF"
-                }
-
-                KText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: root.video.sourceName || ""
-                    textStyle: TextStyle.LabelMedium
-                    color: "#FFFFFF"
-                }
-            }
-        }
-
-        Pressable {
-            id: playButton
-
-            objectName: "detailPlay"
-            anchors.centerIn: parent
-            width: 72
-            height: 72
-            tooltip: L10n.tr("Смотреть")
-            focusRadius: 36
-            onTapped: root.play()
-
-            Rectangle {
-                anchors.fill: parent
-                radius: width / 2
-                color: Qt.rgba(0, 0, 0, 0.55)
-                border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.35)
-
-                Icon {
-                    anchors.centerIn: parent
-                    anchors.horizontalCenterOffset: 3
-                    name: "play_fill"
-                    size: 32
-                    color: "#FFFFFF"
-                }
-            }
-        }
-
-        DurationBadge {
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: Theme.gap
-            visible: (root.video.durationText || "") !== ""
-            text: root.video.durationText || ""
         }
     }
 }

@@ -18,16 +18,35 @@ Item {
     readonly property string pageId: root.videoId
     readonly property DetailPageModel model: pageModel
     readonly property var video: pageModel.video
+    // The hero has turned into the player (it stays one while the page lives), from `startAt`.
+    property bool playing: false
+    property int startAt: 0
 
-    // Plays the video from `at` seconds (0: from the start). Until the player of the program
-    // lands, the link opens outside, which also marks it watched.
+    // Plays the video from `at` seconds (below 0: no time given, from the start) in the hero; a
+    // link that cannot play inside the program opens outside. While playing, a time given seeks.
     function play(at: int) {
-        VideoActions.openExternal(root, root.pageId, at)
+        if (!PlayerPages.canPlay(root.video.url || "")) {
+            VideoActions.openExternal(root, root.pageId, Math.max(0, at))
+            return
+        }
+        if (root.playing) {
+            if (at >= 0)
+                player.seek(at)
+            return
+        }
+        root.startAt = Math.max(0, at)
+        root.playing = true
+        pageModel.markPlayed()
     }
 
     function listen(shuffle: bool) {
         const music = pageModel.musicQueue()
         root.pager.listen(music, root.pageId, shuffle)
+    }
+
+    // Made with the page and gone with it: paging away stops the video.
+    PlayerController {
+        id: player
     }
 
     DetailPageModel {
@@ -84,7 +103,10 @@ Item {
                 visible: !root.video.music
                 width: parent.width
                 video: root.video
-                onPlay: root.play(0)
+                playing: root.playing
+                startAt: root.startAt
+                controller: player
+                onPlay: root.play(-1)
             }
 
             DetailMusicHero {

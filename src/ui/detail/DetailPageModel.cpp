@@ -189,6 +189,16 @@ void DetailPageModel::toggleFolder(const QString &folderId)
         m_services->library()->toggleFolder(m_videoId, folderId);
 }
 
+void DetailPageModel::markPlayed()
+{
+    if (!record())
+        return;
+    m_services->library()->edit(m_videoId, VideoField::marks, [](Video &video) {
+        video.isWatched = true;
+        video.lastOpenedAt = nowUtc();
+    });
+}
+
 void DetailPageModel::createFolder(const QString &name)
 {
     const QString trimmed = name.trimmed();

@@ -63,6 +63,8 @@ public:
     Q_INVOKABLE void toggleFolder(const QString &folderId);
     // A new folder with the video in it; an empty name changes nothing.
     Q_INVOKABLE void createFolder(const QString &name);
+    // The video starts playing in the program: it counts as watched and as opened now.
+    Q_INVOKABLE void markPlayed();
     // The music of the queue, in its order, or this video alone when the queue holds none.
     [[nodiscard]] Q_INVOKABLE QStringList musicQueue() const;
 

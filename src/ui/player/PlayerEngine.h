@@ -1,0 +1,11 @@
+#pragma once
+
+// The web engine behind the embedded player, made ready before the application object exists.
+class PlayerEngine
+{
+public:
+    // Chromium's flags for this machine, unless the user set QTWEBENGINE_CHROMIUM_FLAGS: its
+    // sandbox refuses to start as root, and without a display there is no GPU to use. Then the
+    // engine's shared graphics context.
+    static void initialize();
+};
