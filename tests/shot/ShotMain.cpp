@@ -1,6 +1,7 @@
 // Renders Kavrel's window from a given library and settings file into a PNG, for reviewing the look.
 #include "app/AppServices.h"
 #include "core/AppIdentity.h"
+#include "nowplaying/NowPlaying.h"
 #include "player/PlayerEngine.h"
 #include "widgets/DiskImage.h"
 
@@ -108,7 +109,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption play(QStringLiteral("play"),
         QStringLiteral("With --open: press the hero's play button once the detail screen is shown (the player's web "
                        "requests go where KAVREL_TEST_NETWORK says, if set)."));
-    parser.addOptions({library, settings, size, out, wait, thumbs, open, play});
+    const QCommandLineOption nowPlaying(QStringLiteral("now-playing"),
+        QStringLiteral("Play the library's music from the video with this id (or this position in the library, from "
+                       "0) on the now-playing screen."),
+        QStringLiteral("ID"));
+    parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying});
     parser.process(app);
     if (!parser.isSet(library) || !parser.isSet(settings) || !parser.isSet(out)) {
         qCritical("kavrel-shot: --library, --settings and --out are required");
@@ -146,6 +151,24 @@ int main(int argc, char *argv[])
                         QMetaObject::invokeMethod(button, "tapped");
             });
         }
+    }
+
+    if (parser.isSet(nowPlaying)) {
+        QStringList music;
+        for (const auto &video : lib->videos())
+            if (video->isMusic())
+                music.append(video->id);
+        bool isPosition = false;
+        const int position = parser.value(nowPlaying).toInt(&isPosition);
+        const QString id = isPosition && position < int(lib->videos().size()) ? lib->videos().at(position)->id
+                                                                              : parser.value(nowPlaying);
+        if (!music.contains(id))
+            music.prepend(id);
+        auto *host = engine.singletonInstance<NowPlaying *>(qmlTypeId("Kavrel", 1, 0, "NowPlaying"));
+        QTimer::singleShot(300, &app, [host, id, music] {
+            if (host)
+                host->open(nullptr, music, id);
+        });
     }
 
     QTimer::singleShot(parser.value(wait).toInt(), &app, [&] {

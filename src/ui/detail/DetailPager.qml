@@ -40,17 +40,15 @@ FocusScope {
             view.slideTo(queue.index)
     }
 
-    // "Слушать" and "Перемешать": the music of the queue (`queueIds`, this page's `startId`
-    // among them). The now-playing screen is to take them here; until it lands, the first one
-    // opens outside the program.
     // The keyboard back on the pager (out of a text field), where the arrows page.
     function takeKeys() {
         topBar.takeFocus()
     }
 
+    // "Слушать" and "Перемешать": the music of the queue (`queueIds`, this page's `startId`
+    // among them) on the now-playing screen.
     function listen(queueIds: var, startId: string, shuffle: bool) {
-        if (queueIds.length > 0)
-            VideoActions.openExternal(root, queueIds[0], 0)
+        NowPlaying.open(root, queueIds, startId, shuffle)
     }
 
     objectName: "detailPager"

@@ -25,6 +25,16 @@ Popup {
     // What had the keyboard focus before the menu opened; it gets it back.
     property Item returnFocus: null
 
+    // Answered from elsewhere (the screen that opened it went away): it closes, choosing nothing.
+    property Connections answered: Connections {
+        target: root.answer
+
+        function onFinished() {
+            if (root.chosen === null)
+                root.close()
+        }
+    }
+
     function isSeparator(entry: var): bool {
         return !entry || ((!entry.title || entry.title === "") && !entry.action)
     }

@@ -16,7 +16,7 @@ Item {
     // The shortcuts answer while the keyboard is in the shell, not in a sheet or menu above it.
     readonly property bool keysHere: {
         for (let item = root.Window.activeFocusItem; item; item = item.parent) {
-            if (item === Overlays.layer)
+            if (item === Overlays.layer || item === nowPlaying)
                 return false
         }
         return true
@@ -319,6 +319,16 @@ Item {
         controller: controller
         onBack: controller.closePage()
         onClosed: root.forceActiveFocus()
+    }
+
+    // The music queue playing, over the whole window, opened by the music hero (NowPlaying.open).
+    // Its keys are its own: the shortcuts below wait while it is open.
+    NowPlayingSlot {
+        id: nowPlaying
+
+        anchors.fill: parent
+        z: 2.5
+        services: root.services
     }
 
     // Links, texts and backup files dropped anywhere on the window.
