@@ -9,6 +9,7 @@
 #include "data/Prefs.h"
 #include "data/Storage.h"
 #include "player/PlayerEngine.h"
+#include "services/media/MediaControls.h"
 #include "services/metadata/MetadataService.h"
 #include "services/nearby/DnsSd.h"
 #include "services/nearby/Nearby.h"
@@ -21,6 +22,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QTimer>
+#include <QWindow>
 #include <qcorotask.h>
 
 // Generated with the QML module; the module is linked statically, so its types are registered by hand.
@@ -100,7 +102,22 @@ QCoro::Task<> start(
     if (engine.rootObjects().isEmpty()) {
         qCCritical(lcApp) << "Kavrel: the window could not be created";
         QCoreApplication::exit(1);
+        co_return;
     }
+
+    // Media keys and the desktop's player controls reach whatever plays; the desktop's "show the
+    // player" brings the window back, out of the task bar if it was minimised there.
+    MediaSession *session = services->mediaSession();
+    MediaControls::platform(session, &app);
+    QObject::connect(session, &MediaSession::raiseRequested, &app, [&engine] {
+        auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0));
+        if (!window)
+            return;
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->requestActivate();
+    });
 }
 
 } // namespace
