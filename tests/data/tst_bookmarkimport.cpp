@@ -245,6 +245,35 @@ private Q_SLOTS:
         QCOMPARE(folderNames(*library, *library->videos().front()), QStringList{folder});
     }
 
+    // A bookmark is taken when its link points to content the program knows, or is a platform's
+    // own short link (the fetch resolves it); a browser's other bookmarks are no videos.
+    void whichLinks_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<bool>("taken");
+        QTest::addRow("video") << "https://www.youtube.com/watch?v=dQw4w9WgXcQ" << true;
+        QTest::addRow("post") << "https://www.instagram.com/p/C1a2B3c4D5e/" << true;
+        QTest::addRow("platform's short link") << "https://vm.tiktok.com/ZMabc123/" << true;
+        QTest::addRow("platform's home page") << "https://www.youtube.com/" << false;
+        QTest::addRow("general shortener") << "https://bit.ly/3abcdef" << false;
+        QTest::addRow("web page") << "https://example.com/watch?v=1" << false;
+        QTest::addRow("script") << "javascript:void(0)" << false;
+        QTest::addRow("browser query") << "place:sort=8&maxResults=10" << false;
+        QTest::addRow("none") << "" << false;
+    }
+
+    void whichLinks()
+    {
+        QFETCH(QString, href);
+        QFETCH(bool, taken);
+        auto library = makeLibrary();
+        const ImportResult result = Backup::import(
+            kHeader + QStringLiteral("<DL><DT><H3>F</H3><DL><DT><A HREF=\"%1\">T</A></DL></DL>").arg(href), *library);
+        QCOMPARE(result.added, taken ? 1 : 0);
+        QCOMPARE(result.skipped, 0);
+        QCOMPARE(result.foldersCreated, taken ? 1 : 0);
+    }
+
     void dates_data()
     {
         QTest::addColumn<QString>("attribute");
