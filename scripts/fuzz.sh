@@ -2,12 +2,12 @@
 # Builds the fuzzers with clang (libFuzzer, AddressSanitizer, UBSan) and runs each for a bounded
 # time, 60 seconds unless told: scripts/fuzz.sh [seconds]. The link fuzzer feeds text to link
 # extraction; the nearby fuzzer feeds request bytes to the nearby server; the library fuzzer feeds
-# bytes to the library file's reader and to the backup import; the player fuzzer feeds the embedded
-# player's relayed messages to its controller. New inputs go to a working corpus
-# per fuzzer in the build folder; the seeds in fuzz/corpus stay as they are, and the deeply nested
-# seeds, too large to keep in the repository, are made afresh in the build folder. A broken
-# property or a crash leaves the input in the build folder's artifacts and fails the script, after
-# every fuzzer ran.
+# bytes to the library file's reader and to the backup import (backups, bookmark files and texts
+# with links); the player fuzzer feeds the embedded player's relayed messages to its controller.
+# New inputs go to a working corpus per fuzzer in the build folder; the seeds in fuzz/corpus stay
+# as they are, and the deeply nested seeds, too large to keep in the repository, are made afresh in
+# the build folder. A broken property or a crash leaves the input in the build folder's artifacts
+# and fails the script, after every fuzzer ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -27,6 +27,7 @@ mkdir -p "$build/deep-nearby" "$build/deep-library"
 
 # `count` copies of a text, without a line break.
 repeat() { head -c "$2" /dev/zero | tr '\0' "$1"; }
+repeat_text() { awk -v text="$1" -v count="$2" 'BEGIN { for (i = 0; i < count; i++) printf "%s", text }'; }
 # A nearby input: the 16-byte header (answers accepted, one connection, one piece) and a POST.
 request() {
   local path="$1" body="$2"
@@ -39,6 +40,12 @@ request() {
 repeat '[' 2000000 >"$build/deep-library/open-brackets"
 { printf '{"app":"Kavrel","videos":[{"url":"https://vimeo.com/1","title":'; repeat '[' 1000000
   repeat ']' 1000000; printf '}]}'; } >"$build/deep-library/deep-record.json"
+# Bookmark files nesting as deep as max_len leaves room for: lists alone, and a folder in each.
+{ printf '<!DOCTYPE NETSCAPE-Bookmark-file-1>\n'; repeat_text '<DL><p>' 290000
+  printf '<DT><A HREF="https://vimeo.com/1">deep</A>'; } >"$build/deep-library/deep-lists.html"
+{ printf '<!DOCTYPE NETSCAPE-Bookmark-file-1>\n'; repeat_text '<DT><H3>f</H3><DL><p>' 70000
+  printf '<DT><A HREF="https://vimeo.com/1">deep</A>'; repeat_text '</DL><p>' 70000; } \
+  >"$build/deep-library/deep-folders.html"
 request /kavrel/v2/offer "$build/deep-library/open-brackets" >"$build/deep-nearby/offer-open-brackets"
 request /kavrel/v1/send "$build/deep-library/deep-record.json" >"$build/deep-nearby/send-deep-record"
 # Room for those seeds: libFuzzer cuts longer inputs down to max_len.

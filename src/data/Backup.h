@@ -11,8 +11,8 @@ class Library;
 class Video;
 
 // The exchange format shared with the sibling programs: the whole library, or a few videos, as
-// an indented JSON document; and the import that merges such a document (or a text with links)
-// into the library.
+// an indented JSON document; and the import that merges such a document (or a browser's bookmark
+// file, or a text with links) into the library.
 class Backup
 {
 public:

@@ -3,7 +3,9 @@
 #include "core/ItemCategory.h"
 #include "core/L10n.h"
 #include "core/LinkParser.h"
+#include "core/Source.h"
 #include "data/BackupException.h"
+#include "data/BookmarkFile.h"
 #include "data/JsonFields.h"
 #include "data/JsonParse.h"
 #include "data/Library.h"
@@ -25,6 +27,9 @@ struct BackupImport::Plan
     {
         QString name;
         QString id;
+        // What the video records' folder lists call it: its id in a backup, its place in a
+        // bookmark file (whose folders have no ids).
+        QString key;
         QString symbol;
         // The wrong-type message of the first read that failed, and whether it came before the
         // match (name, id) or in the symbol, which is read only for a folder that is created.
@@ -91,6 +96,65 @@ void readLinks(Plan &plan, const QString &text)
         plan.adds.push_back(Library::prepareAdd(link, options));
 }
 
+// The link of a bookmark that points to something the program shows: content it recognises, or a
+// platform's own short link, which the metadata fetch resolves. A browser's other bookmarks (news,
+// shops, manuals) are no videos; they are passed over uncounted, as the words around the links of
+// a text are, so the summary speaks only of videos.
+std::optional<Link> videoLink(const QString &href)
+{
+    const QString text = href.trimmed();
+    std::optional<Link> link = Link::parse(text);
+    if (!link || link->host().isEmpty())
+        link = LinkParser::firstUrl(text);
+    if (!link)
+        return std::nullopt;
+    if (LinkParser::identify(*link) || (LinkParser::needsResolution(*link) && Sources::detect(*link) != Source::web))
+        return link;
+    return std::nullopt;
+}
+
+// A bookmark file read into the records a backup gives: its video bookmarks as videos with the
+// bookmark's title and date, and each folder that holds one of them directly as a folder to match
+// by name or make. The title is the one the page had when it was bookmarked, so it is no title of
+// the user's: the video is left to the metadata fetch, which fills in the rest and keeps this
+// title only when it finds none.
+void readBookmarks(Plan &plan, const QString &text)
+{
+    BookmarkFile file = BookmarkFile::read(text);
+    const DateTime now = nowUtc();
+    const qint64 nowSeconds = std::chrono::floor<std::chrono::seconds>(now).time_since_epoch().count();
+    std::vector<bool> holdsVideos(file.folders.size(), false);
+    for (BookmarkFile::Bookmark &bookmark : file.bookmarks) {
+        const std::optional<Link> link = videoLink(bookmark.href);
+        if (!link)
+            continue;
+        Plan::VideoRecord &record = plan.videos.emplace_back();
+        record.kind = Plan::VideoRecord::Kind::link;
+        record.key = LinkParser::canonicalKey(*link);
+        if (bookmark.folder >= 0) {
+            holdsVideos[std::size_t(bookmark.folder)] = true;
+            record.folderIds = {QString::number(bookmark.folder)};
+        }
+        const Link normal = LinkParser::normalize(*link);
+        VideoInit init;
+        init.title = std::move(bookmark.title);
+        // No date, or one from before 1970 or after now (a file that wrote milliseconds, say):
+        // the time of the import.
+        if (bookmark.addDate && *bookmark.addDate > 0 && *bookmark.addDate <= nowSeconds)
+            init.createdAt = DateTime(std::chrono::seconds(*bookmark.addDate));
+        record.video
+            = std::make_unique<Video>(normal.toString(), LinkParser::youTubeThumbnail(normal), std::move(init));
+    }
+    for (std::size_t i = 0; i < file.folders.size(); ++i) {
+        if (!holdsVideos[i])
+            continue;
+        Plan::FolderRecord &folder = plan.folders.emplace_back();
+        folder.name = std::move(file.folders[i].name);
+        folder.key = QString::number(i);
+        folder.symbol = QStringLiteral("folder");
+    }
+}
+
 void readFolders(Plan &plan, const rapidjson::Document &doc)
 {
     // Folders, in their order.
@@ -114,6 +178,7 @@ void readFolders(Plan &plan, const rapidjson::Document &doc)
             if (record.name.isEmpty())
                 continue;
             record.id = f.text("id").value_or(QString());
+            record.key = record.id;
         } catch (const FormatError &error) {
             record.error = message(error);
             record.errorBeforeMatch = true;
@@ -233,10 +298,12 @@ BackupImport::BackupImport(const QString &text) : m_plan(std::make_unique<Plan>(
     rapidjson::Document doc;
     const auto parsed
         = JsonParse::parse<rapidjson::kParseFullPrecisionFlag>(doc, bytes.constData(), size_t(bytes.size()));
-    if (parsed.IsError() || !doc.IsObject())
-        readLinks(*m_plan, text);
-    else
+    if (!parsed.IsError() && doc.IsObject())
         readDocument(*m_plan, doc);
+    else if (BookmarkFile::looksLike(text))
+        readBookmarks(*m_plan, text);
+    else
+        readLinks(*m_plan, text);
 }
 
 BackupImport::~BackupImport() = default;
@@ -325,7 +392,7 @@ bool BackupImport::applyFolders(Library &library, const QDeadlineTimer &deadline
                 record.name, record.symbol, record.id.isEmpty() ? std::nullopt : std::optional<QString>(record.id));
             ++m_result.foldersCreated;
         }
-        plan.folderMap.insert(record.id, match->id);
+        plan.folderMap.insert(record.key, match->id);
         if (deadline.hasExpired())
             return false;
     }

@@ -8,11 +8,13 @@
 
 class Library;
 
-// The import of a backup (or of a text with links) in two halves, so a large one need not hold
-// the window. Reading the document and making the new records is pure work that any thread may do
-// (the constructor, which never throws for what the text holds); merging them into the library
-// happens on the library's thread (apply), all at once or a slice at a time. Both halves together
-// are the one set of import rules: the outcome is the same however the merging is sliced.
+// The import of a backup (or of a browser's bookmark file, or of a text with links) in two
+// halves, so a large one need not hold the window. Reading the document and making the new records
+// is pure work that any thread may do (the constructor, which never throws for what the text
+// holds); merging them into the library happens on the library's thread (apply), all at once or a
+// slice at a time. Both halves together are the one set of import rules: the outcome is the same
+// however the merging is sliced. A bookmark file is read into the records a backup would give, so
+// its videos and folders merge by the same rules.
 class BackupImport
 {
 public:

@@ -171,11 +171,13 @@ private Q_SLOTS:
         QCOMPARE(result.summary(), QStringLiteral("Добавлено 2 видео, пропущено 1"));
         QVERIFY(!library->highlightId);
 
-        // A browser's exported bookmarks are a text with links like any other.
+        // A browser's exported bookmarks bring their video links and the folder holding them; the
+        // video bookmarked twice is skipped the second time.
         auto fresh = makeLibrary();
         const ImportResult bookmarks = Backup::import(fixture(QStringLiteral("backup/bookmarks.html")), *fresh);
         QCOMPARE(bookmarks.added, 3);
         QCOMPARE(bookmarks.skipped, 1);
+        QCOMPARE(bookmarks.foldersCreated, 1);
     }
 
     void refused_data()

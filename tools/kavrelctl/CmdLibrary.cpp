@@ -66,10 +66,11 @@ int runImport(const QStringList &args, CtlContext &ctx)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Imports a backup, or a text with links, into the library file and prints the summary. "
+        QStringLiteral("Imports a backup, a browser's bookmark file (its video links, into folders named as its "
+                       "folders), or a text with links, into the library file and prints the summary. "
                        "Refused while Kavrel is running on that library."));
     parser.addOption(libraryOption());
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A backup or a text file."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A backup, a bookmark file or a text file."));
     if (const auto stop = parseCommand(parser, QStringLiteral("import"), args, ctx))
         return *stop;
     if (parser.positionalArguments().size() != 1) {
