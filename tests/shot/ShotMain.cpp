@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
@@ -145,10 +146,16 @@ int main(int argc, char *argv[])
         // After the first frame, as a tap on a card would: the shell knows its width by then.
         QTimer::singleShot(300, &app, [services, id, ids] { services->nav()->openPane(id, ids); });
         if (parser.isSet(play)) {
-            QTimer::singleShot(1000, &app, [window] {
-                for (auto *button : window->findChildren<QQuickItem *>(QStringLiteral("detailPlay")))
-                    if (button->isVisible())
-                        QMetaObject::invokeMethod(button, "tapped");
+            // After the pane has slid in. Pages are the pager's delegates, so they are found in the
+            // item tree rather than among the window's children.
+            QTimer::singleShot(1500, &app, [window] {
+                std::function<void(QQuickItem *)> press = [&](QQuickItem *item) {
+                    if (item->objectName() == u"detailPlay" && item->isVisible())
+                        QMetaObject::invokeMethod(item, "tapped");
+                    for (QQuickItem *child : item->childItems())
+                        press(child);
+                };
+                press(window->contentItem());
             });
         }
     }

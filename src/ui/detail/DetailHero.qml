@@ -130,26 +130,27 @@ Item {
         Rectangle {
             anchors.fill: parent
             visible: root.playing
-            opacity: player.item ? player.item.opacity : 0
             color: "black"
         }
 
-        Loader {
-            id: player
+        // The player, made when playing starts and gone with the page.
+        Repeater {
+            model: root.playing ? 1 : 0
 
-            anchors.fill: parent
-            active: root.playing
-            // Straight to the player, so Space and the arrows work at once.
-            onLoaded: player.item.forceActiveFocus()
-
-            sourceComponent: InlinePlayer {
+            delegate: InlinePlayer {
                 id: inlinePlayer
 
+                width: box.width
+                height: box.height
                 uri: root.video.url || ""
                 startAt: root.startAt
                 controller: root.controller
                 opacity: 0
-                Component.onCompleted: inlinePlayer.opacity = 1
+                // Straight to the player, so Space and the arrows work at once.
+                Component.onCompleted: {
+                    inlinePlayer.opacity = 1
+                    inlinePlayer.forceActiveFocus()
+                }
 
                 Behavior on opacity {
                     NumberAnimation {

@@ -1,0 +1,160 @@
+// The embedded player's cost in memory. Opens and closes the player 20 times against the stand-in
+// embed page (tests/fixtures/embed, served on 127.0.0.1), headless, and prints the program's RSS
+// before, while playing and after each close, with the web engine's helper processes left then.
+// The goal: after a close no renderer process is left and the program's RSS is back within 1.1x of
+// what it was before.
+#include "player/PlayerController.h"
+#include "player/PlayerEngine.h"
+#include "support/FixtureServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
+#include <cstdio>
+#include <memory>
+
+void qml_register_types_Kavrel();
+
+namespace {
+
+double rssMb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+struct Helpers
+{
+    int renderers = 0;
+    int others = 0;
+    double rssMb = 0; // all of them together
+};
+
+// The web engine's processes below this one (the zygote forks the renderers, so not all of them
+// are direct children).
+Helpers helpers()
+{
+    QHash<qint64, qint64> parents;
+    QHash<qint64, QByteArray> commands;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray s = stat.readAll();
+        const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
+        // A zombie has no command line and no memory; it is no process left to count.
+        if (fields.value(0) == "Z")
+            continue;
+        parents.insert(pid, fields.value(1).toLongLong());
+        commands.insert(pid, cmdline.readAll());
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    Helpers h;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        qint64 up = it.value();
+        for (int depth = 0; depth < 8 && up > 1 && up != self; ++depth)
+            up = parents.value(up, 0);
+        if (up != self || !commands.value(it.key()).contains("QtWebEngineProcess"))
+            continue;
+        if (commands.value(it.key()).contains("--type=renderer"))
+            ++h.renderers;
+        else
+            ++h.others;
+        h.rssMb += rssMb(it.key());
+    }
+    return h;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    PlayerEngine::initialize();
+    QGuiApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    qml_register_types_Kavrel();
+
+    FixtureServer server;
+    server.route("127.0.0.1", "/embed/dQw4w9WgXcQ",
+        FixtureServer::file(QStringLiteral("embed/youtube-embed.html"), "text/html; charset=utf-8"));
+    qputenv("KAVREL_TEST_NETWORK", "127.0.0.1:" + QByteArray::number(server.port()));
+
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Kavrel
+Window {
+    id: w
+    width: 854; height: 480; visible: true
+    property bool on: false
+    readonly property alias controller: c
+    PlayerController { id: c }
+    Loader {
+        anchors.fill: parent
+        active: w.on
+        sourceComponent: InlinePlayer { uri: "https://www.youtube.com/watch?v=dQw4w9WgXcQ"; controller: c }
+    }
+}
+)",
+        QUrl(QStringLiteral("qrc:/bench/PlayerWindow.qml")));
+    std::unique_ptr<QObject> window(component.create());
+    if (!window) {
+        std::printf("the window could not be made: %s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    auto *controller = window->property("controller").value<PlayerController *>();
+    const qint64 self = QCoreApplication::applicationPid();
+    QTest::qWait(500);
+    const double before = rssMb(self);
+
+    const int rounds = 20;
+    std::printf("The embedded player opened and closed %d times (headless, stand-in embed page)\n", rounds);
+    std::printf("  before the first open: %.0f MB\n", before);
+    std::printf("  round  playing: own  helpers (n)   closed: own  ratio  renderers  other helpers\n");
+    double worstRatio = 0;
+    int lingering = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        window->setProperty("on", true);
+        const bool playing = QTest::qWaitFor([&] { return controller->attached() && controller->state() == 1; }, 30000);
+        QTest::qWait(1000);
+        const double during = rssMb(self);
+        const Helpers open = helpers();
+        window->setProperty("on", false);
+        controller->reset();
+        // The renderer ends a moment after its page; give it up to five seconds.
+        QTest::qWaitFor([] { return helpers().renderers == 0; }, 5000);
+        QTest::qWait(500);
+        const double after = rssMb(self);
+        const Helpers closed = helpers();
+        lingering += closed.renderers;
+        worstRatio = std::max(worstRatio, after / before);
+        std::printf("  %5d  %s %6.0f MB  %6.0f MB (%d)   %8.0f MB  %5.2f  %9d  %13d\n", round,
+            playing ? "   " : "(!)", during, open.rssMb, open.renderers + open.others, after, after / before,
+            closed.renderers, closed.others);
+    }
+    std::printf("  renderer processes left after a close: %d (goal 0); worst RSS after close / before: %.2f "
+                "(goal <= 1.10)\n",
+        lingering, worstRatio);
+    std::printf("  (\"(!)\": the page did not report playing within 30 s)\n");
+    return 0;
+}
