@@ -1,9 +1,9 @@
 #include "data/IncomingShares.h"
 
 #include "core/ReadTextFile.h"
+#include "data/BookmarkFile.h"
 
 #include <QMetaMethod>
-
 
 QList<Incoming> IncomingShares::collect(const QStringList &args)
 {
@@ -12,6 +12,10 @@ QList<Incoming> IncomingShares::collect(const QStringList &args)
         const QString lower = arg.toLower();
         if (lower.endsWith(u".kavrel") || lower.endsWith(u".json")) {
             if (auto text = readTextFile(arg))
+                items.append({std::move(*text), true});
+        } else if (lower.endsWith(u".html") || lower.endsWith(u".htm")) {
+            // Only a browser's exported bookmarks; any other page is no library's business.
+            if (auto text = readTextFile(arg); text && BookmarkFile::looksLike(*text))
                 items.append({std::move(*text), true});
         } else if (arg.startsWith(u"http")) {
             items.append({arg, false});
@@ -35,4 +39,7 @@ void IncomingShares::deliver(const Incoming &item)
         m_pending.append(item);
 }
 
-QList<Incoming> IncomingShares::takePending() { return std::exchange(m_pending, {}); }
+QList<Incoming> IncomingShares::takePending()
+{
+    return std::exchange(m_pending, {});
+}

@@ -37,11 +37,24 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("{\"app\":\"Kavrel\",\"videos\":[]}");
         file.close();
-        const QList<Incoming> items = IncomingShares::collect(
-            {QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), backup, QStringLiteral("--verbose"),
-             QStringLiteral("notes.txt"), m_home.filePath(QStringLiteral("missing.json")), QStringLiteral("HTTPS://x.y")});
+        // A browser's exported bookmarks are taken; another web page is not.
+        const QByteArray exported
+            = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><A HREF=\"https://vimeo.com/1\">A</A>\n";
+        const QString bookmarks = m_home.filePath(QStringLiteral("bookmarks.htm"));
+        QFile bookmarksFile(bookmarks);
+        QVERIFY(bookmarksFile.open(QIODevice::WriteOnly));
+        bookmarksFile.write(exported);
+        bookmarksFile.close();
+        const QString page = m_home.filePath(QStringLiteral("page.html"));
+        QFile pageFile(page);
+        QVERIFY(pageFile.open(QIODevice::WriteOnly));
+        pageFile.write("<html><a href=\"https://vimeo.com/2\">B</a></html>");
+        pageFile.close();
+        const QList<Incoming> items = IncomingShares::collect({QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), backup,
+            QStringLiteral("--verbose"), QStringLiteral("notes.txt"), m_home.filePath(QStringLiteral("missing.json")),
+            QStringLiteral("HTTPS://x.y"), page, bookmarks});
         const QList<Incoming> expected{{QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), false},
-                                       {QStringLiteral("{\"app\":\"Kavrel\",\"videos\":[]}"), true}};
+            {QStringLiteral("{\"app\":\"Kavrel\",\"videos\":[]}"), true}, {QString::fromUtf8(exported), true}};
         QCOMPARE(items, expected);
     }
 
@@ -76,8 +89,8 @@ private Q_SLOTS:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         second.setProcessEnvironment(env);
         second.setProcessChannelMode(QProcess::ForwardedChannels);
-        second.start(binPath(QStringLiteral("kavrel")), {QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), backup,
-                                                         QStringLiteral("ignored")});
+        second.start(binPath(QStringLiteral("kavrel")),
+            {QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), backup, QStringLiteral("ignored")});
         QVERIFY(second.waitForStarted());
         QVERIFY(received.wait(15000));
         QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);

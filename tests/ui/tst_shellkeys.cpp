@@ -122,6 +122,13 @@ class TestShellKeys : public QObject
             .arg(url);
     }
 
+    static QString bookmarkText(const QString &url)
+    {
+        return QStringLiteral("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Bookmarks</TITLE>\n<DL><p>\n"
+                              "<DT><A HREF=\"%1\" ADD_DATE=\"1700000000\">Из закладок</A>\n</DL><p>\n")
+            .arg(url);
+    }
+
     bool holds(const QString &url) const { return m_library->matching(*Link::parse(url)) != nullptr; }
 
 private Q_SLOTS:
@@ -364,6 +371,29 @@ private Q_SLOTS:
         data->setText(backupText(QStringLiteral("https://vimeo.com/5050505")));
         dropOnWindow(data.get());
         QTRY_VERIFY(holds(QStringLiteral("https://vimeo.com/5050505")));
+
+        // A browser's exported bookmarks import, as a file or as its text; another web page does not.
+        const QString bookmarks = m_dir.filePath(QStringLiteral("bookmarks.HTML"));
+        QFile exported(bookmarks);
+        QVERIFY(exported.open(QIODevice::WriteOnly));
+        exported.write(bookmarkText(QStringLiteral("https://vimeo.com/5050506")).toUtf8());
+        exported.close();
+        const QString page = m_dir.filePath(QStringLiteral("page.html"));
+        QFile pageFile(page);
+        QVERIFY(pageFile.open(QIODevice::WriteOnly));
+        pageFile.write("<html><body><a href=\"https://vimeo.com/5050507\">a page</a></body></html>");
+        pageFile.close();
+        data = std::make_unique<QMimeData>();
+        data->setUrls({QUrl::fromLocalFile(page), QUrl::fromLocalFile(bookmarks)});
+        dropOnWindow(data.get());
+        QTRY_VERIFY(holds(QStringLiteral("https://vimeo.com/5050506")));
+        QTest::qWait(100);
+        QVERIFY(!holds(QStringLiteral("https://vimeo.com/5050507")));
+        data = std::make_unique<QMimeData>();
+        data->setText(bookmarkText(QStringLiteral("https://vimeo.com/5050508")));
+        dropOnWindow(data.get());
+        QTRY_VERIFY(holds(QStringLiteral("https://vimeo.com/5050508")));
+        QCOMPARE(requests()->count(), 0);
 
         data = std::make_unique<QMimeData>();
         data->setText(QStringLiteral("просто слова"));

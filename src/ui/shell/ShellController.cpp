@@ -6,6 +6,7 @@
 #include "core/LinkParser.h"
 #include "core/Log.h"
 #include "core/ReadTextFile.h"
+#include "data/BookmarkFile.h"
 #include "files/FileIO.h"
 #include "files/Imports.h"
 
@@ -44,10 +45,17 @@ FileText readBackupFile(const QString &path)
     return {FileText::Outcome::read, FileIO::decodeLenient(bytes), {}};
 }
 
+// A browser's exported bookmarks are a web page; whether it is one is known once it is read.
+bool isWebPageFile(const QString &path)
+{
+    const QString lower = path.toLower();
+    return lower.endsWith(u".html") || lower.endsWith(u".htm");
+}
+
 bool isBackupFile(const QString &path)
 {
     const QString lower = path.toLower();
-    return lower.endsWith(u".kavrel") || lower.endsWith(u".json");
+    return lower.endsWith(u".kavrel") || lower.endsWith(u".json") || isWebPageFile(path);
 }
 
 } // namespace
@@ -176,7 +184,7 @@ bool ShellController::back()
 
 bool ShellController::isBackupText(const QString &text)
 {
-    return text.trimmed().startsWith(u'{') && text.contains(u"\"videos\"");
+    return (text.trimmed().startsWith(u'{') && text.contains(u"\"videos\"")) || BookmarkFile::looksLike(text);
 }
 
 bool ShellController::textFieldHasFocus() const
@@ -244,6 +252,11 @@ QCoro::Task<> ShellController::importFile(QString path)
     const FileText read = watcher.result();
     switch (read.outcome) {
     case FileText::Outcome::read:
+        if (isWebPageFile(path) && !BookmarkFile::looksLike(read.text)) {
+            Q_EMIT notice(
+                ::tr(QStringLiteral("Это не резервная копия Kavrel")), QStringLiteral("exclamationmark_circle"));
+            break;
+        }
         if (m_imports)
             m_imports->importText(read.text);
         break;
