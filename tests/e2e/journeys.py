@@ -841,10 +841,8 @@ def play(session):
         # The library shows the newest first: the first song is the newer.
         + [youtube(1, songs[0], "sound", "bbbbbbbbbbb", createdAt="2025-06-02T12:00:00Z"),
            youtube(2, songs[1], "sound", "ccccccccccc", createdAt="2025-06-01T12:00:00Z")]))
-    page = (FIXTURES / "embed" / "youtube-embed.html").read_bytes()
     seen = []
-    server = serve_fixtures({("127.0.0.1", f"/embed/{vid}"): (page, "text/html")
-                             for vid in ("aaaaaaaaaaa", "bbbbbbbbbbb", "ccccccccccc")}, seen)
+    server = serve_fixtures({}, seen)
     session.env["KAVREL_TEST_NETWORK"] = f"127.0.0.1:{server.server_port}"
 
     window = open_shell(session)
