@@ -1,4 +1,5 @@
 import QtQuick
+import Kavrel
 
 // The embedded player of one video link: black until its page is ready. Placeholder until the web
 // view lands: shows black and never attaches, so the controller's commands do nothing.
