@@ -256,7 +256,7 @@ private Q_SLOTS:
 
         const QList<L10n::Entry> &table = L10n::table();
         QCOMPARE(table.size(), lines.size());
-        QCOMPARE(table.size(), 268);
+        QCOMPARE(table.size(), 272);
         QSet<QString> keys;
         for (const L10n::Entry &entry : table) {
             QVERIFY2(!keys.contains(entry.ru), qPrintable(entry.ru));
