@@ -491,7 +491,8 @@ private Q_SLOTS:
         addVideos(2);
         auto m = model();
         m->open(ids(line(QStringLiteral("a b"))), m_ids.value(QStringLiteral("a")));
-        QCOMPARE(m->data(m->QAbstractListModel::index(1), NowPlayingModel::TitleRole).toString(), QStringLiteral("Song b"));
+        QCOMPARE(
+            m->data(m->QAbstractListModel::index(1), NowPlayingModel::TitleRole).toString(), QStringLiteral("Song b"));
         QCOMPARE(m->current().value(QStringLiteral("byline")).toString(), QStringLiteral("Band · YouTube"));
         QVERIFY(m->canPlay());
         QSignalSpy rows(m.get(), &QAbstractItemModel::dataChanged);

@@ -182,6 +182,15 @@ private Q_SLOTS:
         // Tab reaches the controls.
         QTest::keyClick(window(), Qt::Key_Tab);
         QCOMPARE(window()->activeFocusItem(), find("nowPlayingCollapse"));
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QCOMPARE(window()->activeFocusItem(), find("nowPlayingMore"));
+        // Going round stays on the screen: back from the first control is its last one.
+        QTest::keyClick(window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(screen()->isAncestorOf(window()->activeFocusItem()));
+        QCOMPARE(nameOf(window()->activeFocusItem()), QStringLiteral("Ambient piano for focus"));
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QCOMPARE(window()->activeFocusItem(), find("nowPlayingCollapse"));
 
         // A row of "Далее" plays its video.
         QMetaObject::invokeMethod(find("nowPlayingNext"), "activate");

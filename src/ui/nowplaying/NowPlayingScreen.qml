@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Kavrel
@@ -6,6 +5,7 @@ import Kavrel
 // The music queue playing: the header, the player, the title, the transport controls, the moment
 // and sleep pills, and the whole order under "Далее". Space plays and pauses, the arrows seek five
 // seconds, Escape closes. Closing takes the player away, and with it the sound.
+// (No ComponentBehavior pragma: Qt 6.4's list view refuses to make a bound header component.)
 FocusScope {
     id: root
 
@@ -30,6 +30,32 @@ FocusScope {
         playing.close()
     }
 
+    function holds(item: Item): bool {
+        for (let p = item; p; p = p.parent) {
+            if (p === root)
+                return true
+        }
+        return false
+    }
+
+    // Tab goes round the screen's own controls and never into the window beneath it.
+    function tab(forward: bool) {
+        const from = root.Window.activeFocusItem
+        let next = from && from !== root ? from.nextItemInFocusChain(forward) : null
+        if (!root.holds(next) || next === root) {
+            next = collapse
+            if (!forward) {
+                for (let item = collapse, n = 0; n < 1000; ++n) {
+                    const after = item.nextItemInFocusChain(true)
+                    if (!root.holds(after) || after === collapse || after === root)
+                        break
+                    next = item = after
+                }
+            }
+        }
+        next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+
     objectName: "nowPlaying"
     Accessible.role: Accessible.Pane
     Accessible.name: L10n.tr("Сейчас играет")
@@ -43,6 +69,8 @@ FocusScope {
             root.controller.seekBy(-5)
         } else if (event.key === Qt.Key_Right) {
             root.controller.seekBy(5)
+        } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+            root.tab(event.key === Qt.Key_Tab)
         } else if (event.key === Qt.Key_Escape) {
             root.closeRequested()
         } else {
@@ -78,6 +106,8 @@ FocusScope {
         height: Theme.controlHeight + 2 * Theme.gap
 
         GlassIconButton {
+            id: collapse
+
             objectName: "nowPlayingCollapse"
             x: Theme.gap + 4
             anchors.verticalCenter: parent.verticalCenter
@@ -135,7 +165,22 @@ FocusScope {
         bottomMargin: Theme.gapLarge
         ScrollBar.vertical: KScrollBar {}
 
-        header: Item {
+        header: topPart
+
+        delegate: NowPlayingRow {
+            id: row
+
+            x: Math.round((list.width - root.columnWidth) / 2)
+            width: root.columnWidth
+            onTapped: playing.goTo(row.index)
+        }
+    }
+
+    // Everything above "Далее"'s rows; the list's header, so the whole screen scrolls as one.
+    Component {
+        id: topPart
+
+        Item {
             width: list.width
             height: top.height + Theme.gap
 
@@ -334,14 +379,6 @@ FocusScope {
                     text: L10n.tr("Далее")
                 }
             }
-        }
-
-        delegate: NowPlayingRow {
-            id: row
-
-            x: Math.round((list.width - root.columnWidth) / 2)
-            width: root.columnWidth
-            onTapped: playing.goTo(row.index)
         }
     }
 }

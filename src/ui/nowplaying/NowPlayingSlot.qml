@@ -27,9 +27,20 @@ Item {
         rise.restart()
     }
 
+    // While the screen covers the window, what lies beneath takes neither keys nor focus, so Tab
+    // goes round the screen's own controls.
+    function cover(covered: bool) {
+        const beneath = root.parent.children
+        for (let i = 0; i < beneath.length; ++i) {
+            if (beneath[i] !== root)
+                beneath[i].enabled = !covered
+        }
+    }
+
     function close() {
         if (!loader.active || slide.running)
             return
+        root.cover(false)
         loader.item.stop()
         rise.stop()
         slide.restart()
@@ -70,6 +81,7 @@ Item {
         to: 0
         duration: Theme.normal
         easing.type: Easing.OutCubic
+        onFinished: root.cover(true)
     }
 
     SequentialAnimation {
