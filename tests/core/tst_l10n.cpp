@@ -154,8 +154,8 @@ private Q_SLOTS:
                                         << "VK Видео"
                                         << "VK Відео";
         QTest::addRow("en without entry stays Russian") << "en"
-                                                        << "КБ"
-                                                        << "КБ";
+                                                        << "Нет такого текста"
+                                                        << "Нет такого текста";
         QTest::addRow("uk without entry stays Russian") << "uk"
                                                         << "Нет такого текста"
                                                         << "Нет такого текста";

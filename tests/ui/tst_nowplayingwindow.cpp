@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 #include "core/L10n.h"
 #include "nowplaying/NowPlayingModel.h"
+#include "player/PlayerPages.h"
 #include "support/TestPaths.h"
 #include "widgets/DiskImage.h"
 
@@ -93,6 +94,8 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         qml_register_types_Kavrel();
         L10n::resolve(QStringLiteral("ru"));
+        // The screen around the player is under test here, not the web view (which has its own).
+        PlayerPages::setWebViews(false);
 
         const QString libraryFile = m_dir.filePath(QStringLiteral("kavrel-library.json"));
         QVERIFY(QFile::copy(fixturePath(QStringLiteral("screenshots/kavrel-library.json")), libraryFile));

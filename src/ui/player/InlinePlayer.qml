@@ -41,7 +41,7 @@ Item {
 
     // One player per embed link: another link is another page in a new web view.
     Repeater {
-        model: root.embed !== "" ? [root.embed] : []
+        model: root.embed !== "" && PlayerPages.webViews() ? [root.embed] : []
 
         delegate: PlatformPlayer {
             required property string modelData

@@ -15,6 +15,20 @@ QString PlayerPages::defaultOrigin()
     return Prefs::defaultPlayerOrigin();
 }
 
+namespace {
+bool webViewsOn = true;
+}
+
+bool PlayerPages::webViews()
+{
+    return webViewsOn;
+}
+
+void PlayerPages::setWebViews(bool on)
+{
+    webViewsOn = on;
+}
+
 bool PlayerPages::canPlay(const QString &uri)
 {
     return InlinePlayer::canPlay(uri);

@@ -37,4 +37,9 @@ public:
 
     // The one report of a player that could not start.
     Q_INVOKABLE static void failed(const QString &error);
+
+    // Whether players make web views; window tests of screens around the player turn them off and
+    // get the black area a page shows before it is ready.
+    Q_INVOKABLE [[nodiscard]] static bool webViews();
+    static void setWebViews(bool on);
 };
