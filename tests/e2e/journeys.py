@@ -857,7 +857,8 @@ def play(session):
 
     window.press(window.find(LIST_ITEM, songs[0]))
     window.press(on_shown_page(window, BUTTON, "Слушать"))
-    window.find(None, "Сейчас играет")
+    # The screen and its heading both say so.
+    poll("the now-playing screen", lambda: window.find_all(None, "Сейчас играет"))
     window.find(None, "1 из 2")
     poll("the first song's player", lambda: any(p.startswith("/embed/bbbbbbbbbbb?") for p in seen), deadline=60)
     window.press(window.find(BUTTON, "Следующее"))

@@ -134,6 +134,8 @@ FocusScope {
                 horizontalAlignment: Text.AlignHCenter
                 text: playing.positionText
                 textStyle: TextStyle.BodySmall
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
 
