@@ -199,8 +199,13 @@ void TestMpris::changesAreAnnounced()
         &listener, SLOT(propertiesChanged(QString, QVariantMap, QStringList))));
     session.publish(QStringLiteral("a"), QStringLiteral("First"), QStringLiteral("Artist"), {}, 60, true, false, true);
     QTRY_COMPARE(mpris.ownedName(), Mpris::busName());
-    QTRY_VERIFY(!listener.changes.isEmpty());
-    listener.changes.clear();
+    // What was said while the name was being claimed depends on timing (a desktop reads the
+    // properties when the name appears); the bus is let go quiet before the check.
+    for (int quiet = 0; quiet < 3;) {
+        QTest::qWait(100);
+        quiet = listener.changes.isEmpty() ? quiet + 1 : 0;
+        listener.changes.clear();
+    }
 
     session.publish(QStringLiteral("a"), QStringLiteral("Second"), QStringLiteral("Artist"), {}, 60, true, false, true);
     QTRY_COMPARE(listener.changes.size(), 1);
