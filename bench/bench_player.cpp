@@ -3,6 +3,7 @@
 // before, while playing and after each close, with the web engine's helper processes left then.
 // The goal: after a close no renderer process is left and the program's RSS is back within 1.1x of
 // what it was before.
+#include "ProcessMemory.h"
 #include "player/PlayerController.h"
 #include "player/PlayerEngine.h"
 #include "support/FixtureServer.h"
@@ -21,17 +22,6 @@
 void qml_register_types_Kavrel();
 
 namespace {
-
-double rssMb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
 
 struct Helpers
 {
@@ -75,7 +65,7 @@ Helpers helpers()
             ++h.renderers;
         else
             ++h.others;
-        h.rssMb += rssMb(it.key());
+        h.rssMb += residentMb(it.key());
     }
     return h;
 }
@@ -125,7 +115,7 @@ Window {
     auto *controller = window->property("controller").value<PlayerController *>();
     const qint64 self = QCoreApplication::applicationPid();
     QTest::qWait(500);
-    const double before = rssMb(self);
+    const double before = residentMb(self);
 
     const int rounds = 20;
     std::printf("The embedded player opened and closed %d times (headless, stand-in embed page)\n", rounds);
@@ -137,14 +127,14 @@ Window {
         window->setProperty("on", true);
         const bool playing = QTest::qWaitFor([&] { return controller->attached() && controller->state() == 1; }, 30000);
         QTest::qWait(1000);
-        const double during = rssMb(self);
+        const double during = residentMb(self);
         const Helpers open = helpers();
         window->setProperty("on", false);
         controller->reset();
         // The renderer ends a moment after its page; give it up to five seconds.
         QTest::qWaitFor([] { return helpers().renderers == 0; }, 5000);
         QTest::qWait(500);
-        const double after = rssMb(self);
+        const double after = residentMb(self);
         const Helpers closed = helpers();
         lingering += closed.renderers;
         worstRatio = std::max(worstRatio, after / before);

@@ -14,6 +14,7 @@
 //     memory of the empty window goes (by mapping, from /proc/PID/smaps).
 // Headless (QT_QPA_PLATFORM=offscreen unless set). Nothing reaches the network: no thumbnails,
 // titles already known, so the sorter only classifies.
+#include "ProcessMemory.h"
 #include "app/AppServices.h"
 #include "data/Backup.h"
 #include "data/Incoming.h"
@@ -429,11 +430,7 @@ struct Memory
 Memory memoryOf(qint64 pid)
 {
     Memory m;
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                m.rssMb = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    m.rssMb = residentMb(pid);
     QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
     if (!smaps.open(QIODevice::ReadOnly))
         return m;
