@@ -58,6 +58,7 @@ Item {
         VideoActions.categoryPicker = categoryPicker
         VideoActions.folderPicker = folderPicker
         VideoActions.sendSheet = nearbySendSheet
+        FolderActions.services = root.services
         Qt.callLater(root.showOffer)
         Qt.callLater(root.showAdd)
     }
