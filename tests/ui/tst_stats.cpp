@@ -1,0 +1,356 @@
+#include "app/AppServices.h"
+#include "core/L10n.h"
+#include "settings/StatsModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+void qml_register_types_Kavrel();
+
+namespace {
+
+using Bars = QList<StatsBarList::Bar>;
+
+QStringList labels(const Bars &bars)
+{
+    QStringList out;
+    for (const auto &bar : bars)
+        out.append(bar.label);
+    return out;
+}
+
+QList<int> counts(const Bars &bars)
+{
+    QList<int> out;
+    for (const auto &bar : bars)
+        out.append(bar.count);
+    return out;
+}
+
+} // namespace
+
+// The statistics sheet: what it counts (totals, the week, the watched share, sources and the
+// largest categories), how it follows the library while open, and the sheet in the window.
+class TestStats : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Prefs> m_prefs;
+    std::unique_ptr<Library> m_library;
+    std::unique_ptr<Nav> m_nav;
+    std::unique_ptr<AppServices> m_services;
+    int m_serial = 0;
+    DateTime m_now = nowUtc();
+
+    struct Made
+    {
+        QString host = QStringLiteral("https://example.org/clip/");
+        QString key;
+        std::chrono::microseconds age{0};
+        bool watched = false;
+    };
+
+    QString make(const Made &made)
+    {
+        const auto link = Link::parse(made.host + QString::number(++m_serial));
+        auto prepared = Library::prepareAdd(*link, AddOptions{.category = made.key, .select = false});
+        prepared.video->isWatched = made.watched;
+        prepared.video->createdAt = m_now - made.age;
+        return m_library->insertByCreation(std::move(prepared.video))->id;
+    }
+
+    void makeMany(int n, const Made &made)
+    {
+        for (int i = 0; i < n; ++i)
+            make(made);
+    }
+
+    [[nodiscard]] StatsModel::Figures figures() const
+    {
+        return StatsModel::count(*m_library, *m_services->counts(), m_now);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_prefs.reset(Prefs::load(m_dir->filePath(QStringLiteral("settings.ini"))));
+        L10n::resolve(QStringLiteral("ru"));
+        m_library = std::make_unique<Library>(m_dir->filePath(QStringLiteral("kavrel-library.json")));
+        m_library->setSaveDelay(std::chrono::hours(1));
+        m_nav = std::make_unique<Nav>();
+        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
+        m_now = nowUtc();
+    }
+
+    void cleanup()
+    {
+        m_services.reset();
+        m_nav.reset();
+        m_library.reset();
+        m_prefs.reset();
+        m_dir.reset();
+    }
+
+    void emptyLibrary()
+    {
+        StatsModel model;
+        model.setServices(m_services.get());
+        QCOMPARE(model.total(), 0);
+        QCOMPARE(model.week(), 0);
+        QCOMPARE(model.watchedShare(), QStringLiteral("0%"));
+        QCOMPARE(model.sources()->count(), 0);
+        QCOMPARE(model.categories()->count(), 0);
+    }
+
+    // The watched share is rounded to a whole percentage.
+    void watchedShare_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<int>("whole");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("none of none") << 0 << 0 << "0%";
+        QTest::addRow("one of three rounds down") << 1 << 3 << "33%";
+        QTest::addRow("two of three rounds up") << 2 << 3 << "67%";
+        QTest::addRow("a half-percent rounds up") << 1 << 200 << "1%";
+        QTest::addRow("all") << 5 << 5 << "100%";
+    }
+
+    void watchedShare()
+    {
+        QFETCH(int, part);
+        QFETCH(int, whole);
+        QFETCH(QString, text);
+        QCOMPARE(StatsModel::percent(part, whole), text);
+    }
+
+    // Sources by the name shown, the most first; the totals and the watched count of one walk.
+    void totalsAndSources()
+    {
+        makeMany(2, {.host = "https://vimeo.com/", .watched = true});
+        makeMany(3, {.host = "https://www.youtube.com/watch?v=clip"});
+        makeMany(1, {});
+        makeMany(4, {.host = "https://vk.com/video-1_", .watched = true});
+        const auto f = figures();
+        QCOMPARE(f.total, 10);
+        QCOMPARE(f.watched, 6);
+        QCOMPARE(labels(f.sources), QStringList({"VK Видео", "YouTube", "Vimeo", "Сайт"}));
+        QCOMPARE(counts(f.sources), QList<int>({4, 3, 2, 1}));
+        for (const auto &bar : f.sources)
+            QVERIFY(bar.icon.isEmpty());
+
+        StatsModel model;
+        model.setServices(m_services.get());
+        QCOMPARE(model.watchedShare(), QStringLiteral("60%"));
+        QCOMPARE(model.sources()->share(0), 1.0);
+        QCOMPARE(model.sources()->share(3), 0.25);
+    }
+
+    // Added within the last seven whole days: six days and some hours still counts, seven whole
+    // days does not; a date ahead of the clock counts as new.
+    void weekBoundary_data()
+    {
+        using namespace std::chrono;
+        QTest::addColumn<qint64>("ageMicroseconds");
+        QTest::addColumn<bool>("counted");
+        const auto age = [](auto d) { return qint64(duration_cast<microseconds>(d).count()); };
+        QTest::addRow("just now") << age(0s) << true;
+        QTest::addRow("a moment short of seven days") << age(days(7) - 1us) << true;
+        QTest::addRow("seven whole days") << age(days(7)) << false;
+        QTest::addRow("eight days") << age(days(8)) << false;
+        QTest::addRow("an hour ahead of the clock") << age(-1h) << true;
+    }
+
+    void weekBoundary()
+    {
+        QFETCH(qint64, ageMicroseconds);
+        QFETCH(bool, counted);
+        make({.age = std::chrono::microseconds(ageMicroseconds)});
+        QCOMPARE(figures().week, counted ? 1 : 0);
+    }
+
+    // The twelve largest categories, the most first; unclassified videos are in none.
+    void categoryCap()
+    {
+        const QStringList builtIn{"sound", "travel", "editing", "color", "food", "sport", "tech", "humor", "people",
+            "cinema", "style", "animals", "games"};
+        for (int i = 0; i < builtIn.size(); ++i)
+            makeMany(20 - i, {.key = builtIn[i]});
+        makeMany(14, {.key = "custom:Свадьбы"});
+        makeMany(30, {});
+        const auto f = figures();
+        QCOMPARE(counts(f.categories), QList<int>({20, 19, 18, 17, 16, 15, 14, 14, 13, 12, 11, 10}));
+        QCOMPARE(f.categories[0].label, QStringLiteral("Музыка"));
+        QVERIFY(labels(f.categories).contains(QStringLiteral("Свадьбы")));
+    }
+
+    // A built-in category with its title and glyph; a user's own with its name and no glyph; a
+    // key that names no category as itself, with no glyph.
+    void categoryRow_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("icon");
+        QTest::addRow("built-in") << "sound"
+                                  << "Музыка"
+                                  << "waveform";
+        QTest::addRow("user-made") << "custom:Свадьбы"
+                                   << "Свадьбы"
+                                   << "";
+        QTest::addRow("unknown") << "nonsense"
+                                 << "nonsense"
+                                 << "";
+    }
+
+    void categoryRow()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, label);
+        QFETCH(QString, icon);
+        const QString id = make({});
+        m_library->edit(id, VideoField::category, [&](Video &v) {
+            if (key.startsWith(u"custom:"))
+                v.customCategory = key.mid(7);
+            else
+                v.categoryName = key;
+        });
+        const auto f = figures();
+        QCOMPARE(f.categories.size(), 1);
+        QCOMPARE(f.categories[0].label, label);
+        QCOMPARE(f.categories[0].icon, icon);
+        QCOMPARE(f.categories[0].count, 1);
+    }
+
+    // While open it follows the library: changes in one turn are counted once on the next; a
+    // language change renames the rows.
+    void followsTheLibrary()
+    {
+        QStringList ids;
+        for (int i = 0; i < 6; ++i)
+            ids.append(make({.host = "https://vimeo.com/", .key = "food"}));
+        StatsModel model;
+        model.setServices(m_services.get());
+        QAbstractItemModelTester sourcesTester(model.sources());
+        QAbstractItemModelTester categoriesTester(model.categories());
+        QSignalSpy shares(&model, &StatsModel::watchedShareChanged);
+        QSignalSpy totals(&model, &StatsModel::totalChanged);
+
+        for (const QString &id : std::as_const(ids))
+            m_library->setWatched(id, true);
+        make({.host = "https://www.youtube.com/watch?v=new", .key = "travel"});
+        QCOMPARE(shares.count(), 0); // on the next turn
+        QCoreApplication::processEvents();
+        QCOMPARE(shares.count(), 1);
+        QCOMPARE(totals.count(), 1);
+        QCOMPARE(model.watchedShare(), QStringLiteral("86%"));
+        QCOMPARE(labels(model.sources()->bars()), QStringList({"Vimeo", "YouTube"}));
+        QCOMPARE(labels(model.categories()->bars()), QStringList({"Еда", "Путешествия и природа"}));
+
+        m_library->setCategory(ids[0], QStringLiteral("travel"));
+        m_library->setCategory(ids[1], QStringLiteral("travel"));
+        QCoreApplication::processEvents();
+        QCOMPARE(counts(model.categories()->bars()), QList<int>({4, 3}));
+
+        m_library->deleteVideos({ids.begin(), ids.end()});
+        QCoreApplication::processEvents();
+        QCOMPARE(model.total(), 1);
+        QCOMPARE(model.watchedShare(), QStringLiteral("0%"));
+        QCOMPARE(labels(model.sources()->bars()), QStringList{"YouTube"});
+
+        L10n::resolve(QStringLiteral("en"));
+        QCoreApplication::processEvents();
+        QCOMPARE(labels(model.categories()->bars()), QStringList{"Travel & Nature"});
+        L10n::resolve(QStringLiteral("ru"));
+    }
+
+    // The sheet in the window: the tiles and rows read as a screen reader gives them, "Готово"
+    // closes it. Any QML warning fails.
+    void sheetInTheWindow()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qml_register_types_Kavrel();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        m_prefs->setOnboarded(true);
+        makeMany(3, {.host = "https://www.youtube.com/watch?v=w", .key = "sound", .watched = true});
+        makeMany(1, {.key = "custom:Свадьбы", .age = std::chrono::days(30)});
+
+        QQmlApplicationEngine engine;
+        engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
+        engine.load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        QVERIFY(window);
+        window->resize(1280, 800);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QQuickItem *shell = nullptr;
+        QTRY_VERIFY((shell = find(window, "shell")));
+
+        QQmlExpression expression(qmlContext(shell), shell,
+            QStringLiteral("Overlays.sheet(children[0].parent, "
+                           "Qt.createComponent(\"qrc:/qt-project.org/imports/Kavrel/settings/StatsSheet.qml\"), false,"
+                           " { services: services })"));
+        auto *answer = expression.evaluate().value<QObject *>();
+        QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+        QVERIFY(answer);
+        QQuickItem *sheet = nullptr;
+        QTRY_VERIFY((sheet = find(window, "statsSheet")));
+        QTest::qWait(600); // the sheet rises
+
+        const auto accessible = [](QQuickItem *item) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+            return iface ? iface->text(QAccessible::Name) + u'/' + iface->text(QAccessible::Description) : QString();
+        };
+        QStringList tiles;
+        for (QQuickItem *tile : find(window, "statsTiles")->childItems())
+            tiles.append(accessible(tile));
+        QCOMPARE(tiles, QStringList({"4 всего/", "3 за неделю/", "75% просмотрено/"}));
+        QStringList rows;
+        for (QQuickItem *row : findAll(window, "statsSource") + findAll(window, "statsCategory"))
+            rows.append(accessible(row));
+        QCOMPARE(rows, QStringList({"YouTube/3", "Сайт/1", "Музыка/3", "Свадьбы/1"}));
+        // The bars: the largest as long as its track, the others in proportion.
+        const auto bars = findAll(window, "statsSource");
+        QVERIFY(bars[0]->width() > 0);
+
+        QQuickItem *done = nullptr;
+        for (QQuickItem *item : findAll(window, nullptr)) {
+            if (item->property("label").toString() == u"Готово" && item->isVisible())
+                done = item;
+        }
+        QVERIFY(done);
+        QTest::mouseClick(
+            window, Qt::LeftButton, {}, done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint());
+        QTRY_VERIFY(answer->property("done").toBool());
+        QTRY_VERIFY(!find(window, "statsSheet"));
+    }
+
+private:
+    // Every item when the name is null.
+    static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
+    {
+        if (name.isNull() || item->objectName() == name)
+            found.append(item);
+        for (QQuickItem *child : item->childItems())
+            collect(child, name, found);
+    }
+    static QList<QQuickItem *> findAll(QQuickWindow *window, const char *name)
+    {
+        QList<QQuickItem *> found;
+        collect(window->contentItem(), QLatin1String(name), found);
+        return found;
+    }
+    static QQuickItem *find(QQuickWindow *window, const char *name) { return findAll(window, name).value(0); }
+};
+
+QTEST_MAIN(TestStats)
+#include "tst_stats.moc"
