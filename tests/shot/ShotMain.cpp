@@ -14,6 +14,8 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -114,7 +116,8 @@ int main(int argc, char *argv[])
         QStringLiteral("Play the library's music from the video with this id (or this position in the library, from "
                        "0) on the now-playing screen."),
         QStringLiteral("ID"));
-    parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying});
+    const QCommandLineOption stats(QStringLiteral("stats"), QStringLiteral("Open the statistics sheet."));
+    parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying, stats});
     parser.process(app);
     if (!parser.isSet(library) || !parser.isSet(settings) || !parser.isSet(out)) {
         qCritical("kavrel-shot: --library, --settings and --out are required");
@@ -175,6 +178,30 @@ int main(int argc, char *argv[])
         QTimer::singleShot(300, &app, [host, id, music] {
             if (host)
                 host->open(nullptr, music, id);
+        });
+    }
+
+    if (parser.isSet(stats)) {
+        // As the settings open it: from the shell, once it is shown.
+        QTimer::singleShot(300, &app, [window] {
+            std::function<QQuickItem *(QQuickItem *)> find = [&](QQuickItem *item) -> QQuickItem * {
+                if (item->objectName() == u"shell")
+                    return item;
+                for (QQuickItem *child : item->childItems())
+                    if (QQuickItem *found = find(child))
+                        return found;
+                return nullptr;
+            };
+            QQuickItem *shell = find(window->contentItem());
+            if (!shell)
+                return;
+            QQmlExpression expression(qmlContext(shell), shell,
+                QStringLiteral("Overlays.sheet(children[0].parent, "
+                               "Qt.createComponent(\"qrc:/qt-project.org/imports/Kavrel/settings/StatsSheet.qml\"), "
+                               "false, { services: services })"));
+            expression.evaluate();
+            if (expression.hasError())
+                qWarning("kavrel-shot: %s", qPrintable(expression.error().toString()));
         });
     }
 

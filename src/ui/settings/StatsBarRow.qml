@@ -37,7 +37,8 @@ Item {
         anchors.left: root.iconRoom ? glyph.right : parent.left
         anchors.leftMargin: root.iconRoom ? Theme.gapSmall : 0
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.round(Math.min(170, root.width * 0.34))
+        // The glyph takes its room from the label's, so the bars of every section start together.
+        width: Math.round(Math.min(170, root.width * 0.34)) - (root.iconRoom ? glyph.width + Theme.gapSmall : 0)
         maximumLineCount: 1
         text: root.label
         textStyle: TextStyle.BodyMedium
