@@ -3,6 +3,7 @@
 #include "core/AppIdentity.h"
 #include "nowplaying/NowPlaying.h"
 #include "player/PlayerEngine.h"
+#include "shell/ShellController.h"
 #include "widgets/DiskImage.h"
 
 #include <QDir>
@@ -114,7 +115,11 @@ int main(int argc, char *argv[])
         QStringLiteral("Play the library's music from the video with this id (or this position in the library, from "
                        "0) on the now-playing screen."),
         QStringLiteral("ID"));
-    parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying});
+    const QCommandLineOption openSettings(QStringLiteral("open-settings"),
+        QStringLiteral("Open the settings screen (a sheet in a wide window, a page in a narrow one), scrolled to its "
+                       "top or its end."),
+        QStringLiteral("top|end"));
+    parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying, openSettings});
     parser.process(app);
     if (!parser.isSet(library) || !parser.isSet(settings) || !parser.isSet(out)) {
         qCritical("kavrel-shot: --library, --settings and --out are required");
@@ -176,6 +181,27 @@ int main(int argc, char *argv[])
             if (host)
                 host->open(nullptr, music, id);
         });
+    }
+
+    if (parser.isSet(openSettings)) {
+        QTimer::singleShot(300, &app, [window] {
+            if (auto *controller = window->findChild<ShellController *>())
+                controller->openSettings();
+        });
+        if (parser.value(openSettings) == u"end") {
+            // Once the sheet or page has settled: its scrolling column to the end.
+            QTimer::singleShot(1200, &app, [window] {
+                for (QQuickItem *screen : window->findChildren<QQuickItem *>(QStringLiteral("settingsScreen"))) {
+                    if (!screen->isVisible())
+                        continue;
+                    for (QQuickItem *child : screen->childItems()) {
+                        const qreal height = child->property("contentHeight").toReal();
+                        if (height > child->height())
+                            child->setProperty("contentY", height - child->height());
+                    }
+                }
+            });
+        }
     }
 
     QTimer::singleShot(parser.value(wait).toInt(), &app, [&] {
