@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 #include "core/L10n.h"
 #include "core/Link.h"
+#include "files/FileDialogs.h"
 #include "services/nearby/MemoryDnsSd.h"
 #include "services/web/RerouteNetwork.h"
 #include "settings/SettingsModel.h"
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <qcorotimer.h>
 
 using namespace std::chrono_literals;
 
@@ -25,12 +27,16 @@ class SaveDialog : public FileDialogs
 public:
     std::optional<QString> answer;
     QStringList suggested;
+    // The user takes a while to answer.
+    bool slow = false;
 
     QCoro::Task<std::optional<QString>> chooseOpen(QString) override { co_return std::nullopt; }
     QCoro::Task<std::optional<QString>> chooseSave(QString name) override
     {
         suggested << name;
         const std::optional<QString> path = answer;
+        if (slow)
+            co_await QCoro::sleepFor(50ms);
         co_return path;
     }
 };
@@ -238,6 +244,7 @@ private Q_SLOTS:
         QVERIFY(written.contains("\"videos\""));
 
         auto closing = makeModel();
+        dialog.slow = true;
         closing->setDialogs(&dialog);
         QSignalSpy late(closing.get(), &SettingsModel::notice);
         auto task = closing->saveBackupTask();
