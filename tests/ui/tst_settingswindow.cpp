@@ -76,6 +76,8 @@ class TestSettingsWindow : public QObject
         QTRY_COMPARE(find("shell")->width(), double(width));
         window()->findChild<ShellController *>()->openSettings();
         QTRY_VERIFY(screen());
+        // Opened: the keyboard is in the screen (a sheet hands it over once it has risen).
+        QTRY_VERIFY(screen()->isAncestorOf(window()->activeFocusItem()) || screen()->hasActiveFocus());
     }
 
 private Q_SLOTS:
@@ -104,7 +106,7 @@ private Q_SLOTS:
 
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
-    void cleanup() { m_prefs->setThemeModeName(u"light"_qs); }
+    void cleanup() { m_prefs->setThemeMode(ThemeMode::light); }
 
     void rowsAndTheme_data()
     {
@@ -167,15 +169,20 @@ private Q_SLOTS:
     {
         openAt(1280);
         QQuickItem *screen = this->screen();
-        QQuickItem *light = one(screen, u"Светлая"_qs, QAccessible::RadioButton);
-        light->forceActiveFocus(Qt::TabFocusReason);
+        QQuickItem *dark = one(screen, u"Тёмная"_qs, QAccessible::RadioButton);
+        dark->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(window(), Qt::Key_Space);
-        QCOMPARE(m_prefs->themeMode(), ThemeMode::light);
-        QTest::keyClick(window(), Qt::Key_Right);
         QCOMPARE(m_prefs->themeMode(), ThemeMode::dark);
-        QVERIFY(one(screen, u"Тёмная"_qs, QAccessible::RadioButton)->hasActiveFocus());
         QTest::keyClick(window(), Qt::Key_Left);
         QCOMPARE(m_prefs->themeMode(), ThemeMode::light);
+        QTest::keyClick(window(), Qt::Key_Left);
+        QCOMPARE(m_prefs->themeMode(), ThemeMode::system);
+        // The first option has none before it.
+        QTest::keyClick(window(), Qt::Key_Left);
+        QCOMPARE(m_prefs->themeMode(), ThemeMode::system);
+        QTest::keyClick(window(), Qt::Key_Right);
+        QCOMPARE(m_prefs->themeMode(), ThemeMode::light);
+        QVERIFY(one(screen, u"Светлая"_qs, QAccessible::RadioButton)->hasActiveFocus());
 
         QTest::keyClick(window(), Qt::Key_Tab);
         QTest::keyClick(window(), Qt::Key_Tab);

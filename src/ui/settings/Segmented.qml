@@ -18,7 +18,7 @@ Rectangle {
         if (index < 0 || index >= root.options.length)
             return
         root.chosen(root.options[index].value)
-        const option = options.itemAt(index)
+        const option = repeater.itemAt(index)
         if (option)
             option.forceActiveFocus(Qt.TabFocusReason)
     }
@@ -38,7 +38,7 @@ Rectangle {
         spacing: 2
 
         Repeater {
-            id: options
+            id: repeater
 
             // By count, so a relabelling (a new language) keeps the options and their focus.
             model: root.options.length

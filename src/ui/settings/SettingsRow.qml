@@ -12,7 +12,7 @@ Pressable {
     property string subtitle
     property string icon
     // A picture before the glyph (the program's mark in the about group).
-    property Component leading: null
+    property alias leading: leadSlot.data
     default property alias trailing: slot.data
     readonly property bool hasTrailing: slot.children.length > 0
 
@@ -43,11 +43,13 @@ Pressable {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
 
-        Loader {
+        Item {
+            id: leadSlot
+
             anchors.verticalCenter: parent.verticalCenter
-            active: root.leading !== null
-            visible: root.leading !== null
-            sourceComponent: root.leading
+            visible: leadSlot.children.length > 0
+            width: leadSlot.childrenRect.width
+            height: leadSlot.childrenRect.height
         }
 
         Icon {

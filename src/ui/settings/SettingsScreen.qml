@@ -248,10 +248,8 @@ Item {
                     title: settingsModel.versionTitle
                     subtitle: settingsModel.buildSubtitle
                     tappable: false
-                    leading: Component {
-                        KavrelMark {
-                            size: 30
-                        }
+                    leading: KavrelMark {
+                        size: 30
                     }
                 }
 
