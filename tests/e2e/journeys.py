@@ -907,7 +907,7 @@ def settled_places(window):
 
 def brightness(session, window):
     """The window's mean brightness, 0 (black) to 1 (white), from a picture of it (binary PPM:
-    a header of four fields, then one byte per colour)."""
+    a header of four fields, then one or two bytes per colour, the high byte first)."""
     path = session.root / "brightness.ppm"
     window.screenshot(path)
     data = path.read_bytes()
@@ -921,9 +921,12 @@ def brightness(session, window):
         fields.append(data[start:end])
         start = end
     pixels = data[start + 1:]
-    if fields[0] != b"P6" or int(fields[3]) != 255 or not pixels:
-        raise StepFailed(f"the window's picture is no 8-bit PPM: {fields}")
-    return sum(pixels[::97]) / (255 * len(pixels[::97]))
+    if int(fields[3]) > 255:
+        pixels = pixels[::2]
+    if fields[0] != b"P6" or not pixels:
+        raise StepFailed(f"the window's picture is no colour PPM: {fields}")
+    sample = pixels[::97]
+    return sum(sample) / (255 * len(sample))
 
 
 def settings(session):
@@ -942,7 +945,8 @@ def settings(session):
 
     # The wheel over the list moves it down a little.
     before = settled_places(window)
-    first = window.find(LIST_ITEM, before[0][0]).queryComponent().getExtents(window.pyatspi.DESKTOP_COORDS)
+    top = min(before, key=lambda place: place[2])[0]
+    first = window.find(LIST_ITEM, top).queryComponent().getExtents(window.pyatspi.DESKTOP_COORDS)
     subprocess.run(["xdotool", "mousemove", str(first.x + first.width // 2), str(first.y + first.height // 2),
                     "click", "--repeat", "3", "--delay", "80", "5"], check=True, env=session.env)
     poll("the list scrolled", lambda: card_places(window) != before)
