@@ -20,13 +20,15 @@ trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 sleep 1
 
 library=tests/fixtures/screenshots/kavrel-library.json
+# Further kavrel-shot arguments for the shots that follow.
+shot_args=()
 shot() { # name, size, settings lines…
   local name=$1 size=$2; shift 2
   printf '%s\n' "[General]" "language=ru" "$@" > "$work/$name.ini"
   cp "$library" "$work/$name.json"
   XDG_CACHE_HOME="$work/cache" QT_QPA_PLATFORM=xcb DISPLAY=$display "$build/bin/kavrel-shot" \
     --library "$work/$name.json" --settings "$work/$name.ini" --size "$size" --out "$out/$name.png" \
-    --paint-thumbnails --wait 2500
+    --paint-thumbnails --wait 2500 "${shot_args[@]}"
   echo "$out/$name.png"
 }
 
@@ -37,3 +39,7 @@ shot shell-wide-dark 1280x800 "onboarded=true" "theme=dark"
 shot shell-narrow-light 420x860 "onboarded=true" "theme=light"
 shot shell-narrow-dark 420x860 "onboarded=true" "theme=dark"
 shot shell-wide-list-light 1280x800 "onboarded=true" "theme=light" "library.view=list"
+shot_args=(--open-settings top)
+shot settings-wide-light 1280x800 "onboarded=true" "theme=light"
+shot settings-narrow-dark 420x860 "onboarded=true" "theme=dark"
+shot_args=()

@@ -3,6 +3,7 @@
 #include "core/AppIdentity.h"
 #include "nowplaying/NowPlaying.h"
 #include "player/PlayerEngine.h"
+#include "shell/ShellController.h"
 #include "widgets/DiskImage.h"
 
 #include <QDir>
@@ -117,7 +118,11 @@ int main(int argc, char *argv[])
                        "0) on the now-playing screen."),
         QStringLiteral("ID"));
     const QCommandLineOption stats(QStringLiteral("stats"), QStringLiteral("Open the statistics sheet."));
-    parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying, stats});
+    const QCommandLineOption openSettings(QStringLiteral("open-settings"),
+        QStringLiteral("Open the settings screen (a sheet in a wide window, a page in a narrow one), scrolled to its "
+                       "top or its end."),
+        QStringLiteral("top|end"));
+    parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying, stats, openSettings});
     parser.process(app);
     if (!parser.isSet(library) || !parser.isSet(settings) || !parser.isSet(out)) {
         qCritical("kavrel-shot: --library, --settings and --out are required");
@@ -203,6 +208,25 @@ int main(int argc, char *argv[])
             if (expression.hasError())
                 qWarning("kavrel-shot: %s", qPrintable(expression.error().toString()));
         });
+    if (parser.isSet(openSettings)) {
+        QTimer::singleShot(300, &app, [window] {
+            if (auto *controller = window->findChild<ShellController *>())
+                controller->openSettings();
+        });
+        if (parser.value(openSettings) == u"end") {
+            // Once the sheet or page has settled: its scrolling column to the end.
+            QTimer::singleShot(1200, &app, [window] {
+                for (QQuickItem *screen : window->findChildren<QQuickItem *>(QStringLiteral("settingsScreen"))) {
+                    if (!screen->isVisible())
+                        continue;
+                    for (QQuickItem *child : screen->childItems()) {
+                        const qreal height = child->property("contentHeight").toReal();
+                        if (height > child->height())
+                            child->setProperty("contentY", height - child->height());
+                    }
+                }
+            });
+        }
     }
 
     QTimer::singleShot(parser.value(wait).toInt(), &app, [&] {

@@ -28,6 +28,8 @@ public:
     void rename(const QString &name);
     void refresh();
     [[nodiscard]] bool running() const { return m_running; }
+    // The name this device is advertised under (the last one started with; "" before any start).
+    [[nodiscard]] QString name() const { return m_ownName; }
     [[nodiscard]] QList<NearbyDevice> devices() const;
 
     // Offers that came while nobody was connected to `incoming`; empties the list.

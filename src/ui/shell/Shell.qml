@@ -75,6 +75,7 @@ Item {
         window: root.Window.window
         wide: root.wide
         onNotice: (text, icon) => Notice.show(root, text, icon)
+        onSettingsRequested: settings.open()
     }
 
     // Texts waiting for the add sheet, which takes them from here.
@@ -330,6 +331,18 @@ Item {
         anchors.fill: parent
         z: 2.5
         services: root.services
+    }
+
+    // The settings: the standard sheet in a wide window, a page of their own in a narrow one.
+    SettingsSlot {
+        id: settings
+
+        anchors.fill: parent
+        z: 2.2
+        services: root.services
+        imports: importQueue
+        wide: root.wide
+        onClosed: root.forceActiveFocus()
     }
 
     // Links, texts and backup files dropped anywhere on the window.

@@ -1,0 +1,96 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Kavrel
+
+// Where the shell opens the settings: in a wide window the standard sheet, in a narrow one a page
+// that slides in over everything from the right ("Назад" or Escape closes it).
+Item {
+    id: root
+
+    required property AppServices services
+    property Imports imports: null
+    property bool wide: true
+    readonly property bool pageOpen: page.shown
+    property bool sheetOpen: false
+
+    // Focus goes back here once the page has left.
+    signal closed()
+
+    function open() {
+        if (root.sheetOpen || page.shown)
+            return
+        if (root.wide) {
+            root.sheetOpen = true
+            Overlays.sheet(root, screen, false, { services: root.services, imports: root.imports, inSheet: true })
+                .then(() => root.sheetOpen = false)
+        } else {
+            // One still sliding out goes now.
+            if (page.content)
+                page.content.destroy()
+            const content = screen.createObject(holder, { services: root.services, imports: root.imports })
+            content.width = Qt.binding(() => holder.width)
+            content.height = Qt.binding(() => holder.height)
+            content.closeRequested.connect(root.close)
+            page.content = content
+            page.shown = true
+            content.forceActiveFocus()
+        }
+    }
+
+    function close() {
+        page.shown = false
+    }
+
+    Component {
+        id: screen
+
+        SettingsScreen {}
+    }
+
+    Rectangle {
+        id: page
+
+        property bool shown: false
+        property Item content: null
+
+        objectName: "settingsPage"
+        width: root.width
+        height: root.height
+        x: page.shown ? 0 : root.width
+        visible: page.shown || slide.running
+        color: Theme.paper
+
+        Behavior on x {
+            NumberAnimation {
+                id: slide
+
+                duration: Theme.normal
+                easing.type: Easing.OutCubic
+            }
+        }
+
+        // The page takes every press, so nothing beneath it answers.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: function(wheel) { wheel.accepted = true }
+        }
+
+        // The screen of this opening; made when the page opens and let go once it has left, so each
+        // opening asks for updates afresh.
+        Item {
+            id: holder
+
+            anchors.fill: parent
+        }
+
+        onVisibleChanged: {
+            if (page.visible)
+                return
+            if (page.content)
+                page.content.destroy()
+            page.content = null
+            root.closed()
+        }
+    }
+}

@@ -1,0 +1,196 @@
+#include "app/AppServices.h"
+#include "core/L10n.h"
+#include "core/Link.h"
+#include "shell/ShellController.h"
+
+#include <QAccessible>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+void qml_register_types_Kavrel();
+
+// The settings screen in the whole window, opened as the shell opens it: a sheet in a wide window,
+// a page in a narrow one. Its rows are there under the names a screen reader hears, a theme option
+// changes the stored theme, and it closes again. Any QML warning fails the run.
+class TestSettingsWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Prefs> m_prefs;
+    std::unique_ptr<Library> m_library;
+    std::unique_ptr<Nav> m_nav;
+    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+
+    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
+    QQuickItem *find(const char *name) const { return window()->findChild<QQuickItem *>(QLatin1String(name)); }
+
+    // The screen on view: the one inside the sheet or on the page.
+    QQuickItem *screen() const
+    {
+        for (QQuickItem *item : window()->findChildren<QQuickItem *>(u"settingsScreen"_qs))
+            if (item->isVisible())
+                return item;
+        return nullptr;
+    }
+
+    static QAccessibleInterface *accessible(QQuickItem *item) { return QAccessible::queryAccessibleInterface(item); }
+
+    // The visible items under `root` that a screen reader hears under `name`.
+    static QList<QQuickItem *> named(QQuickItem *root, const QString &name)
+    {
+        QList<QQuickItem *> found;
+        if (!root->isVisible())
+            return found;
+        QAccessibleInterface *iface = accessible(root);
+        if (iface && iface->text(QAccessible::Name) == name)
+            found.append(root);
+        for (QQuickItem *child : root->childItems())
+            found += named(child, name);
+        return found;
+    }
+
+    static QQuickItem *one(QQuickItem *root, const QString &name, QAccessible::Role role)
+    {
+        for (QQuickItem *item : named(root, name))
+            if (accessible(item)->role() == role)
+                return item;
+        return nullptr;
+    }
+
+    static void press(QQuickItem *item)
+    {
+        QAccessibleInterface *iface = accessible(item);
+        QVERIFY(iface && iface->actionInterface());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+
+    void openAt(int width)
+    {
+        window()->resize(width, 860);
+        QTRY_COMPARE(find("shell")->width(), double(width));
+        window()->findChild<ShellController *>()->openSettings();
+        QTRY_VERIFY(screen());
+        // Opened: the keyboard is in the screen (a sheet hands it over once it has risen).
+        QTRY_VERIFY(screen()->isAncestorOf(window()->activeFocusItem()) || screen()->hasActiveFocus());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qml_register_types_Kavrel();
+        L10n::resolve(QStringLiteral("ru"));
+        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
+        m_prefs->setOnboarded(true);
+        m_prefs->setLanguage(QStringLiteral("ru"));
+        m_prefs->setNearby(false);
+        m_library = std::make_unique<Library>(m_dir.filePath(QStringLiteral("kavrel-library.json")));
+        m_library->setSaveDelay(std::chrono::hours(1));
+        for (const char *url : {"https://vimeo.com/2001", "https://vimeo.com/2002", "https://vimeo.com/2003"})
+            m_library->add(*Link::parse(QString::fromLatin1(url)));
+        m_nav = std::make_unique<Nav>();
+        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
+        m_engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
+        QVERIFY(window());
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QTRY_VERIFY(find("shell"));
+    }
+
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+    void cleanup() { m_prefs->setThemeMode(ThemeMode::light); }
+
+    void rowsAndTheme_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("close");
+        QTest::addRow("wide: a sheet") << 1280 << u"Закрыть"_qs;
+        QTest::addRow("narrow: a page") << 420 << u"Назад"_qs;
+    }
+    void rowsAndTheme()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, close);
+        openAt(width);
+        QQuickItem *screen = this->screen();
+        QCOMPARE(accessible(screen)->text(QAccessible::Name), u"Настройки"_qs);
+        QCOMPARE(accessible(screen)->role(), QAccessible::Pane);
+
+        const struct
+        {
+            QString name;
+            QAccessible::Role role;
+        } controls[] = {
+            {close, QAccessible::Button},
+            {u"Авто"_qs, QAccessible::RadioButton},
+            {u"Светлая"_qs, QAccessible::RadioButton},
+            {u"Тёмная"_qs, QAccessible::RadioButton},
+            {u"RU"_qs, QAccessible::RadioButton},
+            {u"EN"_qs, QAccessible::RadioButton},
+            {u"UK"_qs, QAccessible::RadioButton},
+            {u"Тема"_qs, QAccessible::Grouping},
+            {u"Язык"_qs, QAccessible::Grouping},
+            {u"Раскладывать само"_qs, QAccessible::CheckBox},
+            {u"Принимать с других устройств"_qs, QAccessible::CheckBox},
+            {u"Разложить заново"_qs, QAccessible::Button},
+            {u"Отправить файлы на устройство"_qs, QAccessible::Button},
+            {u"Сохранить копию"_qs, QAccessible::Button},
+            {u"Загрузить из копии"_qs, QAccessible::Button},
+            {u"Статистика"_qs, QAccessible::Button},
+            {u"Имя этого устройства"_qs, QAccessible::EditableText},
+        };
+        for (const auto &control : controls)
+            QVERIFY2(one(screen, control.name, control.role), qPrintable(control.name));
+        // Without an update service the check answers at once.
+        QTRY_VERIFY(one(screen, u"Установлена последняя версия"_qs, QAccessible::StaticText));
+        QCOMPARE(accessible(one(screen, u"Сохранить копию"_qs, QAccessible::Button))->text(QAccessible::Description),
+            u"3 материала"_qs);
+        QVERIFY(!accessible(one(screen, u"Принимать с других устройств"_qs, QAccessible::CheckBox))->state().checked);
+
+        press(one(screen, u"Тёмная"_qs, QAccessible::RadioButton));
+        QCOMPARE(m_prefs->themeMode(), ThemeMode::dark);
+        QTRY_VERIFY(accessible(one(screen, u"Тёмная"_qs, QAccessible::RadioButton))->state().checked);
+        QVERIFY(!accessible(one(screen, u"Светлая"_qs, QAccessible::RadioButton))->state().checked);
+
+        press(one(screen, close, QAccessible::Button));
+        QTRY_VERIFY(!this->screen());
+    }
+
+    // The keyboard: Tab reaches the options, the arrows move the choice, Escape closes.
+    void keyboard()
+    {
+        openAt(1280);
+        QQuickItem *screen = this->screen();
+        QQuickItem *dark = one(screen, u"Тёмная"_qs, QAccessible::RadioButton);
+        dark->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window(), Qt::Key_Space);
+        QCOMPARE(m_prefs->themeMode(), ThemeMode::dark);
+        QTest::keyClick(window(), Qt::Key_Left);
+        QCOMPARE(m_prefs->themeMode(), ThemeMode::light);
+        QTest::keyClick(window(), Qt::Key_Left);
+        QCOMPARE(m_prefs->themeMode(), ThemeMode::system);
+        // The first option has none before it.
+        QTest::keyClick(window(), Qt::Key_Left);
+        QCOMPARE(m_prefs->themeMode(), ThemeMode::system);
+        QTest::keyClick(window(), Qt::Key_Right);
+        QCOMPARE(m_prefs->themeMode(), ThemeMode::light);
+        QVERIFY(one(screen, u"Светлая"_qs, QAccessible::RadioButton)->hasActiveFocus());
+
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QCOMPARE(accessible(window()->activeFocusItem())->text(QAccessible::Name), u"Авто"_qs);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!this->screen());
+    }
+};
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_settingswindow.moc"
