@@ -124,7 +124,7 @@ void showCollection(
     component->setData("import Kavrel\nCollectionView {}", QUrl());
     auto *page = qobject_cast<QQuickItem *>(component->createWithInitialProperties(
         {{QStringLiteral("services"), QVariant::fromValue(services)}, {QStringLiteral("ref"), QVariant::fromValue(ref)},
-            {QStringLiteral("wide"), shell ? shell->property("wide") : QVariant(true)}}));
+            {QStringLiteral("wide"), shell ? shell->property("wide") : QVariant(true)}, {QStringLiteral("width"), place->width()}, {QStringLiteral("height"), place->height()}}));
     if (!page) {
         qCritical("kavrel-shot: %s", qPrintable(component->errorString()));
         return;
@@ -132,6 +132,8 @@ void showCollection(
     page->setParent(place);
     page->setParentItem(place);
     page->setSize(place->size());
+    // Made outside the window's tree, it goes before the engine, whose objects its bindings read.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, page, [page] { delete page; });
 }
 
 } // namespace

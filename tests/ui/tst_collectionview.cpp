@@ -135,6 +135,60 @@ class TestCollectionView : public QObject
         QVERIFY2(page.musicIds() == fresh.musicIds(), where);
     }
 
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_host;
+
+    // The page of `ref` in a window of that size, inside a host that stands in for the folders
+    // tab: it counts the way back and the Escape the page lets pass. Null when it cannot be made.
+    QQuickItem *showPage(const CollectionRef &ref, QSize size)
+    {
+        m_host.reset();
+        if (!m_engine) {
+            m_engine = std::make_unique<QQmlApplicationEngine>();
+            m_engine->singletonInstance<VideoActions *>(qmlTypeId("Kavrel", 1, 0, "VideoActions"))
+                ->setServices(m_services.get());
+            QQmlComponent component(m_engine.get());
+            component.setData("import QtQuick\nWindow { visible: true }", QUrl());
+            m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
+            if (!m_window)
+                return nullptr;
+        }
+        m_window->resize(size);
+        QQmlComponent component(m_engine.get());
+        component.setData(R"(import QtQuick
+import Kavrel
+Item {
+    id: host
+    required property AppServices services
+    required property var ref
+    property int backs: 0
+    property int escapes: 0
+    readonly property alias view: view
+    Keys.onEscapePressed: host.escapes++
+    CollectionView {
+        id: view
+        anchors.fill: parent
+        services: host.services
+        ref: host.ref
+        onBack: host.backs++
+    }
+})",
+            QUrl());
+        // Given its size from the start, as a page that opens in a shown tab is.
+        m_host.reset(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())},
+                {QStringLiteral("ref"), QVariant::fromValue(ref)}, {QStringLiteral("width"), size.width()},
+                {QStringLiteral("height"), size.height()}})));
+        if (!m_host) {
+            qWarning() << component.errorString();
+            return nullptr;
+        }
+        m_host->setParentItem(m_window->contentItem());
+        m_window->requestActivate();
+        return m_host.get();
+    }
+
     static QString nameOf(QQuickItem *item)
     {
         QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
@@ -167,6 +221,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        m_host.reset();
+        m_window.reset();
+        m_engine.reset();
         m_services.reset();
         m_nav.reset();
         m_library.reset();
@@ -420,42 +477,10 @@ private Q_SLOTS:
             = make(QStringLiteral("Напев"), {.key = "sound", .hoursAgo = 3, .duration = 60, .folder = "F1"});
         make(QStringLiteral("Чужое"), {.key = "sound", .hoursAgo = 4});
 
-        QQmlApplicationEngine engine;
-        engine.singletonInstance<VideoActions *>(qmlTypeId("Kavrel", 1, 0, "VideoActions"))
-            ->setServices(m_services.get());
-        QQmlComponent windowComponent(&engine);
-        windowComponent.setData("import QtQuick\nWindow { width: 1000; height: 700; visible: true }", QUrl());
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(windowComponent.create()));
-        QVERIFY(window);
-        // Stands in for the folders tab: it takes the way back and the Escape the page lets pass.
-        QQmlComponent hostComponent(&engine);
-        hostComponent.setData(R"(import QtQuick
-import Kavrel
-Item {
-    id: host
-    required property AppServices services
-    required property var ref
-    property int backs: 0
-    property int escapes: 0
-    readonly property alias view: view
-    Keys.onEscapePressed: host.escapes++
-    CollectionView {
-        id: view
-        anchors.fill: parent
-        services: host.services
-        ref: host.ref
-        onBack: host.backs++
-    }
-})",
-            QUrl());
-        auto *host = qobject_cast<QQuickItem *>(hostComponent.createWithInitialProperties(
-            {{QStringLiteral("services"), QVariant::fromValue(m_services.get())},
-                {QStringLiteral("ref"), QVariant::fromValue(CollectionRef::ofFolder(QStringLiteral("F1")))}}));
-        QVERIFY2(host, qPrintable(hostComponent.errorString()));
-        host->setParentItem(window->contentItem());
-        host->setSize(window->size());
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QQuickItem *host = showPage(CollectionRef::ofFolder(QStringLiteral("F1")), QSize(1000, 700));
+        QVERIFY(host);
+        QQuickWindow *window = m_window.get();
+        QVERIFY(QTest::qWaitForWindowActive(window));
 
         const auto find = [&](const char *name) { return host->findChild<QQuickItem *>(QLatin1String(name)); };
         auto *view = host->property("view").value<QQuickItem *>();
@@ -476,24 +501,24 @@ Item {
 
         // Tab: back, "Слушать", "Ещё", then the first card; Escape there is the tab's.
         back->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Tab);
         QCOMPARE(window->activeFocusItem(), listen);
-        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Tab);
         QCOMPARE(window->activeFocusItem(), more);
-        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Tab);
         QTRY_COMPARE(window->activeFocusItem()->property("videoId").toString(), clip);
-        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTest::keyClick(window, Qt::Key_Escape);
         QCOMPARE(host->property("escapes").toInt(), 1);
 
         // "Слушать" opens the first music of the page with the page's music as its queue.
         listen->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(window.get(), Qt::Key_Space);
+        QTest::keyClick(window, Qt::Key_Space);
         QTRY_COMPARE(m_nav->paneId(), song);
         QCOMPARE(m_nav->paneQueue(), (QStringList{song, hum}));
         m_nav->closePane();
 
         back->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(window.get(), Qt::Key_Return);
+        QTest::keyClick(window, Qt::Key_Return);
         QTRY_COMPARE(host->property("backs").toInt(), 1);
 
         // A video leaves the folder: its row goes, the others stay where they are.
@@ -524,7 +549,29 @@ Item {
         QCOMPARE(nameOf(title), QStringLiteral("Папка"));
         QVERIFY(!more->isVisible());
         QCOMPARE(empty->property("text").toString(), kGeneralText);
-        delete host;
+    }
+
+    // A page opened on videos already there shows its header at the top, whether its cards fill
+    // the window, nearly fill it or leave room.
+    void opensAtItsTop()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        m_library->createFolder(QStringLiteral("Монтаж"), QStringLiteral("scissors"), QStringLiteral("F1"));
+        for (int i = 0; i < 6; ++i)
+            make(QStringLiteral("V%1").arg(i), {.key = "editing", .hoursAgo = i, .folder = "F1"});
+        for (int height = 400; height <= 1600; height += 60) {
+            QQuickItem *host = showPage(CollectionRef::ofFolder(QStringLiteral("F1")), QSize(420, height));
+            QVERIFY(host);
+            QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+            auto *collection
+                = host->property("view").value<QQuickItem *>()->property("collection").value<QQuickItem *>();
+            auto *view = collection->property("flickable").value<QQuickItem *>();
+            QVERIFY(view);
+            const auto top = [&] { return view->property("originY").toReal() - view->property("topMargin").toReal(); };
+            QTRY_VERIFY2(view->property("topMargin").toReal() > 100,
+                qPrintable(QStringLiteral("%1: %2").arg(height).arg(view->property("topMargin").toReal())));
+            QTRY_VERIFY2(qAbs(view->property("contentY").toReal() - top()) < 0.5, qPrintable(QString::number(height)));
+        }
     }
 };
 
