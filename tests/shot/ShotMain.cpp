@@ -1,6 +1,7 @@
 // Renders Kavrel's window from a given library and settings file into a PNG, for reviewing the look.
 #include "app/AppServices.h"
 #include "core/AppIdentity.h"
+#include "folders/CollectionRef.h"
 #include "nowplaying/NowPlaying.h"
 #include "player/PlayerEngine.h"
 #include "shell/ShellController.h"
@@ -17,6 +18,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -83,6 +85,60 @@ void paintThumbnails(const Library &library)
     }
 }
 
+// A collection named on the command line: "folder:ID" (or the folder's position, from 0),
+// "smart:NAME" (favorites, unwatched, recent; or its number), "music" or "category:KEY".
+std::optional<CollectionRef> collectionFrom(const QString &text, const Library &library)
+{
+    const QString value = text.section(u':', 1);
+    if (text == u"music")
+        return CollectionRef::music();
+    if (text.startsWith(u"folder:")) {
+        bool isPosition = false;
+        const int position = value.toInt(&isPosition);
+        if (isPosition && position >= 0 && position < int(library.folders().size()))
+            return CollectionRef::ofFolder(library.folders()[size_t(position)]->id);
+        return CollectionRef::ofFolder(value);
+    }
+    if (text.startsWith(u"category:"))
+        return CollectionRef::ofCategory(value);
+    if (text.startsWith(u"smart:")) {
+        const QStringList names{"all", "favorites", "unwatched", "recent"};
+        bool isNumber = false;
+        int index = value.toInt(&isNumber);
+        if (!isNumber)
+            index = int(names.indexOf(value));
+        if (index >= 0 && index < SmartFilters::count)
+            return CollectionRef::ofSmart(SmartFilter(index));
+    }
+    return std::nullopt;
+}
+
+// Shows the collection's page where the folders tab has its place, as opening it there would.
+void showCollection(
+    QQmlApplicationEngine &engine, QQuickWindow *window, AppServices *services, const CollectionRef &ref)
+{
+    QQuickItem *shell = window->findChild<QQuickItem *>(QStringLiteral("shell"));
+    QQuickItem *overview = window->findChild<QQuickItem *>(QStringLiteral("overview"));
+    QQuickItem *place = overview ? overview->parentItem() : window->contentItem();
+    services->nav()->go(AppTab::folders);
+    if (overview)
+        overview->setVisible(false);
+    auto *component = new QQmlComponent(&engine, window);
+    component->setData("import Kavrel\nCollectionView {}", QUrl());
+    auto *page = qobject_cast<QQuickItem *>(component->createWithInitialProperties(
+        {{QStringLiteral("services"), QVariant::fromValue(services)}, {QStringLiteral("ref"), QVariant::fromValue(ref)},
+            {QStringLiteral("wide"), shell ? shell->property("wide") : QVariant(true)}, {QStringLiteral("width"), place->width()}, {QStringLiteral("height"), place->height()}}));
+    if (!page) {
+        qCritical("kavrel-shot: %s", qPrintable(component->errorString()));
+        return;
+    }
+    page->setParent(place);
+    page->setParentItem(place);
+    page->setSize(place->size());
+    // Made outside the window's tree, it goes before the engine, whose objects its bindings read.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, page, [page] { delete page; });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -122,7 +178,11 @@ int main(int argc, char *argv[])
         QStringLiteral("Open the settings screen (a sheet in a wide window, a page in a narrow one), scrolled to its "
                        "top or its end."),
         QStringLiteral("top|end"));
-    parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying, stats, openSettings});
+    const QCommandLineOption collection(QStringLiteral("collection"),
+        QStringLiteral("Show a collection's page in the folders tab: folder:ID (or folder:N, the Nth folder from 0), "
+                       "smart:NAME (favorites, unwatched, recent), music or category:KEY."),
+        QStringLiteral("REF"));
+    parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying, stats, openSettings, collection});
     parser.process(app);
     if (!parser.isSet(library) || !parser.isSet(settings) || !parser.isSet(out)) {
         qCritical("kavrel-shot: --library, --settings and --out are required");
@@ -166,6 +226,17 @@ int main(int argc, char *argv[])
                 press(window->contentItem());
             });
         }
+    }
+
+    if (parser.isSet(collection)) {
+        const auto ref = collectionFrom(parser.value(collection), *lib);
+        if (!ref) {
+            qCritical("kavrel-shot: --collection takes folder:ID, smart:NAME, music or category:KEY");
+            return 2;
+        }
+        // Once the shell has its size, as a tap in the folders tab would.
+        QTimer::singleShot(
+            200, &app, [&engine, window, services, ref = *ref] { showCollection(engine, window, services, ref); });
     }
 
     if (parser.isSet(nowPlaying)) {

@@ -34,9 +34,13 @@ Item {
     // The shown view rests at its top, header and all; it stays there when the header grows or
     // shrinks (the header's height moves where the top is).
     property bool restsAtTop: true
+    // Until the header has been placed once, the views' moves are their own settling (a view
+    // made with its rows already there starts at 0 and is pushed to a bound as the header's
+    // margin comes in), not a scroll to keep.
+    property bool headerPlaced: false
 
     function noteScroll(view: Flickable) {
-        if (view === root.flickable)
+        if (view === root.flickable && root.headerPlaced)
             root.restsAtTop = view.contentY <= view.originY - view.topMargin + 0.5
     }
 
@@ -44,6 +48,7 @@ Item {
         const view = root.flickable
         if (root.restsAtTop && view.contentY !== view.originY - view.topMargin)
             view.contentY = view.originY - view.topMargin
+        root.headerPlaced = true
     }
 
     function itemAt(row: int): Item {

@@ -89,6 +89,11 @@ QString VideoListModel::idAt(int row) const
     return row >= 0 && row < count() ? m_rows[size_t(row)].id : QString();
 }
 
+const Video *VideoListModel::videoAt(int row) const
+{
+    return row >= 0 && row < count() ? m_rows[size_t(row)].video : nullptr;
+}
+
 VideoListModel::Row VideoListModel::rowFor(const Video &video, const QString &id) const
 {
     return {&video, id, VideoSort::keyOf(video, m_sort), video.gridAspect()};

@@ -99,6 +99,8 @@ public:
     // The ids of the rows, in row order; built on each call.
     Q_INVOKABLE [[nodiscard]] QStringList ids() const;
     [[nodiscard]] QString idAt(int row) const;
+    // The record a row shows; valid until the library tells its removal.
+    [[nodiscard]] const Video *videoAt(int row) const;
     // The row of a listed video, or -1.
     Q_INVOKABLE [[nodiscard]] int rowOf(const QString &videoId) const;
 
