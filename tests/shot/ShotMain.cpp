@@ -1,6 +1,7 @@
 // Renders Kavrel's window from a given library and settings file into a PNG, for reviewing the look.
 #include "app/AppServices.h"
 #include "core/AppIdentity.h"
+#include "folders/FolderActions.h"
 #include "nowplaying/NowPlaying.h"
 #include "player/PlayerEngine.h"
 #include "widgets/DiskImage.h"
@@ -114,7 +115,14 @@ int main(int argc, char *argv[])
         QStringLiteral("Play the library's music from the video with this id (or this position in the library, from "
                        "0) on the now-playing screen."),
         QStringLiteral("ID"));
-    parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying});
+    const QCommandLineOption folders(QStringLiteral("folders"), QStringLiteral("Show the folders tab."));
+    const QCommandLineOption folderEditor(QStringLiteral("folder-editor"),
+        QStringLiteral("On the folders tab, open the folder editor for the folder with this id (\"new\": a new one)."),
+        QStringLiteral("ID"));
+    const QCommandLineOption folderMenu(QStringLiteral("folder-menu"),
+        QStringLiteral("On the folders tab, open the menu of the folder with this id."), QStringLiteral("ID"));
+    parser.addOptions(
+        {library, settings, size, out, wait, thumbs, open, play, nowPlaying, folders, folderEditor, folderMenu});
     parser.process(app);
     if (!parser.isSet(library) || !parser.isSet(settings) || !parser.isSet(out)) {
         qCritical("kavrel-shot: --library, --settings and --out are required");
@@ -175,6 +183,24 @@ int main(int argc, char *argv[])
         QTimer::singleShot(300, &app, [host, id, music] {
             if (host)
                 host->open(nullptr, music, id);
+        });
+    }
+
+    if (parser.isSet(folders) || parser.isSet(folderEditor) || parser.isSet(folderMenu)) {
+        QTimer::singleShot(200, &app, [services] { services->nav()->go(AppTab::folders); });
+        auto *actions = engine.singletonInstance<FolderActions *>(qmlTypeId("Kavrel", 1, 0, "FolderActions"));
+        const QString editorId = parser.value(folderEditor);
+        const QString menuId = parser.value(folderMenu);
+        const bool editor = parser.isSet(folderEditor);
+        // Once the overview is shown, from its page, as its button or a folder's row would.
+        QTimer::singleShot(600, &app, [actions, window, editor, editorId, menuId] {
+            auto *overview = window->findChild<QQuickItem *>(QStringLiteral("overview"));
+            if (!actions || !overview)
+                return;
+            if (editor)
+                actions->edit(overview, editorId == u"new" ? QString() : editorId);
+            else if (!menuId.isEmpty())
+                actions->menu(overview, menuId, QPointF(window->width() * 0.6, 300));
         });
     }
 
