@@ -64,6 +64,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<Prefs> prefs(Prefs::load(dir.filePath(QStringLiteral("settings.ini"))));
     Library library(dir.filePath(QStringLiteral("kavrel-library.json")));
     library.setSaveDelay(std::chrono::hours(1));
+    // The periodic write's snapshot is the library's own cost (bench_store); it is kept out here.
+    library.setSaveCeiling(std::chrono::hours(1));
     const QStringList keys{"sound", "travel", "editing", "color", "food", "sport", "tech", "humor"};
     for (int i = 0; i < 12; ++i) {
         Folder *folder = library.createFolder(QStringLiteral("Папка %1").arg(i));
@@ -72,7 +74,9 @@ int main(int argc, char *argv[])
     const int count = 50000;
     for (int i = 0; i < count; ++i) {
         const auto link = Link::parse(QStringLiteral("https://www.youtube.com/watch?v=v%1").arg(i));
-        auto prepared = Library::prepareAdd(*link, AddOptions{.category = keys[i % keys.size()]});
+        AddOptions options;
+        options.category = keys[i % keys.size()];
+        auto prepared = Library::prepareAdd(*link, options);
         prepared.video->title = i % 10 == 0 ? QStringLiteral("Плавный переход %1").arg(i)
                                             : QStringLiteral("Ролик про всё подряд номер %1").arg(i);
         prepared.video->author = QStringLiteral("Канал %1").arg(i % 300);
