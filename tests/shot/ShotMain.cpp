@@ -2,6 +2,7 @@
 #include "app/AppServices.h"
 #include "core/AppIdentity.h"
 #include "folders/CollectionRef.h"
+#include "folders/FolderActions.h"
 #include "nowplaying/NowPlaying.h"
 #include "player/PlayerEngine.h"
 #include "shell/ShellController.h"
@@ -16,9 +17,9 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlExpression>
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -127,7 +128,8 @@ void showCollection(
     component->setData("import Kavrel\nCollectionView {}", QUrl());
     auto *page = qobject_cast<QQuickItem *>(component->createWithInitialProperties(
         {{QStringLiteral("services"), QVariant::fromValue(services)}, {QStringLiteral("ref"), QVariant::fromValue(ref)},
-            {QStringLiteral("wide"), shell ? shell->property("wide") : QVariant(true)}, {QStringLiteral("width"), place->width()}, {QStringLiteral("height"), place->height()}}));
+            {QStringLiteral("wide"), shell ? shell->property("wide") : QVariant(true)},
+            {QStringLiteral("width"), place->width()}, {QStringLiteral("height"), place->height()}}));
     if (!page) {
         qCritical("kavrel-shot: %s", qPrintable(component->errorString()));
         return;
@@ -182,7 +184,14 @@ int main(int argc, char *argv[])
         QStringLiteral("Show a collection's page in the folders tab: folder:ID (or folder:N, the Nth folder from 0), "
                        "smart:NAME (favorites, unwatched, recent), music or category:KEY."),
         QStringLiteral("REF"));
-    parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying, stats, openSettings, collection});
+    const QCommandLineOption folders(QStringLiteral("folders"), QStringLiteral("Show the folders tab."));
+    const QCommandLineOption folderEditor(QStringLiteral("folder-editor"),
+        QStringLiteral("On the folders tab, open the folder editor for the folder with this id (\"new\": a new one)."),
+        QStringLiteral("ID"));
+    const QCommandLineOption folderMenu(QStringLiteral("folder-menu"),
+        QStringLiteral("On the folders tab, open the menu of the folder with this id."), QStringLiteral("ID"));
+    parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying, stats, openSettings,
+        collection, folders, folderEditor, folderMenu});
     parser.process(app);
     if (!parser.isSet(library) || !parser.isSet(settings) || !parser.isSet(out)) {
         qCritical("kavrel-shot: --library, --settings and --out are required");
@@ -279,31 +288,47 @@ int main(int argc, char *argv[])
             if (expression.hasError())
                 qWarning("kavrel-shot: %s", qPrintable(expression.error().toString()));
         });
-    if (parser.isSet(openSettings)) {
-        QTimer::singleShot(300, &app, [window] {
-            if (auto *controller = window->findChild<ShellController *>())
-                controller->openSettings();
-        });
-        if (parser.value(openSettings) == u"end") {
-            // Once the sheet or page has settled: its scrolling column to the end.
-            QTimer::singleShot(1200, &app, [window] {
-                for (QQuickItem *screen : window->findChildren<QQuickItem *>(QStringLiteral("settingsScreen"))) {
-                    if (!screen->isVisible())
-                        continue;
-                    for (QQuickItem *child : screen->childItems()) {
-                        const qreal height = child->property("contentHeight").toReal();
-                        if (height > child->height())
-                            child->setProperty("contentY", height - child->height());
-                    }
-                }
+        if (parser.isSet(openSettings)) {
+            QTimer::singleShot(300, &app, [window] {
+                if (auto *controller = window->findChild<ShellController *>())
+                    controller->openSettings();
             });
-        }
-    }
+            if (parser.value(openSettings) == u"end") {
+                // Once the sheet or page has settled: its scrolling column to the end.
+                QTimer::singleShot(1200, &app, [window] {
+                    for (QQuickItem *screen : window->findChildren<QQuickItem *>(QStringLiteral("settingsScreen"))) {
+                        if (!screen->isVisible())
+                            continue;
+                        for (QQuickItem *child : screen->childItems()) {
+                            const qreal height = child->property("contentHeight").toReal();
+                            if (height > child->height())
+                                child->setProperty("contentY", height - child->height());
+                        }
+                    }
+                });
+            }
+            if (parser.isSet(folders) || parser.isSet(folderEditor) || parser.isSet(folderMenu)) {
+                QTimer::singleShot(200, &app, [services] { services->nav()->go(AppTab::folders); });
+                auto *actions = engine.singletonInstance<FolderActions *>(qmlTypeId("Kavrel", 1, 0, "FolderActions"));
+                const QString editorId = parser.value(folderEditor);
+                const QString menuId = parser.value(folderMenu);
+                const bool editor = parser.isSet(folderEditor);
+                // Once the overview is shown, from its page, as its button or a folder's row would.
+                QTimer::singleShot(600, &app, [actions, window, editor, editorId, menuId] {
+                    auto *overview = window->findChild<QQuickItem *>(QStringLiteral("overview"));
+                    if (!actions || !overview)
+                        return;
+                    if (editor)
+                        actions->edit(overview, editorId == u"new" ? QString() : editorId);
+                    else if (!menuId.isEmpty())
+                        actions->menu(overview, menuId, QPointF(window->width() * 0.6, 300));
+                });
+            }
 
-    QTimer::singleShot(parser.value(wait).toInt(), &app, [&] {
-        const QImage image = window->grabWindow();
-        const bool ok = !image.isNull() && image.save(parser.value(out));
-        QCoreApplication::exit(ok ? 0 : 1);
-    });
-    return app.exec();
-}
+            QTimer::singleShot(parser.value(wait).toInt(), &app, [&] {
+                const QImage image = window->grabWindow();
+                const bool ok = !image.isNull() && image.save(parser.value(out));
+                QCoreApplication::exit(ok ? 0 : 1);
+            });
+            return app.exec();
+        }

@@ -7,9 +7,14 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QVariant>
+#include <QVariantList>
 #include <QtQml/qqml.h>
+#include <qcorotask.h>
 
+class ActionSurface;
 class AppServices;
+class Library;
+class VideoActions;
 
 // The commands on a user's folder, so the overview's rows and an open folder's page offer the same
 // menu with the same words. Each takes the item it is called from (its window shows the menu and
@@ -33,6 +38,12 @@ public:
     void setServices(AppServices *services);
     [[nodiscard]] QQmlComponent *editor() const { return m_editor; }
     void setEditor(QQmlComponent *component);
+    // For tests; by default the window's overlays, and the engine's own VideoActions for sending.
+    void setSurface(ActionSurface *surface);
+    void setVideoActions(VideoActions *actions);
+
+    // The menu's rows in order (id, title, glyph, destructive; a separator has neither id nor title).
+    [[nodiscard]] static QVariantList entries();
 
     // The folder's menu, at `at` (a point in window coordinates) or under `context` when `at` is
     // undefined.
@@ -40,12 +51,29 @@ public:
     // The editor for the folder, or for a new one when `folderId` is empty; completes when the
     // sheet closes.
     Q_INVOKABLE Answer *edit(QQuickItem *context, const QString &folderId = {});
+    // Runs the menu's entry with this id on the folder.
+    Q_INVOKABLE void trigger(QQuickItem *context, const QString &folderId, const QString &entry);
+    // Whether the library still has the folder (an open page of one deleted elsewhere closes).
+    Q_INVOKABLE bool exists(const QString &folderId) const;
+
+    // The commands as coroutines, for callers (and tests) that wait for them to finish.
+    QCoro::Task<> menuTask(QQuickItem *context, QString folderId, QVariant at);
+    // True when the user confirmed and the folder was deleted.
+    QCoro::Task<bool> removeTask(QQuickItem *context, QString folderId);
 
 Q_SIGNALS:
     void servicesChanged();
     void editorChanged();
 
 private:
+    [[nodiscard]] Library *library() const;
+    [[nodiscard]] ActionSurface &surface() const;
+    [[nodiscard]] VideoActions *videoActions(QQuickItem *context) const;
+    // The ids of the folder's videos in library order; empty for an empty or unknown folder.
+    [[nodiscard]] QStringList videoIds(const QString &folderId) const;
+
+    ActionSurface *m_surface = nullptr;
+    QPointer<VideoActions> m_videoActions;
     QPointer<AppServices> m_services;
     QPointer<QQmlComponent> m_editor;
 };

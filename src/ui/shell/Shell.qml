@@ -59,11 +59,13 @@ Item {
         VideoActions.folderPicker = folderPicker
         VideoActions.sendSheet = nearbySendSheet
         FolderActions.services = root.services
+        FolderActions.editor = folderEditor
         Qt.callLater(root.showOffer)
         Qt.callLater(root.showAdd)
     }
+    // A video's page or pane closes first, then an open collection of the folders tab.
     Keys.onEscapePressed: function(event) {
-        event.accepted = controller.back()
+        event.accepted = controller.back() || foldersScreen.back()
     }
 
     ShellController {
@@ -112,6 +114,12 @@ Item {
         id: folderPicker
 
         FolderPicker {}
+    }
+
+    Component {
+        id: folderEditor
+
+        FolderEditor {}
     }
 
     AddBarModel {
@@ -232,16 +240,15 @@ Item {
                 onSettingsRequested: controller.openSettings()
             }
 
-            Overview {
-                id: overview
+            // The overview, or the collection opened from it (kept open while other tabs show).
+            FoldersScreen {
+                id: foldersScreen
 
-                objectName: "overview"
+                objectName: "foldersView"
                 anchors.fill: parent
                 visible: root.tab === AppTab.Folders
                 services: root.services
                 wide: root.wide
-                // Until collections have pages of their own, one opens as the library filtered to it.
-                onOpen: ref => overview.showInLibrary(ref)
             }
 
             // Built afresh each time the tab is entered: the last query is not kept.
