@@ -505,6 +505,8 @@ private Q_SLOTS:
         QCOMPARE(window->activeFocusItem(), listen);
         QTest::keyClick(window, Qt::Key_Tab);
         QCOMPARE(window->activeFocusItem(), more);
+        // The folder's menu is the folders tab's to fill; asking for it is quiet.
+        QTest::keyClick(window, Qt::Key_Space);
         QTest::keyClick(window, Qt::Key_Tab);
         QTRY_COMPARE(window->activeFocusItem()->property("videoId").toString(), clip);
         QTest::keyClick(window, Qt::Key_Escape);

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <random>
 
 void qml_register_types_Kavrel();
@@ -417,6 +418,11 @@ private Q_SLOTS:
         newFolder->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(window, Qt::Key_Return);
         QCOMPARE(asked.count(), 1);
+        // It opens the folder editor; Escape closes it and gives the keyboard back.
+        QTRY_VERIFY(window->findChild<QQuickItem *>(QStringLiteral("folderEditor")));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!window->findChild<QQuickItem *>(QStringLiteral("folderEditor")));
+        QTRY_VERIFY(newFolder->hasActiveFocus());
         QTest::keyClick(window, Qt::Key_Tab);
         QVERIFY(rows[0]->hasActiveFocus());
         QTest::keyClick(window, Qt::Key_Down);
@@ -435,13 +441,27 @@ private Q_SLOTS:
         QVERIFY(tiles[1]->hasActiveFocus());
         QTest::keyClick(window, Qt::Key_Up); // from the grid's first line back to the last row
         QVERIFY(rows[4]->hasActiveFocus());
+        // A row opens its collection on the folders tab's own page; Escape comes back.
+        const auto openPage = [window]() -> QQuickItem * {
+            QQuickItem *found = nullptr;
+            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (item->objectName() == u"collectionView" && item->isVisible())
+                    found = item;
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            walk(window->contentItem());
+            return found;
+        };
         QTest::keyClick(window, Qt::Key_Return);
-        QTRY_COMPARE(m_nav->tab(), AppTab::library);
-        QCOMPARE(m_nav->folderId(), std::optional<QString>(QStringLiteral("F1")));
+        QTRY_VERIFY(openPage());
+        QCOMPARE(openPage()->property("ref").value<CollectionRef>(), CollectionRef::ofFolder(QStringLiteral("F1")));
+        QCOMPARE(m_nav->tab(), AppTab::folders);
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(!openPage());
+        QTRY_VERIFY(overview->isVisible());
 
         // A secondary click on a folder's row asks for its menu at the pointer.
-        m_nav->go(AppTab::folders);
-        QTRY_VERIFY(overview->isVisible());
         QSignalSpy menu(overview, SIGNAL(folderMenuRequested(QString, QVariant, QQuickItem *)));
         const QPoint at = rows[4]->mapToScene(QPointF(40, 20)).toPoint();
         QTest::mouseClick(window, Qt::RightButton, {}, at);
@@ -449,10 +469,12 @@ private Q_SLOTS:
         QCOMPARE(menu[0][0].toString(), QStringLiteral("F1"));
         QCOMPARE(menu[0][1].toPointF().toPoint(), at);
 
-        // A tap on a tile opens its category.
+        // The menu opened there closes with Escape; a tap on a tile then opens its category.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(rows[4]->hasActiveFocus()); // handed back once the menu has gone
         QTest::mouseClick(window, Qt::LeftButton, {}, tiles[2]->mapToScene(QPointF(30, 30)).toPoint());
-        QTRY_COMPARE(m_nav->tab(), AppTab::library);
-        QVERIFY(m_nav->category().has_value());
+        QTRY_VERIFY(openPage());
+        QCOMPARE(openPage()->property("ref").value<CollectionRef>().kind(), CollectionRef::Kind::category);
     }
 };
 
