@@ -139,6 +139,16 @@ private Q_SLOTS:
             requests()->takeAll();
             m_nav->closePane();
             controller()->closePage();
+            // A settings screen a test opened holds the keyboard: it closes before the next test.
+            const auto settingsShown = [this] {
+                for (QQuickItem *screen : window()->findChildren<QQuickItem *>(QStringLiteral("settingsScreen")))
+                    if (screen->isVisible())
+                        return true;
+                return false;
+            };
+            for (QQuickItem *screen : window()->findChildren<QQuickItem *>(QStringLiteral("settingsScreen")))
+                QMetaObject::invokeMethod(screen, "close");
+            QTRY_VERIFY(!settingsShown());
             shell()->forceActiveFocus();
         }
     }
