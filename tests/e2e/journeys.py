@@ -782,6 +782,8 @@ def open_settings(window):
 
 
 def backup_dialog(session):
+    """A library with folders, notes and tags saved through the settings' save dialog, then loaded
+    through "Загрузить из копии" into an empty library: everything comes back."""
     session.home.write_settings(**SHELL_SETTINGS)
     shelf = a_full_shelf()
     for i, video in enumerate(shelf["videos"]):
@@ -1169,6 +1171,47 @@ def folders(session):
     window.find(BUTTON, "Новая папка")
 
 
+# The update offer ------------------------------------------------------------------------------
+
+
+def update_offer(session):
+    """The program's web host offers a newer build: the add bar offers it at start and the settings
+    show it in their about group with its notes; a host without a manifest leaves the settings saying
+    that the latest version is installed."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seed_library(session, two_categories())
+    manifest = {"version": "1.1", "build": 12, "notes": "Папки и настройки",
+                "downloads": {"windows": "https://kavrel.app/download/Kavrel-1.1.exe"}}
+    seen = []
+    server = serve_fixtures({("kavrel.app", "/version.json"):
+                             (json.dumps(manifest).encode(), "application/json")}, seen)
+    session.env["KAVREL_TEST_NETWORK"] = f"127.0.0.1:{server.server_port}"
+
+    window = open_shell(session)
+    window.find(BUTTON, "Доступна версия 1.1")
+    session.shot(window, "update-add-bar")
+    window.press(window.find(BUTTON, "Настройки"))
+    window.find("radio button", "Тёмная")
+    poll("the settings' update row with its notes",
+         lambda: [node for node in window.find_all(BUTTON, "Доступна версия 1.1")
+                  if node.description == manifest["notes"]] or None)
+    session.shot(window, "update-settings")
+    if seen.count("/version.json") < 2:
+        raise StepFailed(f"the manifest was asked for {seen.count('/version.json')} times; the start and the "
+                         "settings each ask")
+    window.close()
+    server.shutdown()
+
+    server = serve_fixtures({})
+    session.env["KAVREL_TEST_NETWORK"] = f"127.0.0.1:{server.server_port}"
+    window = open_shell(session)
+    window.press(window.find(BUTTON, "Настройки"))
+    window.find(None, "Установлена последняя версия")
+    if window.find_all(BUTTON, "Доступна версия 1.1"):
+        raise StepFailed("an update is offered although the host has no manifest")
+    server.shutdown()
+
+
 JOURNEYS = {
     "tree": tree,
     "welcome": welcome,
@@ -1188,7 +1231,9 @@ JOURNEYS = {
     "play": play,
     "bookmarks": bookmarks,
     "settings": settings,
+    "update_offer": update_offer,
     "folders": folders,
+    "backup_dialog": backup_dialog,
 }
 
 if __name__ == "__main__":

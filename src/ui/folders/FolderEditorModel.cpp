@@ -143,8 +143,8 @@ bool FolderEditorModel::save()
     Library *lib = library();
     if (name.isEmpty() || !lib)
         return false;
-    // The folder's new rules and the first slice of the videos they file are told as one change:
-    // for most libraries that is the whole of it.
+    // The folder's new rules and the videos they file are told as one change when the library is
+    // looked through within one slice, as most are.
     Library::Batch batch(*lib);
     const QString id = isNew() ? lib->createFolder(name, m_symbol)->id : m_folderId;
     // A folder deleted elsewhere while the editor was open is not there to change.
@@ -162,28 +162,29 @@ QCoro::Task<> FolderEditorModel::fileByRules(QPointer<Library> library)
 {
     if (!library)
         co_return;
-    // By id, so that videos deleted between two slices are passed over and ones added meanwhile
-    // (which their own way in files) are not waited for.
+    // Looking is done in slices and touches nothing; filing is one change at the end. Filing slice
+    // by slice would have every view that counts folders count the whole library again after each
+    // slice. By id, so that videos deleted meanwhile are passed over and ones added meanwhile
+    // (which file themselves as they come) are not waited for.
     QStringList ids;
     ids.reserve(qsizetype(library->videos().size()));
     for (const auto &video : library->videos())
         ids.append(video->id);
+    QStringList matching;
     qsizetype next = 0;
     while (next < ids.size()) {
-        {
-            Library::Batch batch(*library);
-            const QDeadlineTimer deadline(kSlice, Qt::PreciseTimer);
-            for (qsizetype n = 0; next < ids.size(); ++next, ++n) {
-                if (n > 0 && n % kCheckEvery == 0 && deadline.hasExpired())
-                    break;
-                Video *video = library->editable(library->byId(ids[next]));
-                if (!video)
-                    continue;
-                const qsizetype before = video->folderIds.size();
-                library->applyFolderRules(*video);
-                if (video->folderIds.size() != before)
-                    library->changed(video, VideoField::folders);
-            }
+        const QDeadlineTimer deadline(kSlice, Qt::PreciseTimer);
+        for (qsizetype n = 0; next < ids.size(); ++next, ++n) {
+            if (n > 0 && n % kCheckEvery == 0 && deadline.hasExpired())
+                break;
+            const Video *video = library->byId(ids[next]);
+            if (!video)
+                continue;
+            // A copy shares the record's texts, so it costs a few counters.
+            Video probe = *video;
+            library->applyFolderRules(probe);
+            if (probe.folderIds.size() != video->folderIds.size())
+                matching.append(ids[next]);
         }
         if (next >= ids.size())
             break;
@@ -191,5 +192,15 @@ QCoro::Task<> FolderEditorModel::fileByRules(QPointer<Library> library)
         co_await QCoro::sleepFor(0ms);
         if (!library)
             co_return;
+    }
+    Library::Batch batch(*library);
+    for (const QString &id : std::as_const(matching)) {
+        Video *video = library->editable(library->byId(id));
+        if (!video)
+            continue;
+        const qsizetype before = video->folderIds.size();
+        library->applyFolderRules(*video);
+        if (video->folderIds.size() != before)
+            library->changed(video, VideoField::folders);
     }
 }
