@@ -288,47 +288,51 @@ int main(int argc, char *argv[])
             if (expression.hasError())
                 qWarning("kavrel-shot: %s", qPrintable(expression.error().toString()));
         });
-        if (parser.isSet(openSettings)) {
-            QTimer::singleShot(300, &app, [window] {
-                if (auto *controller = window->findChild<ShellController *>())
-                    controller->openSettings();
-            });
-            if (parser.value(openSettings) == u"end") {
-                // Once the sheet or page has settled: its scrolling column to the end.
-                QTimer::singleShot(1200, &app, [window] {
-                    for (QQuickItem *screen : window->findChildren<QQuickItem *>(QStringLiteral("settingsScreen"))) {
-                        if (!screen->isVisible())
-                            continue;
-                        for (QQuickItem *child : screen->childItems()) {
-                            const qreal height = child->property("contentHeight").toReal();
-                            if (height > child->height())
-                                child->setProperty("contentY", height - child->height());
-                        }
-                    }
-                });
-            }
-            if (parser.isSet(folders) || parser.isSet(folderEditor) || parser.isSet(folderMenu)) {
-                QTimer::singleShot(200, &app, [services] { services->nav()->go(AppTab::folders); });
-                auto *actions = engine.singletonInstance<FolderActions *>(qmlTypeId("Kavrel", 1, 0, "FolderActions"));
-                const QString editorId = parser.value(folderEditor);
-                const QString menuId = parser.value(folderMenu);
-                const bool editor = parser.isSet(folderEditor);
-                // Once the overview is shown, from its page, as its button or a folder's row would.
-                QTimer::singleShot(600, &app, [actions, window, editor, editorId, menuId] {
-                    auto *overview = window->findChild<QQuickItem *>(QStringLiteral("overview"));
-                    if (!actions || !overview)
-                        return;
-                    if (editor)
-                        actions->edit(overview, editorId == u"new" ? QString() : editorId);
-                    else if (!menuId.isEmpty())
-                        actions->menu(overview, menuId, QPointF(window->width() * 0.6, 300));
-                });
-            }
+    }
 
-            QTimer::singleShot(parser.value(wait).toInt(), &app, [&] {
-                const QImage image = window->grabWindow();
-                const bool ok = !image.isNull() && image.save(parser.value(out));
-                QCoreApplication::exit(ok ? 0 : 1);
+    if (parser.isSet(openSettings)) {
+        QTimer::singleShot(300, &app, [window] {
+            if (auto *controller = window->findChild<ShellController *>())
+                controller->openSettings();
+        });
+        if (parser.value(openSettings) == u"end") {
+            // Once the sheet or page has settled: its scrolling column to the end.
+            QTimer::singleShot(1200, &app, [window] {
+                for (QQuickItem *screen : window->findChildren<QQuickItem *>(QStringLiteral("settingsScreen"))) {
+                    if (!screen->isVisible())
+                        continue;
+                    for (QQuickItem *child : screen->childItems()) {
+                        const qreal height = child->property("contentHeight").toReal();
+                        if (height > child->height())
+                            child->setProperty("contentY", height - child->height());
+                    }
+                }
             });
-            return app.exec();
         }
+    }
+
+    if (parser.isSet(folders) || parser.isSet(folderEditor) || parser.isSet(folderMenu)) {
+        QTimer::singleShot(200, &app, [services] { services->nav()->go(AppTab::folders); });
+        auto *actions = engine.singletonInstance<FolderActions *>(qmlTypeId("Kavrel", 1, 0, "FolderActions"));
+        const QString editorId = parser.value(folderEditor);
+        const QString menuId = parser.value(folderMenu);
+        const bool editor = parser.isSet(folderEditor);
+        // Once the overview is shown, from its page, as its button or a folder's row would.
+        QTimer::singleShot(600, &app, [actions, window, editor, editorId, menuId] {
+            auto *overview = window->findChild<QQuickItem *>(QStringLiteral("overview"));
+            if (!actions || !overview)
+                return;
+            if (editor)
+                actions->edit(overview, editorId == u"new" ? QString() : editorId);
+            else if (!menuId.isEmpty())
+                actions->menu(overview, menuId, QPointF(window->width() * 0.6, 300));
+        });
+    }
+
+    QTimer::singleShot(parser.value(wait).toInt(), &app, [&] {
+        const QImage image = window->grabWindow();
+        const bool ok = !image.isNull() && image.save(parser.value(out));
+        QCoreApplication::exit(ok ? 0 : 1);
+    });
+    return app.exec();
+}
