@@ -84,11 +84,12 @@ Item {
             anchors.fill: parent
         }
 
+        // Only a page that was open closes: the slot also turns invisible with the window around
+        // it, and the keyboard must then stay where it is.
         onVisibleChanged: {
-            if (page.visible)
+            if (page.visible || !page.content)
                 return
-            if (page.content)
-                page.content.destroy()
+            page.content.destroy()
             page.content = null
             root.closed()
         }
