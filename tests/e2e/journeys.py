@@ -755,16 +755,6 @@ def bookmarks(session):
     server.shutdown()
 
 
-def pressable(window, name):
-    """The one shown control named `name`, whichever role it has."""
-    def one():
-        found = [node for node in window.find_all(None, name) if window.role(node) in NAMED_ROLES]
-        if len(found) > 1:
-            raise StepFailed(f"{len(found)} shown controls are named {name!r}, expected one")
-        return found[0] if found else None
-    return poll(f"a shown control named {name!r}", one)
-
-
 def library_contents(document):
     """What a backup must carry over, independent of ids: each video by its link with its title,
     note, tags and folders (by name), and each folder's name and symbol."""
@@ -773,6 +763,18 @@ def library_contents(document):
                      sorted(folders[i]["name"] for i in video.get("folderIDs", []) if i in folders))
                     for video in document["videos"])
     return videos, sorted((folder["name"], folder.get("symbol", "")) for folder in folders.values())
+
+
+def tab_to(window, name, limit=40):
+    """Moves the keyboard with Tab to the control named `name`, as a keyboard user reaches a row
+    further down a scrolling screen (the screen brings the focused control into view)."""
+    for _ in range(limit):
+        focused = window.focused()
+        if focused is not None and focused.name == name:
+            return focused
+        window.keys("Tab")
+        time.sleep(0.15)
+    raise StepFailed(f"Tab never reached a control named {name!r}")
 
 
 def open_settings(window):
@@ -795,7 +797,7 @@ def backup_dialog(session):
 
     copy = session.root / "saved-copy.json"
     open_settings(window)
-    window.press(pressable(window, "Сохранить копию"))
+    window.press(tab_to(window, "Сохранить копию"))
     choose_in_file_dialog(window, "Kavrel", copy)
     window.find(None, "Копия сохранена", deadline=20)
     session.shot(window, "backup-saved")
@@ -809,7 +811,7 @@ def backup_dialog(session):
     window = open_shell(session)
     poll("the empty library", lambda: not card_titles(window))
     open_settings(window)
-    window.press(pressable(window, "Загрузить из копии"))
+    window.press(tab_to(window, "Загрузить из копии"))
     choose_in_file_dialog(window, "Kavrel", copy)
     window.find(None, f"Добавлено {len(seeded['videos'])} видео", deadline=20)
     session.shot(window, "backup-loaded")
@@ -1192,9 +1194,9 @@ def update_offer(session):
     session.shot(window, "update-add-bar")
     window.press(window.find(BUTTON, "Настройки"))
     window.find("radio button", "Тёмная")
-    poll("the settings' update row with its notes",
-         lambda: [node for node in window.find_all(BUTTON, "Доступна версия 1.1")
-                  if node.description == manifest["notes"]] or None)
+    row = tab_to(window, "Доступна версия 1.1")
+    if row.description != manifest["notes"]:
+        raise StepFailed(f"the settings' update row says {row.description!r}, not the notes")
     session.shot(window, "update-settings")
     if seen.count("/version.json") < 2:
         raise StepFailed(f"the manifest was asked for {seen.count('/version.json')} times; the start and the "
@@ -1206,7 +1208,10 @@ def update_offer(session):
     session.env["KAVREL_TEST_NETWORK"] = f"127.0.0.1:{server.server_port}"
     window = open_shell(session)
     window.press(window.find(BUTTON, "Настройки"))
-    window.find(None, "Установлена последняя версия")
+    window.find("radio button", "Тёмная")
+    # The about group is at the screen's end, below what the window shows.
+    poll("the latest version said", lambda: [node for node in window.walk(only_showing=False)
+                                            if node.name == "Установлена последняя версия"] or None)
     if window.find_all(BUTTON, "Доступна версия 1.1"):
         raise StepFailed("an update is offered although the host has no manifest")
     server.shutdown()
