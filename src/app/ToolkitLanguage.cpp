@@ -18,7 +18,9 @@ ToolkitLanguage::ToolkitLanguage(QObject *parent) :
 
 ToolkitLanguage::~ToolkitLanguage()
 {
-    if (m_translator)
+    // As a child of the application it goes after the application has stopped being one, when
+    // there is nothing left to remove the translation from.
+    if (m_translator && QCoreApplication::instance())
         QCoreApplication::removeTranslator(m_translator.get());
 }
 
