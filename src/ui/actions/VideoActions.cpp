@@ -25,17 +25,6 @@ ActionSurface &platformSurface()
     return surface;
 }
 
-// What an overlay answered; undefined when there is no overlay to ask.
-QCoro::Task<QVariant> reply(QPointer<Answer> answer)
-{
-    if (!answer)
-        co_return QVariant();
-    if (answer->done())
-        co_return answer->value();
-    const QVariant value = co_await qCoro(answer.data(), &Answer::finished);
-    co_return value;
-}
-
 // What stays when the item a command started from goes: a card is destroyed when its video is
 // deleted, and the notice after the delete still needs a place in the window. The topmost item
 // that QML made lives as long as the window.
@@ -146,7 +135,7 @@ QCoro::Task<> VideoActions::menuTask(QQuickItem *context, QString id, QVariant a
     if (!video)
         co_return;
     const QVariantList entries = VideoMenu::entries(*video, includeOpen, includeSelect);
-    const QVariant chosen = co_await reply(surface().menu(context, entries, at.isNull() ? QVariant() : at));
+    const QVariant chosen = co_await Answer::reply(surface().menu(context, entries, at.isNull() ? QVariant() : at));
     if (!self || !ctx)
         co_return;
     const QString entry = VideoMenu::idOf(entries, chosen.toString());
@@ -254,7 +243,7 @@ QCoro::Task<> VideoActions::renameTask(QQuickItem *context, QString id)
     if (!video)
         co_return;
     const QVariant text
-        = co_await reply(surface().askText(context, ::tr(QStringLiteral("Название")), video->displayTitle()));
+        = co_await Answer::reply(surface().askText(context, ::tr(QStringLiteral("Название")), video->displayTitle()));
     if (!self || !ctx || !library())
         co_return;
     // Undefined when cancelled; only spaces give the empty text, which keeps the title.
@@ -271,7 +260,7 @@ QCoro::Task<QVariant> VideoActions::sheetTask(QQuickItem *context, QQmlComponent
         co_return QVariant();
     const QVariantMap properties{{QStringLiteral("services"), QVariant::fromValue<QObject *>(m_services.data())},
         {QStringLiteral("videoIds"), ids}};
-    co_return co_await reply(surface().sheet(context, content, properties));
+    co_return co_await Answer::reply(surface().sheet(context, content, properties));
 }
 
 Answer *VideoActions::chooseFolders(QQuickItem *context, const QStringList &ids)
@@ -302,7 +291,7 @@ QCoro::Task<std::optional<QString>> VideoActions::pickCategoryTask(QQuickItem *c
         {QStringLiteral("services"), QVariant::fromValue<QObject *>(m_services.data())},
         {QStringLiteral("current"), current},
     };
-    const QVariant key = co_await reply(surface().sheet(context, m_categoryPicker, properties));
+    const QVariant key = co_await Answer::reply(surface().sheet(context, m_categoryPicker, properties));
     if (!self || !ctx || key.typeId() != QMetaType::QString || key.toString().isEmpty())
         co_return std::nullopt;
     co_return key.toString();
@@ -401,7 +390,7 @@ QCoro::Task<bool> VideoActions::removeTask(QQuickItem *context, QStringList ids)
     const qsizetype n = ids.size();
     const QString title = n == 1 ? ::tr(QStringLiteral("Удалить видео?"))
                                  : ::trf(QStringLiteral("Удалить {n}?"), {{QStringLiteral("n"), countText(n)}});
-    const QVariant confirmed = co_await reply(surface().confirm(context, title,
+    const QVariant confirmed = co_await Answer::reply(surface().confirm(context, title,
         ::tr(QStringLiteral("Ссылка, заметка и теги будут удалены из Kavrel.")), ::tr(QStringLiteral("Удалить"))));
     if (!self || !ctx || !confirmed.toBool() || !library())
         co_return false;

@@ -18,17 +18,6 @@ ActionSurface &platformSurface()
     return surface;
 }
 
-// What an overlay answered; undefined when there is no overlay to ask.
-QCoro::Task<QVariant> reply(QPointer<Answer> answer)
-{
-    if (!answer)
-        co_return QVariant();
-    if (answer->done())
-        co_return answer->value();
-    const QVariant value = co_await qCoro(answer.data(), &Answer::finished);
-    co_return value;
-}
-
 } // namespace
 
 FolderActions::FolderActions(QObject *parent) : QObject(parent) { }
@@ -122,7 +111,7 @@ QCoro::Task<> FolderActions::menuTask(QQuickItem *context, QString folderId, QVa
     if (!exists(folderId))
         co_return;
     const QVariantList rows = entries();
-    const QVariant chosen = co_await reply(surface().menu(context, rows, at.isNull() ? QVariant() : at));
+    const QVariant chosen = co_await Answer::reply(surface().menu(context, rows, at.isNull() ? QVariant() : at));
     if (!self || !ctx)
         co_return;
     const QString entry = VideoMenu::idOf(rows, chosen.toString());
@@ -161,7 +150,7 @@ Answer *FolderActions::edit(QQuickItem *context, const QString &folderId)
                 {QStringLiteral("services"), QVariant::fromValue<QObject *>(self->m_services.data())},
                 {QStringLiteral("folderId"), folderId},
             };
-            value = co_await reply(self->surface().sheet(context, self->m_editor, properties));
+            value = co_await Answer::reply(self->surface().sheet(context, self->m_editor, properties));
         }
         if (answer)
             answer->resolve(value);
@@ -177,7 +166,7 @@ QCoro::Task<bool> FolderActions::removeTask(QQuickItem *context, QString folderI
     if (!folder)
         co_return false;
     const QString title = ::trf(QStringLiteral("Удалить «{name}»?"), {{QStringLiteral("name"), folder->name}});
-    const QVariant confirmed = co_await reply(surface().confirm(
+    const QVariant confirmed = co_await Answer::reply(surface().confirm(
         context, title, ::tr(QStringLiteral("Видео останутся в библиотеке.")), ::tr(QStringLiteral("Удалить"))));
     // Only while the place it was asked from is still shown.
     if (!self || !ctx || !confirmed.toBool() || !library())

@@ -2,6 +2,7 @@
 
 #include <QJSEngine>
 #include <QQmlEngine>
+#include <qcorosignal.h>
 
 namespace {
 
@@ -33,4 +34,14 @@ void Answer::then(const QJSValue &callback)
         deliver(this, callback, m_value);
     else
         m_callbacks.append(callback);
+}
+
+QCoro::Task<QVariant> Answer::reply(QPointer<Answer> answer)
+{
+    if (!answer)
+        co_return QVariant();
+    if (answer->done())
+        co_return answer->value();
+    const QVariant value = co_await qCoro(answer.data(), &Answer::finished);
+    co_return value;
 }

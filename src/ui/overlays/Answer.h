@@ -2,11 +2,13 @@
 
 #include <QJSValue>
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 #include <QtQml/qqml.h>
+#include <qcorotask.h>
 
 // What a sheet, menu or prompt answers, once: the value it was closed with (undefined when it was
-// dismissed). QML waits with then(); C++ awaits it with `co_await qCoro(answer, &Answer::finished)`.
+// dismissed). QML waits with then(); C++ awaits it with `co_await Answer::reply(answer)`.
 class Answer : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,8 @@ public:
     Q_INVOKABLE void resolve(const QVariant &value = {});
     // Calls the function with the value once there is one (at once when there already is).
     Q_INVOKABLE void then(const QJSValue &callback);
+    // What the overlay answered, for C++ callers; undefined when there is no overlay to ask.
+    static QCoro::Task<QVariant> reply(QPointer<Answer> answer);
 
 Q_SIGNALS:
     void finished(const QVariant &value);

@@ -70,8 +70,11 @@ Item {
         }
 
         // The page takes every press, so nothing beneath it answers.
+        // Clicks and the wheel stop at the page and never reach the screens under it; nothing to
+        // press, so nothing for a screen reader either.
         MouseArea {
             anchors.fill: parent
+            Accessible.ignored: true
             acceptedButtons: Qt.AllButtons
             onWheel: function(wheel) { wheel.accepted = true }
         }
