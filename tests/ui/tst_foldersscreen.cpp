@@ -6,6 +6,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,10 +77,17 @@ class TestFoldersScreen : public QObject
         QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
+    // The tab shown and settled, so what is clicked is where it stays: the page coming in has
+    // finished sliding, and a frame has been drawn (the columns lay out their rows only then).
     void toFolders()
     {
         m_nav->go(AppTab::folders);
         QTRY_VERIFY(overview()->isVisible() || collection());
+        QQuickItem *shown = collection() ? collection() : overview();
+        QTRY_VERIFY(qFuzzyIsNull(shown->x()) && qFuzzyCompare(shown->opacity(), 1.0));
+        QSignalSpy drawn(window(), &QQuickWindow::frameSwapped);
+        window()->update();
+        QTRY_VERIFY(!drawn.isEmpty());
     }
 
 private Q_SLOTS:
@@ -180,6 +188,19 @@ private Q_SLOTS:
         m_library->deleteFolder(QStringLiteral("F2"));
         QTRY_VERIFY(!collection());
         QTRY_VERIFY(overview()->isVisible());
+
+        // A sheet opened in the same turn as a page closes keeps the keyboard: the overview coming
+        // back does not take it.
+        click(named(QStringLiteral("overviewRow"), QStringLiteral("Монтаж")));
+        QTRY_VERIFY(collection());
+        QVERIFY(QMetaObject::invokeMethod(find(QStringLiteral("foldersView")), "back"));
+        QVERIFY(QMetaObject::invokeMethod(overview(), "newFolderRequested"));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = find(QStringLiteral("folderEditorName"))) && name->hasActiveFocus());
+        QTRY_VERIFY(overview()->isVisible() && qFuzzyCompare(overview()->opacity(), 1.0));
+        QVERIFY(name->hasActiveFocus());
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!find(QStringLiteral("folderEditor")));
     }
 
     // The overview's "Новая папка" opens the editor with the keyboard in its name field; "Готово"

@@ -72,8 +72,12 @@ class TestSettingsWindow : public QObject
 
     void openAt(int width)
     {
+        // The closed page waits off the edge whatever the window's width: it does not cross the
+        // window (taking its clicks) when the width changes.
+        QTRY_VERIFY(!find("settingsPage")->isVisible());
         window()->resize(width, 860);
         QTRY_COMPARE(find("shell")->width(), double(width));
+        QVERIFY(!find("settingsPage")->isVisible());
         window()->findChild<ShellController *>()->openSettings();
         QTRY_VERIFY(screen());
         // Opened: the keyboard is in the screen (a sheet hands it over once it has risen).
@@ -162,6 +166,22 @@ private Q_SLOTS:
 
         press(one(screen, close, QAccessible::Button));
         QTRY_VERIFY(!this->screen());
+    }
+
+    // The page of a narrow window turns into the sheet when the window grows wide, with the keyboard
+    // in it; closing the sheet leaves nothing behind.
+    void pageBecomesSheet()
+    {
+        openAt(420);
+        QQuickItem *page = find("settingsPage");
+        QVERIFY(page->isAncestorOf(screen()));
+        window()->resize(1280, 860);
+        QTRY_VERIFY(!page->isVisible());
+        QTRY_VERIFY(screen() && !page->isAncestorOf(screen()));
+        QTRY_VERIFY(screen()->isAncestorOf(window()->activeFocusItem()));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!screen());
+        QVERIFY(!page->isVisible());
     }
 
     // The keyboard: Tab reaches the options, the arrows move the choice, Escape closes.

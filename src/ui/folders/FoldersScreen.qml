@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Kavrel
 
 // The folders tab: the overview, or one collection opened from it on a page of its own with the
@@ -11,8 +12,9 @@ Item {
 
     required property AppServices services
     property bool wide: true
-    // The open collection (a collectionRef), or undefined for the overview.
-    property var current: undefined
+    // The open collection (a collectionRef), or undefined for the overview. No initial value: the
+    // overview is simply there at first, without coming in.
+    property var current
     readonly property bool collectionOpen: root.current !== undefined
     // The collection last opened: its page stays while it fades out.
     property var shown: undefined
@@ -41,10 +43,19 @@ Item {
         return null
     }
 
+    // A sheet or menu opened meanwhile keeps the keyboard it took.
+    function inOverlay(item: Item): bool {
+        for (let p = item; p; p = p.parent) {
+            if (p === root.Overlay.overlay)
+                return true
+        }
+        return false
+    }
+
     // The keyboard goes to the page that comes in, or back where it was in the overview; once the
     // bindings on `current` have followed (the handler below runs before them).
     function moveFocus() {
-        if (!root.visible)
+        if (!root.visible || root.inOverlay(root.Window.activeFocusItem))
             return
         if (root.collectionOpen) {
             if (page.item)

@@ -41,6 +41,16 @@ Item {
         page.shown = false
     }
 
+    // A page in a window grown wide gives way to the sheet at once, without sliding out.
+    onWideChanged: {
+        if (!root.wide || !page.shown)
+            return
+        slide.enabled = false
+        page.shown = false
+        slide.enabled = true
+        root.open()
+    }
+
     Component {
         id: screen
 
@@ -56,20 +66,29 @@ Item {
         objectName: "settingsPage"
         width: root.width
         height: root.height
-        x: page.shown ? 0 : root.width
+        // Waiting off the right edge; it slides only when it opens or closes, never because the
+        // window's width changed while it waits (it would cross the window, and take the clicks).
+        x: root.width
         visible: page.shown || slide.running
         color: Theme.paper
+        states: State {
+            name: "shown"
+            when: page.shown
 
-        Behavior on x {
+            PropertyChanges {
+                page.x: 0
+            }
+        }
+        transitions: Transition {
+            id: slide
+
             NumberAnimation {
-                id: slide
-
+                property: "x"
                 duration: Theme.normal
                 easing.type: Easing.OutCubic
             }
         }
 
-        // The page takes every press, so nothing beneath it answers.
         // Clicks and the wheel stop at the page and never reach the screens under it; nothing to
         // press, so nothing for a screen reader either.
         MouseArea {
