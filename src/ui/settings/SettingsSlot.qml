@@ -45,9 +45,9 @@ Item {
     onWideChanged: {
         if (!root.wide || !page.shown)
             return
-        slide.enabled = false
+        sliding.enabled = false
         page.shown = false
-        slide.enabled = true
+        sliding.enabled = true
         root.open()
     }
 
@@ -62,28 +62,24 @@ Item {
 
         property bool shown: false
         property Item content: null
+        // How far it waits off the right edge, as a share of the width: it slides only when it
+        // opens or closes, never because the window's width changed while it waits (it would
+        // cross the window, and take the clicks).
+        property real away: page.shown ? 0 : 1
 
         objectName: "settingsPage"
         width: root.width
         height: root.height
-        // Waiting off the right edge; it slides only when it opens or closes, never because the
-        // window's width changed while it waits (it would cross the window, and take the clicks).
-        x: root.width
+        x: page.away * root.width
         visible: page.shown || slide.running
         color: Theme.paper
-        states: State {
-            name: "shown"
-            when: page.shown
 
-            PropertyChanges {
-                page.x: 0
-            }
-        }
-        transitions: Transition {
-            id: slide
+        Behavior on away {
+            id: sliding
 
             NumberAnimation {
-                property: "x"
+                id: slide
+
                 duration: Theme.normal
                 easing.type: Easing.OutCubic
             }
