@@ -334,6 +334,60 @@ private Q_SLOTS:
         QTRY_VERIFY(!find(window, "statsSheet"));
     }
 
+    // A sheet taller than the window scrolls from the keyboard: the arrows, the page keys, Home and
+    // End, while the focus stays on "Готово".
+    void sheetScrollsFromTheKeyboard()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        qml_register_types_Kavrel();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        m_prefs->setOnboarded(true);
+        for (int c = 0; c < 12; ++c)
+            make({.key = u"custom:Раздел "_qs + QString::number(c)});
+
+        QQmlApplicationEngine engine;
+        engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
+        engine.load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        QVERIFY(window);
+        window->resize(1280, 420);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QQuickItem *shell = nullptr;
+        QTRY_VERIFY((shell = find(window, "shell")));
+        QQmlExpression expression(qmlContext(shell), shell,
+            QStringLiteral("Overlays.sheet(children[0].parent, "
+                           "Qt.createComponent(\"qrc:/qt-project.org/imports/Kavrel/settings/StatsSheet.qml\"), false,"
+                           " { services: services })"));
+        auto *answer = expression.evaluate().value<QObject *>();
+        QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+        QQuickItem *body = nullptr;
+        QTRY_VERIFY((body = find(window, "statsBody")));
+        QTRY_VERIFY(find(window, "statsSheet")->isAncestorOf(window->activeFocusItem()));
+        QQuickItem *focused = window->activeFocusItem();
+        const qreal last = body->property("contentHeight").toReal() - body->height();
+        QVERIFY(last > 100);
+        const auto y = [body] { return body->property("contentY").toReal(); };
+
+        QTest::keyClick(window, Qt::Key_Down);
+        QCOMPARE(y(), 40.0);
+        QTest::keyClick(window, Qt::Key_Up);
+        QTest::keyClick(window, Qt::Key_Up);
+        QCOMPARE(y(), 0.0);
+        QTest::keyClick(window, Qt::Key_PageDown);
+        QVERIFY(y() > 40);
+        QTest::keyClick(window, Qt::Key_End);
+        QCOMPARE(y(), last);
+        QTest::keyClick(window, Qt::Key_Down);
+        QCOMPARE(y(), last);
+        QTest::keyClick(window, Qt::Key_Home);
+        QCOMPARE(y(), 0.0);
+        QCOMPARE(window->activeFocusItem(), focused);
+
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(answer->property("done").toBool());
+    }
+
 private:
     // Every item when the name is null.
     static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)

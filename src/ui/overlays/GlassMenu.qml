@@ -176,6 +176,10 @@ Popup {
                 text: row.separator ? "" : row.modelData.title
                 textStyle: row.separator || !row.modelData.destructive ? TextStyle.BodyLarge : TextStyle.TitleMedium
                 textSize: 16
+                // The menu keeps its width; a long title ("Отправить на устройство") is set a
+                // little smaller rather than cut.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 13
             }
 
             Icon {

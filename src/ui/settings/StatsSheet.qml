@@ -16,8 +16,32 @@ Item {
     readonly property real room: root.parent ? root.parent.height - header.height : column.implicitHeight
     property alias model: stats
 
+    // Scrolls the body by `delta`, kept within its bounds.
+    function scrollBy(delta: real) {
+        const last = Math.max(0, body.contentHeight - body.height)
+        body.contentY = Math.max(0, Math.min(last, body.contentY + delta))
+    }
+
     objectName: "statsSheet"
     implicitHeight: header.height + column.implicitHeight
+    // Nothing in the body takes the keyboard (it only shows figures), so the arrows and the page
+    // keys scroll it from wherever the focus is in the sheet.
+    Keys.onPressed: function(event) {
+        const line = 40
+        const page = Math.max(line, body.height - line)
+        const steps = {
+            [Qt.Key_Down]: line,
+            [Qt.Key_Up]: -line,
+            [Qt.Key_PageDown]: page,
+            [Qt.Key_PageUp]: -page,
+            [Qt.Key_End]: body.contentHeight,
+            [Qt.Key_Home]: -body.contentHeight
+        }
+        if (!(event.key in steps) || event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+            return
+        root.scrollBy(steps[event.key])
+        event.accepted = true
+    }
 
     StatsModel {
         id: stats
@@ -37,6 +61,7 @@ Item {
     Flickable {
         id: body
 
+        objectName: "statsBody"
         anchors.top: header.bottom
         width: root.width
         height: Math.min(column.implicitHeight, root.room)
