@@ -1,8 +1,13 @@
+#include "actions/ActionSurface.h"
+#include "actions/VideoActions.h"
 #include "app/AppServices.h"
 #include "core/L10n.h"
 #include "detail/DetailQueue.h"
 #include "library/VideoListModel.h"
+#include "player/PlayerController.h"
+#include "player/PlayerPages.h"
 #include "shell/ShellController.h"
+#include "support/ScriptedFileDialogs.h"
 #include "support/TestPaths.h"
 #include "widgets/DiskImage.h"
 
@@ -12,11 +17,33 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 void qml_register_types_Kavrel();
+
+namespace {
+
+// Remembers the links handed to the browser; asks nothing.
+class OpeningSurface : public ActionSurface
+{
+public:
+    QList<QUrl> opened;
+    ScriptedFileDialogs files;
+
+    Answer *menu(QQuickItem *, const QVariantList &, const QVariant &) override { return nullptr; }
+    Answer *sheet(QQuickItem *, QQmlComponent *, const QVariantMap &) override { return nullptr; }
+    Answer *askText(QQuickItem *, const QString &, const QString &) override { return nullptr; }
+    Answer *confirm(QQuickItem *, const QString &, const QString &, const QString &) override { return nullptr; }
+    void notice(QQuickItem *, const QString &, const QString &, const QString &, std::function<void()>) override { }
+    void openUrl(const QUrl &url) override { opened.append(url); }
+    void setClipboardText(const QString &) override { }
+    FileDialogs &dialogs() override { return files; }
+};
+
+} // namespace
 
 // The detail screen in the whole window: the side pane of a wide window and the page of a narrow
 // one, paged with the arrow keys and closed with Escape. Any QML warning fails the run.
@@ -207,6 +234,80 @@ private Q_SLOTS:
         QCOMPARE(controller()->pageId(), QString());
         QTRY_VERIFY(!page->isVisible());
         resize(1280, 800);
+    }
+
+    // A timecode's pill plays the video in the hero from that moment; once it plays, a pill seeks
+    // it there. A link that cannot play inside goes to the browser instead.
+    void timecodePlays()
+    {
+        // The page's state is what is asked here; no web view, so nothing is loaded from outside.
+        PlayerPages::setWebViews(false);
+        resize(1280, 800);
+        const QString playable = idStarting("36F675CC");
+        QVERIFY(m_library->byId(playable)->url.contains(u"youtube.com"));
+        QVERIFY(m_library->setNote(playable, QStringLiteral("склейка на 0:42")));
+        m_nav->openPane(playable, {playable});
+        QTRY_COMPARE(shownId(), playable);
+        QQuickItem *pill = nullptr;
+        QTRY_VERIFY((pill = onShownPage("timecode")));
+        QCOMPARE(nameOf(pill), QStringLiteral("0:42"));
+        QQuickItem *page = pill;
+        while (page && !page->property("pageId").isValid())
+            page = page->parentItem();
+        QVERIFY(page);
+        QVERIFY(!page->property("playing").toBool());
+
+        pressItem(pill);
+        QTRY_VERIFY(page->property("playing").toBool());
+        QCOMPARE(page->property("startAt").toInt(), 42);
+        // Once the page's player is up, a pill seeks instead of starting again.
+        auto *player = page->findChild<PlayerController *>();
+        QVERIFY(player);
+        player->setAttached(true);
+        QSignalSpy scripts(player, &PlayerController::script);
+        pressItem(pill);
+        QCOMPARE(scripts.size(), 1);
+        QCOMPARE(scripts[0][0].toString(), QStringLiteral("seek(42)"));
+        QVERIFY(page->property("playing").toBool());
+        m_nav->closePane();
+
+        // A page on a site with no player of ours: the pill hands the link to the browser.
+        const QString outsideId = idStarting("B774EB52");
+        QVERIFY(m_library->setNote(outsideId, QStringLiteral("смотреть с 0:42")));
+        OpeningSurface surface;
+        auto *actions = m_engine->singletonInstance<VideoActions *>(qmlTypeId("Kavrel", 1, 0, "VideoActions"));
+        QVERIFY(actions);
+        actions->setSurface(&surface);
+        m_nav->openPane(outsideId, {outsideId});
+        QTRY_COMPARE(shownId(), outsideId);
+        QTRY_VERIFY((pill = onShownPage("timecode")));
+        pressItem(pill);
+        actions->setSurface(nullptr);
+        QCOMPARE(surface.opened.size(), 1);
+        QCOMPARE(surface.opened[0].host(), QStringLiteral("kinoblog.example.com"));
+        page = pill;
+        while (page && !page->property("pageId").isValid())
+            page = page->parentItem();
+        QVERIFY(!page->property("playing").toBool());
+        m_nav->closePane();
+        PlayerPages::setWebViews(true);
+    }
+
+private:
+    // The fixture's video whose id begins so.
+    QString idStarting(const char *prefix) const
+    {
+        for (const auto &video : m_library->videos())
+            if (video->id.startsWith(QLatin1String(prefix)))
+                return video->id;
+        return {};
+    }
+
+    static void pressItem(QQuickItem *item)
+    {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+        QVERIFY(iface && iface->actionInterface());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
 };
 
