@@ -71,6 +71,9 @@ Pressable {
             width: texts.width
             text: root.title
             textStyle: TextStyle.BodyLarge
+            // A narrow window or a longer language takes a second line rather than cutting it.
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             elide: Text.ElideRight
         }
 
