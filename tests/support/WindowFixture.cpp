@@ -45,6 +45,9 @@ WindowFixture::WindowFixture(const Options &options) :
         m_prefs->setOnboarded(true);
     if (!options.language.isEmpty())
         m_prefs->setLanguage(options.language);
+    m_shots = options.shots;
+    if (m_shots && qgetenv("KAVREL_SHOT_THEME") == "dark")
+        m_prefs->setThemeMode(ThemeMode::dark);
     m_library = std::make_unique<Library>(libraryFile);
     m_library->setSaveDelay(std::chrono::hours(1));
     if (m_ready && !options.library.isEmpty()) {
@@ -79,6 +82,9 @@ bool WindowFixture::open(QSize size, Wait wait)
     QQuickWindow *shown = window();
     if (!shown)
         return false;
+    const QList<QByteArray> shotSize = qgetenv("KAVREL_SHOT_SIZE").split('x');
+    if (size.isEmpty() && m_shots && shotSize.size() == 2)
+        size = QSize(shotSize[0].toInt(), shotSize[1].toInt());
     if (!size.isEmpty())
         shown->resize(size);
     if (wait == Wait::exposed)
@@ -156,4 +162,15 @@ void WindowFixture::drawn() const
     QSignalSpy swapped(window(), &QQuickWindow::frameSwapped);
     window()->update();
     QTRY_VERIFY(!swapped.isEmpty());
+}
+
+void WindowFixture::snap(const QString &name) const
+{
+    const QString folder = qEnvironmentVariable("KAVREL_SHOT_DIR");
+    if (!m_shots || folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    const QString theme = qEnvironmentVariable("KAVREL_SHOT_THEME", QStringLiteral("light"));
+    const QString size = qEnvironmentVariable("KAVREL_SHOT_SIZE", QStringLiteral("1280x800"));
+    window()->grabWindow().save(folder + u'/' + name + u'-' + theme + u'-' + size + QStringLiteral(".png"));
 }

@@ -36,6 +36,9 @@ public:
         QString language = QStringLiteral("ru");
         // Links and backup texts handed to the program from outside, as the program has them.
         bool incoming = false;
+        // Pictures for the eye: KAVREL_SHOT_THEME=dark and KAVREL_SHOT_SIZE=420x860 give the
+        // window that theme and size, and with KAVREL_SHOT_DIR set snap() saves what it shows.
+        bool shots = false;
     };
 
     // What the window must reach before the test goes on: shown on the screen, or also holding
@@ -87,6 +90,9 @@ public:
     void click(QQuickItem *item, Qt::MouseButton button = Qt::LeftButton) const;
     // Waits until the window has drawn a frame from here on.
     void drawn() const;
+    // With pictures asked for and KAVREL_SHOT_DIR set, saves what the window shows there as
+    // <name>-<theme>-<size>.png.
+    void snap(const QString &name) const;
 
 private:
     QTemporaryDir m_dir;
@@ -98,4 +104,5 @@ private:
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     bool m_ready = false;
+    bool m_shots = false;
 };

@@ -89,9 +89,7 @@ class TestIncomingSheet : public QObject
 
     void open()
     {
-        const QList<QByteArray> size = qgetenv("KAVREL_SHOT_SIZE").split('x');
-        QVERIFY(m_w->open(
-            size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize(), WindowFixture::Wait::active));
+        QVERIFY(m_w->open({}, WindowFixture::Wait::active));
         QTRY_VERIFY(m_w->find("shell"));
     }
 
@@ -124,17 +122,6 @@ class TestIncomingSheet : public QObject
 
     // Waits until the sheet has finished rising, so that clicks land where its controls are.
     void settle() { QTest::qWait(600); }
-
-    void snap(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("KAVREL_SHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        const QString theme = qEnvironmentVariable("KAVREL_SHOT_THEME", u"light"_qs);
-        const QString size = qEnvironmentVariable("KAVREL_SHOT_SIZE", u"1280x800"_qs);
-        m_w->window()->grabWindow().save(folder + u'/' + name + u'-' + theme + u'-' + size + u".png"_qs);
-    }
 
     // A peer inside the test: its request goes to the service's server as it would over the network.
     QPointer<NearbyMemoryChannel> request(const QByteArray &head, const QByteArray &body)
@@ -185,13 +172,11 @@ private Q_SLOTS:
     {
         // Binding loops, missing properties and unknown types all print warnings.
         QTest::failOnWarning(QRegularExpression(u".*"_qs));
-        m_w = std::make_unique<WindowFixture>();
+        m_w = std::make_unique<WindowFixture>(WindowFixture::Options{.shots = true});
         QVERIFY(m_w->ready());
         m_network = MemoryDnsSd::newNetwork();
         m_nearby = makeNearby(u"BBBB"_qs, u"Boris"_qs);
         m_nearby->setReceiveFolder(receiveFolder());
-        if (qgetenv("KAVREL_SHOT_THEME") == "dark")
-            m_w->prefs()->setThemeMode(ThemeMode::dark);
         m_w->services()->setNearby(m_nearby.get());
         m_opened.clear();
     }
@@ -239,7 +224,7 @@ private Q_SLOTS:
         QVERIFY(shown("incomingMore"));
         QCOMPARE(text("incomingMore"), u"и ещё 1"_qs);
         settle();
-        snap(u"incoming-links"_qs);
+        m_w->snap(u"incoming-links"_qs);
         click("incomingAccept");
         QTRY_COMPARE(answerBody(channel), std::optional(J("{'accepted':true,'transfer':'none'}")));
         QTRY_COMPARE(m_w->library()->videos().size(), size_t(5));
@@ -278,7 +263,7 @@ private Q_SLOTS:
         QCOMPARE(rowTexts(), (QStringList{u"clip 0.mp4 · 300 КБ"_qs, u"clip 1.mp4 · 600 КБ"_qs}));
         QVERIFY(!shown("incomingMore"));
         settle();
-        snap(u"incoming-files"_qs);
+        m_w->snap(u"incoming-files"_qs);
         QTest::keyClick(m_w->window(), Qt::Key_Return);
         QTRY_VERIFY(shown("receiveBanner"));
         QTRY_COMPARE(m_result, std::optional(SendResult::Done));
@@ -289,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(shown("receiveShow"));
         QVERIFY(!shown("receiveCancel"));
         QTest::qWait(600);
-        snap(u"banner-done"_qs);
+        m_w->snap(u"banner-done"_qs);
         click("receiveShow");
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(receiveFolder())});
         click("receiveDone");
@@ -317,7 +302,7 @@ private Q_SLOTS:
         QTRY_VERIFY(Notice::current());
         QCOMPARE(Notice::current()->property("text").toString(), u"Добавлено 1 видео"_qs);
         QTest::qWait(600);
-        snap(u"banner-with-notice"_qs);
+        m_w->snap(u"banner-with-notice"_qs);
         QTRY_VERIFY(shown("receiveBanner"));
         QCOMPARE(text("receiveText"), u"Принимаю от «Anna’s iPhone»"_qs);
         QCOMPARE(text("receiveBytes"), u"0 Б"_qs);
@@ -325,7 +310,7 @@ private Q_SLOTS:
         QTRY_COMPARE(text("receiveBytes"), u"1,2 МБ"_qs);
         QVERIFY(!shown("receiveShow"));
         QTest::qWait(600);
-        snap(u"banner-receiving"_qs);
+        m_w->snap(u"banner-receiving"_qs);
         click("receiveCancel");
         QVERIFY(!m_nearby->receiveState());
         QTRY_VERIFY(!m_w->find("receiveBanner")->isVisible());
@@ -352,7 +337,7 @@ private Q_SLOTS:
         QVERIFY(!shown("receiveCancel"));
         QVERIFY(shown("receiveDone"));
         QTest::qWait(600);
-        snap(u"banner-failed"_qs);
+        m_w->snap(u"banner-failed"_qs);
         click("receiveDone");
         QVERIFY(!m_nearby->receiveState());
         QTRY_VERIFY(!m_w->find("receiveBanner")->isVisible());
