@@ -5,7 +5,6 @@
 #include "support/ScriptedFileDialogs.h"
 #include "support/WindowFixture.h"
 
-#include <QDir>
 #include <QFile>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -38,9 +37,7 @@ class TestNearbySendSheet : public QObject
 
     void open()
     {
-        const QList<QByteArray> size = qgetenv("KAVREL_SHOT_SIZE").split('x');
-        QVERIFY(m_w->open(
-            size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize(), WindowFixture::Wait::active));
+        QVERIFY(m_w->open({}, WindowFixture::Wait::active));
         QTRY_VERIFY(find("shell"));
     }
 
@@ -89,17 +86,6 @@ class TestNearbySendSheet : public QObject
     }
     int mark(const QString &device) const { return row(device) ? row(device)->property("mark").toInt() : -1; }
 
-    void snap(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("KAVREL_SHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        const QString theme = qEnvironmentVariable("KAVREL_SHOT_THEME", u"light"_qs);
-        const QString size = qEnvironmentVariable("KAVREL_SHOT_SIZE", u"1280x800"_qs);
-        m_w->window()->grabWindow().save(folder + u'/' + name + u'-' + theme + u'-' + size + u".png"_qs);
-    }
-
     QString addVideo(const QString &url, const QString &title)
     {
         const AddResult result = m_w->library()->add(*Link::parse(url));
@@ -111,7 +97,7 @@ private Q_SLOTS:
     void init()
     {
         QTest::failOnWarning(QRegularExpression(u".*"_qs));
-        m_w = std::make_unique<WindowFixture>();
+        m_w = std::make_unique<WindowFixture>(WindowFixture::Options{.shots = true});
         QVERIFY(m_w->ready());
         m_network = MemoryDnsSd::newNetwork();
         m_nearby = std::make_unique<Nearby>(std::make_unique<MemoryDnsSd>(m_network));
@@ -122,8 +108,6 @@ private Q_SLOTS:
         m_peer->server().start(u"BBBB"_qs, {}, 0);
         m_peer->start(u"BBBB"_qs, u"Boris"_qs);
         connect(m_peer.get(), &Nearby::incoming, this, [this](const IncomingTransfer &t) { m_offers.append(t); });
-        if (qgetenv("KAVREL_SHOT_THEME") == "dark")
-            m_w->prefs()->setThemeMode(ThemeMode::dark);
         m_w->services()->setNearby(m_nearby.get());
     }
 
@@ -148,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(text("sendSummary"), u"Выберите файлы и устройство"_qs);
         QVERIFY(text("sendHint").startsWith(u"Откройте Kavrel на другом устройстве"_qs));
         QVERIFY(m_w->items(u"sendDevice"_qs).isEmpty());
-        snap(u"send-empty"_qs);
+        m_w->snap(u"send-empty"_qs);
         m_nearby->stop();
         QTRY_COMPARE(text("sendHint"), u"Передача выключена — включите её в Настройках Kavrel."_qs);
     }
@@ -195,7 +179,7 @@ private Q_SLOTS:
         QTRY_COMPARE(status(u"Boris"_qs), u"Ждём ответа там…"_qs);
         QCOMPARE(mark(u"Boris"_qs), int(NearbySendModel::Mark::Spinner));
         QTest::qWait(400); // the marks have cross-faded
-        snap(u"send-devices"_qs);
+        m_w->snap(u"send-devices"_qs);
         // Cancelling while it waits: it keeps waiting, and the answer ends it.
         m_w->click(row(u"Boris"_qs));
         QTRY_COMPARE(m_offers.size(), 1);
@@ -219,7 +203,7 @@ private Q_SLOTS:
         QTRY_COMPARE(status(u"Boris"_qs), u"Доставлено"_qs);
         QCOMPARE(mark(u"Boris"_qs), int(NearbySendModel::Mark::Check));
         QTest::qWait(300);
-        snap(u"send-delivered"_qs);
+        m_w->snap(u"send-delivered"_qs);
         QTRY_VERIFY(!find("nearbySendSheet"));
         QTRY_VERIFY(Notice::current());
         QCOMPARE(Notice::current()->property("text").toString(), u"Отправлено на «Boris»"_qs);
