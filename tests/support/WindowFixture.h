@@ -14,10 +14,10 @@
 #include <memory>
 
 // The program's window over services of its own in a temporary folder, for the tests that drive
-// the interface: the settings and the library file live in that folder, the library saves only
-// when the test ends (so no write lands in the middle of what a test looks at), and the window
-// loads the same root file the program does. The services exist from construction on, so a test
-// can fill the library or change the settings before it opens the window, or never open it.
+// the interface: the settings and the library file live in that folder, the library waits an hour
+// rather than 400 ms after a change before it writes, and the window loads the same root file the
+// program does. The services exist from construction on, so a test can fill the library or change
+// the settings before it opens the window, or never open it.
 class WindowFixture
 {
 public:
