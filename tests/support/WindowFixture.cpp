@@ -76,6 +76,8 @@ WindowFixture::~WindowFixture()
 
 bool WindowFixture::open(QSize size, Wait wait)
 {
+    if (!m_ready)
+        return false;
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
     m_engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));

@@ -55,7 +55,7 @@ public:
     [[nodiscard]] bool ready() const { return m_ready; }
 
     // Loads the window, gives it that size (an empty size keeps the window's own) and waits for
-    // it. False when the window did not come or never got there.
+    // it. False when the library was not had, or the window did not come or never got there.
     [[nodiscard]] bool open(QSize size = {}, Wait wait = Wait::exposed);
     // Closes the window; the services stay.
     void close() { m_engine.reset(); }

@@ -87,7 +87,6 @@ private Q_SLOTS:
     {
         m_w = std::make_unique<WindowFixture>(
             WindowFixture::Options{.library = QStringLiteral("screenshots/kavrel-library.json")});
-        QVERIFY(m_w->ready());
         QVERIFY(m_w->open());
         QTRY_VERIFY(m_w->find("shell"));
     }

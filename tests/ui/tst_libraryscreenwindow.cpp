@@ -59,7 +59,6 @@ private Q_SLOTS:
     {
         m_w = std::make_unique<WindowFixture>(WindowFixture::Options{
             .library = QStringLiteral("screenshots/kavrel-library.json"), .language = {}, .incoming = true});
-        QVERIFY(m_w->ready());
         QVERIFY(m_w->open(QSize(1280, 800)));
         QTRY_VERIFY(find("shell"));
         QTRY_COMPARE(find("shell")->width(), 1280.0);

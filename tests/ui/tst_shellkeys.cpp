@@ -118,7 +118,6 @@ private Q_SLOTS:
     {
         m_w = std::make_unique<WindowFixture>(
             WindowFixture::Options{.library = QStringLiteral("screenshots/kavrel-library.json"), .incoming = true});
-        QVERIFY(m_w->ready());
         QGuiApplication::clipboard()->setText(QStringLiteral("https://vimeo.com/31337"));
         QVERIFY(m_w->open());
         QTRY_VERIFY(m_w->find("shell"));

@@ -64,7 +64,6 @@ private Q_SLOTS:
     {
         m_w = std::make_unique<WindowFixture>(WindowFixture::Options{
             .library = QStringLiteral("screenshots/kavrel-library.json"), .language = {}, .incoming = true});
-        QVERIFY(m_w->ready());
         QVERIFY(m_w->open(QSize(1280, 800)));
         QTRY_VERIFY(find(QStringLiteral("shell")));
         QTRY_VERIFY(card(firstId()));
