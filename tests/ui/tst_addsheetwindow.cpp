@@ -1,7 +1,5 @@
 #include "add/AddSheetModel.h"
-#include "app/AppServices.h"
 #include "core/ItemCategory.h"
-#include "core/L10n.h"
 #include "core/LinkParser.h"
 #include "overlays/Notice.h"
 #include "services/metadata/MetadataService.h"
@@ -9,24 +7,17 @@
 #include "shell/AddRequests.h"
 #include "support/FixtureServer.h"
 #include "support/TestPaths.h"
+#include "support/WindowFixture.h"
 #include "widgets/DiskImage.h"
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
-#include <QQmlApplicationEngine>
 #include <QQmlExpression>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-void qml_register_types_Kavrel();
 
 namespace {
 const QString kVimeo = QStringLiteral("https://vimeo.com/76979871");
@@ -40,40 +31,24 @@ class TestAddSheetWindow : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
     FixtureServer m_server;
     std::unique_ptr<RerouteNetwork> m_network;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    // After the network: the services' metadata fetcher goes before it.
+    std::unique_ptr<WindowFixture> m_w;
 
-    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
-    QQuickItem *shell() const { return window()->findChild<QQuickItem *>(QStringLiteral("shell")); }
+    QQuickItem *shell() const { return m_w->find(QStringLiteral("shell")); }
     AddRequests *requests() const { return shell()->findChild<AddRequests *>(); }
 
-    // The items of that name under the item, by the item tree (a repeater's items are no
-    // QObject children of anything).
-    static void itemsNamed(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
+    // The items of that name under the item, by the item tree (none under no item).
+    QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name) const
     {
-        if (item->objectName() == name)
-            out << item;
-        for (QQuickItem *child : item->childItems())
-            itemsNamed(child, name, out);
-    }
-    static QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
-    {
-        QList<QQuickItem *> out;
-        if (root)
-            itemsNamed(root, name, out);
-        return out;
+        return root ? m_w->items(name, root) : QList<QQuickItem *>();
     }
     // The items of that name that are on screen now.
     QList<QQuickItem *> shown(const QString &name) const
     {
         QList<QQuickItem *> out;
-        for (QQuickItem *item : itemsNamed(window()->contentItem(), name))
+        for (QQuickItem *item : m_w->items(name))
             if (item->isVisible())
                 out << item;
         return out;
@@ -84,7 +59,7 @@ class TestAddSheetWindow : public QObject
         return sheets.size() == 1 ? sheets.first() : nullptr;
     }
     AddSheetModel *model() const { return sheet() ? sheet()->property("model").value<AddSheetModel *>() : nullptr; }
-    static QQuickItem *inSheet(QQuickItem *root, const char *name)
+    QQuickItem *inSheet(QQuickItem *root, const char *name) const
     {
         return itemsNamed(root, QLatin1String(name)).value(0);
     }
@@ -97,34 +72,19 @@ class TestAddSheetWindow : public QObject
         QVERIFY(QMetaObject::invokeMethod(item, "tapped"));
     }
 
-    static QString nameOf(QQuickItem *item)
-    {
-        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        return iface ? iface->text(QAccessible::Name) : QString();
-    }
-
 private Q_SLOTS:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qml_register_types_Kavrel();
-        L10n::resolve(QStringLiteral("ru"));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         m_server.route("vimeo.com", "/api/oembed.json",
             FixtureServer::file(u"metadata/vimeo-oembed-thumbnail-sizes.json"_qs, "application/json"));
         m_network = std::make_unique<RerouteNetwork>(u"127.0.0.1"_qs, m_server.port());
-        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
-        m_prefs->setOnboarded(true);
-        m_prefs->setLanguage(QStringLiteral("ru"));
-        m_library = std::make_unique<Library>(m_dir.filePath(QStringLiteral("kavrel-library.json")));
-        m_library->setSaveDelay(std::chrono::hours(1));
-        m_library->createFolder(u"Цвет"_qs);
-        m_library->createFolder(u"Свет"_qs);
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-        m_services->setMetadata(std::make_unique<MetadataService>(m_network.get()));
+        m_w = std::make_unique<WindowFixture>();
+        m_w->library()->createFolder(u"Цвет"_qs);
+        m_w->library()->createFolder(u"Свет"_qs);
+        m_w->services()->setMetadata(std::make_unique<MetadataService>(m_network.get()));
         // The preview's picture is in the cache already: the test never reaches the network.
         QImage picture(64, 36, QImage::Format_RGB32);
         picture.fill(QColor(90, 110, 160));
@@ -136,16 +96,11 @@ private Q_SLOTS:
         QVERIFY(!thumbnail.isEmpty());
         QVERIFY(picture.save(DiskImage::instance()->folder() + u'/' + DiskImage::name(thumbnail), "PNG"));
         QGuiApplication::clipboard()->setText(u"просто слова"_qs);
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
-        m_engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
-        QVERIFY(window());
-        window()->resize(1280, 800);
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(m_w->open(QSize(1280, 800)));
         QTRY_VERIFY(shell());
     }
 
-    void cleanupTestCase() { m_engine.reset(); }
+    void cleanupTestCase() { m_w->close(); }
 
     // Two texts queued at once: the first sheet shows the link and its caption, fetches the
     // preview and saves; the second opens only then, and, empty, reads the clipboard quietly.
@@ -162,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(title);
         QTRY_COMPARE(title->property("text").toString(), kVimeoTitle);
         QQuickItem *save = inSheet(sheet(), "addSave");
-        QCOMPARE(nameOf(save), u"Сохранить в Kavrel"_qs);
+        QCOMPARE(WindowFixture::nameOf(save), u"Сохранить в Kavrel"_qs);
 
         // Choosing a folder shows where the video goes.
         const auto chips = itemsNamed(sheet(), QStringLiteral("addFolderChip"));
@@ -173,10 +128,10 @@ private Q_SLOTS:
         tap(save);
         QTRY_VERIFY(Notice::current());
         QCOMPARE(Notice::current()->property("text").toString(), u"Сохранено в Kavrel"_qs);
-        const Video *video = m_library->matching(*Link::parse(kVimeo));
+        const Video *video = m_w->library()->matching(*Link::parse(kVimeo));
         QVERIFY(video);
         QCOMPARE(video->title, kVimeoTitle);
-        QCOMPARE(video->folderIds, QStringList{m_library->folders().front()->id});
+        QCOMPARE(video->folderIds, QStringList{m_w->library()->folders().front()->id});
 
         // The next sheet: the clipboard holds no link, so the field waits with the focus.
         QTRY_VERIFY(!first);
@@ -184,17 +139,17 @@ private Q_SLOTS:
         QCOMPARE(model()->linkText(), QString());
         QQuickItem *field = inSheet(sheet(), "addLinkField");
         QTRY_VERIFY(field->hasActiveFocus());
-        QCOMPARE(nameOf(inSheet(sheet(), "addSave")), u"Сохранить в Kavrel"_qs);
+        QCOMPARE(WindowFixture::nameOf(inSheet(sheet(), "addSave")), u"Сохранить в Kavrel"_qs);
         QVERIFY(!inSheet(sheet(), "addSave")->isEnabled());
 
         // The saved link typed again: the sheet says it is there.
         for (const QChar c : kVimeo)
-            QTest::keyClick(window(), c.toLatin1());
-        QTRY_COMPARE(nameOf(inSheet(sheet(), "addSave")), u"Уже в Kavrel — обновить"_qs);
+            QTest::keyClick(m_w->window(), c.toLatin1());
+        QTRY_COMPARE(WindowFixture::nameOf(inSheet(sheet(), "addSave")), u"Уже в Kavrel — обновить"_qs);
         QTRY_VERIFY(inSheet(sheet(), "addExisting")->isVisible());
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(!sheet());
-        QCOMPARE(m_library->videos().size(), size_t(1));
+        QCOMPARE(m_w->library()->videos().size(), size_t(1));
     }
 
     // The pill opens the category picker; a row picked there becomes the sheet's category.
@@ -212,8 +167,8 @@ private Q_SLOTS:
         tap(rows.first());
         QTRY_COMPARE(model()->chosenCategory(), u"editing"_qs);
         QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 0);
-        QCOMPARE(nameOf(inSheet(sheet(), "addCategory")), title);
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QCOMPARE(WindowFixture::nameOf(inSheet(sheet(), "addCategory")), title);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(!sheet());
     }
 
@@ -223,8 +178,8 @@ private Q_SLOTS:
         QQmlExpression given(qmlContext(shell()), shell(),
             QStringLiteral("VideoActions.categoryPicker !== null && VideoActions.folderPicker !== null"));
         QCOMPARE(given.evaluate().toBool(), true);
-        QVERIFY(!m_library->videos().empty());
-        const QString id = m_library->videos().front()->id;
+        QVERIFY(!m_w->library()->videos().empty());
+        const QString id = m_w->library()->videos().front()->id;
         QQmlExpression open(qmlContext(shell()), shell(),
             QStringLiteral("Overlays.sheet(Overlays.layer, VideoActions.folderPicker, false, "
                            "{ services: services, videoIds: ['%1'] })")
@@ -242,8 +197,8 @@ private Q_SLOTS:
         QVERIFY(colour->property("marked").toBool());
         tap(colour);
         QTRY_VERIFY(!colour->property("marked").toBool());
-        QVERIFY(m_library->videos().front()->folderIds.isEmpty());
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QVERIFY(m_w->library()->videos().front()->folderIds.isEmpty());
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(answer->property("done").toBool());
     }
 };

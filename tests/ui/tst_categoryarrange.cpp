@@ -1,19 +1,11 @@
-#include "app/AppServices.h"
-#include "core/L10n.h"
 #include "library/CategoryArrangeModel.h"
 #include "library/CategoryOrder.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractItemModelTester>
-#include <QAccessible>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-void qml_register_types_Kavrel();
+#include <functional>
 
 namespace {
 
@@ -31,11 +23,7 @@ class TestCategoryArrange : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<WindowFixture> m_w;
     int m_serial = 0;
 
     // Videos with these category keys, the first one newest ("" leaves a video unclassified).
@@ -47,13 +35,13 @@ class TestCategoryArrange : public QObject
     void add(const QString &key)
     {
         const auto link = Link::parse(QStringLiteral("https://example.org/clip/%1").arg(++m_serial));
-        QVERIFY(m_library->add(*link, AddOptions{.category = key, .select = false}).outcome == AddOutcome::added);
+        QVERIFY(m_w->library()->add(*link, AddOptions{.category = key, .select = false}).outcome == AddOutcome::added);
     }
     void store(const Stored &pinned, const QStringList &hidden)
     {
         if (pinned)
-            m_prefs->setPinnedCategories(*pinned);
-        m_prefs->setHiddenCategories(hidden);
+            m_w->prefs()->setPinnedCategories(*pinned);
+        m_w->prefs()->setHiddenCategories(hidden);
     }
     static QStringList keysOf(const CategoryArrangeModel &model, bool pinned)
     {
@@ -65,25 +53,9 @@ class TestCategoryArrange : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_prefs.reset(Prefs::load(m_dir->filePath(QStringLiteral("settings.ini"))));
-        L10n::resolve(QStringLiteral("ru"));
-        m_library = std::make_unique<Library>(m_dir->filePath(QStringLiteral("kavrel-library.json")));
-        m_library->setSaveDelay(std::chrono::hours(1));
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-    }
+    void init() { m_w = std::make_unique<WindowFixture>(); }
 
-    void cleanup()
-    {
-        m_services.reset();
-        m_nav.reset();
-        m_library.reset();
-        m_prefs.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_w.reset(); }
 
     void orderedCategories_data()
     {
@@ -130,9 +102,10 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         fill(videos);
         store(pinned, hidden);
-        QCOMPARE(CategoryOrder::ordered(*m_library, *m_prefs, includeHidden), expected);
+        QCOMPARE(CategoryOrder::ordered(*m_w->library(), *m_w->prefs(), includeHidden), expected);
         // The kept counts give the same answer as counting the library.
-        QCOMPARE(CategoryOrder::ordered(m_services->counts()->categories(), *m_prefs, includeHidden), expected);
+        QCOMPARE(
+            CategoryOrder::ordered(m_w->services()->counts()->categories(), *m_w->prefs(), includeHidden), expected);
     }
 
     void sheetRows_data()
@@ -170,7 +143,7 @@ private Q_SLOTS:
         fill(videos);
         store(pinned, hidden);
         CategoryArrangeModel model;
-        model.setServices(m_services.get());
+        model.setServices(m_w->services());
         QCOMPARE(keysOf(model, true), pinnedRows);
         QCOMPARE(keysOf(model, false), otherRows);
         QCOMPARE(model.pinnedCount(), int(pinnedRows.size()));
@@ -187,9 +160,9 @@ private Q_SLOTS:
     void buttonsStoreAtOnce()
     {
         fill({"travel", "sound", "tech", "tech", "sport"});
-        m_prefs->setPinnedCategories({"sport", "sound", "food"}); // food has no videos
+        m_w->prefs()->setPinnedCategories({"sport", "sound", "food"}); // food has no videos
         CategoryArrangeModel model;
-        model.setServices(m_services.get());
+        model.setServices(m_w->services());
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         const auto rowOf = [&](const QString &key) {
@@ -202,29 +175,29 @@ private Q_SLOTS:
 
         // Pinning appends after the listed pinned keys (the empty pinned key is not listed, so it goes).
         model.togglePin(rowOf("travel"));
-        QCOMPARE(m_prefs->pinnedCategories(), (QStringList{"sport", "sound", "travel"}));
+        QCOMPARE(m_w->prefs()->pinnedCategories(), (QStringList{"sport", "sound", "travel"}));
         QCOMPARE(keysOf(model, true), (QStringList{"sport", "sound", "travel"}));
         QCOMPARE(keysOf(model, false), QStringList{"tech"});
 
         model.togglePin(rowOf("sport"));
-        QCOMPARE(m_prefs->pinnedCategories(), (QStringList{"sound", "travel"}));
+        QCOMPARE(m_w->prefs()->pinnedCategories(), (QStringList{"sound", "travel"}));
         QCOMPARE(keysOf(model, false), (QStringList{"tech", "sport"}));
 
         model.toggleHidden(rowOf("tech"));
-        QCOMPARE(m_prefs->hiddenCategories(), QSet<QString>{"tech"});
+        QCOMPARE(m_w->prefs()->hiddenCategories(), QSet<QString>{"tech"});
         QVERIFY(model.rows()[rowOf("tech")].hidden);
         model.toggleHidden(rowOf("tech"));
-        QVERIFY(m_prefs->hiddenCategories().isEmpty());
+        QVERIFY(m_w->prefs()->hiddenCategories().isEmpty());
 
         model.movePinned(1, 0);
-        QCOMPARE(m_prefs->pinnedCategories(), (QStringList{"travel", "sound"}));
+        QCOMPARE(m_w->prefs()->pinnedCategories(), (QStringList{"travel", "sound"}));
         QCOMPARE(keysOf(model, true), (QStringList{"travel", "sound"}));
         // Only pinned rows move among the pinned ones.
         model.movePinned(0, 3);
-        QCOMPARE(m_prefs->pinnedCategories(), (QStringList{"travel", "sound"}));
+        QCOMPARE(m_w->prefs()->pinnedCategories(), (QStringList{"travel", "sound"}));
 
         // A drag moves rows as it goes and stores once, when it ends.
-        QSignalSpy stored(m_prefs.get(), &Prefs::pinnedCategoriesChanged);
+        QSignalSpy stored(m_w->prefs(), &Prefs::pinnedCategoriesChanged);
         model.togglePin(rowOf("tech"));
         stored.clear();
         model.dragTo(2, 1);
@@ -233,7 +206,7 @@ private Q_SLOTS:
         QCOMPARE(stored.count(), 0);
         model.finishDrag();
         QCOMPARE(stored.count(), 1);
-        QCOMPARE(m_prefs->pinnedCategories(), (QStringList{"tech", "travel", "sound"}));
+        QCOMPARE(m_w->prefs()->pinnedCategories(), (QStringList{"tech", "travel", "sound"}));
 
         // A video filed into a category shows in its count, and a new category gets its row.
         add("food");
@@ -245,22 +218,13 @@ private Q_SLOTS:
     // pinned row, and a drag by the handle. Any QML warning fails.
     void sheetInTheWindow()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qml_register_types_Kavrel();
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         fill({"travel", "sound", "tech", "tech", "sport", "travel", "travel"});
-        m_prefs->setOnboarded(true);
-        m_prefs->setPinnedCategories({"sound", "sport", "tech"});
-        m_prefs->setHiddenCategories({"travel"});
+        m_w->prefs()->setPinnedCategories({"sound", "sport", "tech"});
+        m_w->prefs()->setHiddenCategories({"travel"});
 
-        QQmlApplicationEngine engine;
-        engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
-        engine.load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-        QVERIFY(window);
-        window->resize(1280, 800);
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(m_w->open(QSize(1280, 800), WindowFixture::Wait::active));
+        QQuickWindow *window = m_w->window();
         QQuickItem *shell = nullptr;
         QTRY_VERIFY((shell = window->findChild<QQuickItem *>(QStringLiteral("shell"))));
         QVERIFY(QMetaObject::invokeMethod(shell, "arrangeCategories"));
@@ -268,30 +232,14 @@ private Q_SLOTS:
         QTRY_VERIFY((sheet = window->findChild<QQuickItem *>(QStringLiteral("categoryArrangeSheet"))));
         QTest::qWait(600); // the sheet has risen
 
-        QStringList texts;
-        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
-            if (!item->isVisible())
-                return;
-            if (item->inherits("QQuickText"))
-                texts.append(item->property("text").toString());
-            for (QQuickItem *child : item->childItems())
-                collect(child);
-        };
-        collect(sheet);
+        const QStringList texts = WindowFixture::texts(sheet);
         for (const QString &text :
             {u"Категории"_qs, u"Готово"_qs, u"Закреплённые идут первыми — перетащите, чтобы поменять порядок."_qs,
                 u"Остальные — по количеству"_qs})
             QVERIFY2(texts.contains(text), qPrintable(text));
 
         // Every button says what it does and to which category.
-        QList<QQuickItem *> rows;
-        const std::function<void(QQuickItem *)> rowsIn = [&](QQuickItem *item) {
-            if (item->objectName() == u"arrangeRow")
-                rows.append(item);
-            for (QQuickItem *child : item->childItems())
-                rowsIn(child);
-        };
-        rowsIn(sheet);
+        QList<QQuickItem *> rows = m_w->items(QStringLiteral("arrangeRow"), sheet);
         std::sort(rows.begin(), rows.end(), [](auto *a, auto *b) { return a->y() < b->y(); });
         QCOMPARE(rows.size(), 4);
         QStringList names;
@@ -317,10 +265,10 @@ private Q_SLOTS:
         QVERIFY(eye);
         eye->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(window, Qt::Key_Down, Qt::ControlModifier);
-        QTRY_COMPARE(m_prefs->pinnedCategories(), (QStringList{"sound", "tech", "sport"}));
+        QTRY_COMPARE(m_w->prefs()->pinnedCategories(), (QStringList{"sound", "tech", "sport"}));
         QVERIFY(eye->hasActiveFocus());
         QTest::keyClick(window, Qt::Key_Up, Qt::ControlModifier);
-        QTRY_COMPARE(m_prefs->pinnedCategories(), (QStringList{"sound", "sport", "tech"}));
+        QTRY_COMPARE(m_w->prefs()->pinnedCategories(), (QStringList{"sound", "sport", "tech"}));
 
         // The first row dragged by its handle below the third lands last.
         QTest::qWait(300);
@@ -335,7 +283,7 @@ private Q_SLOTS:
         for (int dy = 4; dy <= 2 * step + 4; dy += 4)
             QTest::mouseMove(window, from + QPoint(0, dy));
         QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, 2 * step + 4));
-        QTRY_COMPARE(m_prefs->pinnedCategories(), (QStringList{"sport", "tech", "sound"}));
+        QTRY_COMPARE(m_w->prefs()->pinnedCategories(), (QStringList{"sport", "tech", "sound"}));
 
         // The pin of the hidden other row pins it last; "Готово" closes the sheet.
         QQuickItem *pinTravel = nullptr;
@@ -344,8 +292,8 @@ private Q_SLOTS:
                 pinTravel = item;
         QVERIFY(pinTravel);
         QVERIFY(QMetaObject::invokeMethod(pinTravel, "activate"));
-        QTRY_COMPARE(m_prefs->pinnedCategories(), (QStringList{"sport", "tech", "sound", "travel"}));
-        QVERIFY(m_prefs->hiddenCategories().contains("travel"));
+        QTRY_COMPARE(m_w->prefs()->pinnedCategories(), (QStringList{"sport", "tech", "sound", "travel"}));
+        QVERIFY(m_w->prefs()->hiddenCategories().contains("travel"));
     }
 };
 

@@ -1,28 +1,16 @@
 #include "actions/ActionSurface.h"
 #include "actions/VideoActions.h"
-#include "app/AppServices.h"
-#include "core/L10n.h"
 #include "detail/DetailQueue.h"
 #include "library/VideoListModel.h"
 #include "player/PlayerController.h"
 #include "player/PlayerPages.h"
 #include "shell/ShellController.h"
 #include "support/ScriptedFileDialogs.h"
-#include "support/TestPaths.h"
-#include "widgets/DiskImage.h"
+#include "support/WindowFixture.h"
 
-#include <QAccessible>
-#include <QFile>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-void qml_register_types_Kavrel();
 
 namespace {
 
@@ -51,40 +39,23 @@ class TestDetailWindow : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<WindowFixture> m_w;
 
-    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
-    QQuickItem *find(const char *name) const { return window()->findChild<QQuickItem *>(QLatin1String(name)); }
-    QQuickItem *shell() const { return find("shell"); }
+    QQuickItem *shell() const { return m_w->find("shell"); }
     ShellController *controller() const { return shell()->findChild<ShellController *>(); }
     VideoListModel *videos() const
     {
-        return qobject_cast<VideoListModel *>(find("libraryView")->property("videos").value<QObject *>());
+        return qobject_cast<VideoListModel *>(m_w->find("libraryView")->property("videos").value<QObject *>());
     }
-    QQuickItem *pager() const { return find("detailPager"); }
+    QQuickItem *pager() const { return m_w->find("detailPager"); }
     QString shownId() const { return pager() ? pager()->property("currentId").toString() : QString(); }
     DetailQueue *queue() const { return pager() ? pager()->findChild<DetailQueue *>() : nullptr; }
-
-    static void itemsNamed(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
-    {
-        if (item->objectName() == name)
-            found.append(item);
-        for (QQuickItem *child : item->childItems())
-            itemsNamed(child, name, found);
-    }
 
     // The visible item with that name inside the page shown now (pages are the view's items, not
     // the pager's children).
     QQuickItem *onShownPage(const char *name) const
     {
-        QList<QQuickItem *> items;
-        itemsNamed(pager(), QLatin1String(name), items);
-        for (QQuickItem *item : items) {
+        for (QQuickItem *item : m_w->items(QLatin1String(name), pager())) {
             bool shown = item->isVisible();
             for (QQuickItem *up = item; shown && up && up != pager(); up = up->parentItem())
                 if (up->property("pageId").isValid())
@@ -95,15 +66,9 @@ class TestDetailWindow : public QObject
         return nullptr;
     }
 
-    static QString nameOf(QQuickItem *item)
-    {
-        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        return iface ? iface->text(QAccessible::Name) : QString();
-    }
-
     void resize(int width, int height)
     {
-        window()->resize(width, height);
+        m_w->window()->resize(width, height);
         QTRY_COMPARE(shell()->width(), double(width));
     }
 
@@ -111,8 +76,8 @@ private Q_SLOTS:
     void init()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        if (m_engine) {
-            m_nav->closePane();
+        if (m_w) {
+            m_w->nav()->closePane();
             controller()->closePage();
             shell()->forceActiveFocus();
         }
@@ -120,32 +85,10 @@ private Q_SLOTS:
 
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qml_register_types_Kavrel();
-        L10n::resolve(QStringLiteral("ru"));
-
-        const QString libraryFile = m_dir.filePath(QStringLiteral("kavrel-library.json"));
-        QVERIFY(QFile::copy(fixturePath(QStringLiteral("screenshots/kavrel-library.json")), libraryFile));
-        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
-        m_prefs->setOnboarded(true);
-        m_prefs->setLanguage(QStringLiteral("ru"));
-        m_library = std::make_unique<Library>(libraryFile);
-        m_library->setSaveDelay(std::chrono::hours(1));
-        QCoro::waitFor(m_library->load());
-        // Every picture is already in the cache: the test never reaches the network.
-        QImage picture(64, 36, QImage::Format_RGB32);
-        picture.fill(QColor(90, 110, 160));
-        for (const auto &video : m_library->videos())
-            if (video->thumbnailUrl && !video->thumbnailUrl->isEmpty())
-                picture.save(DiskImage::instance()->folder() + u'/' + DiskImage::name(*video->thumbnailUrl), "PNG");
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
-        m_engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
-        QVERIFY(window());
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        QTRY_VERIFY(find("shell"));
+        m_w = std::make_unique<WindowFixture>(
+            WindowFixture::Options{.library = QStringLiteral("screenshots/kavrel-library.json")});
+        QVERIFY(m_w->open());
+        QTRY_VERIFY(m_w->find("shell"));
     }
 
     // The pane pages with the arrows and the list's selection follows; a card beside the shown
@@ -159,19 +102,19 @@ private Q_SLOTS:
         list->open(1);
         QTRY_VERIFY(pager());
         QCOMPARE(shownId(), ids[1]);
-        QCOMPARE(nameOf(find("paneClose")), QStringLiteral("Закрыть"));
+        QCOMPARE(WindowFixture::nameOf(m_w->find("paneClose")), QStringLiteral("Закрыть"));
         QTRY_VERIFY(pager()->hasActiveFocus());
 
-        QTest::keyClick(window(), Qt::Key_Right);
-        QTRY_COMPARE(m_nav->paneId(), ids[2]);
+        QTest::keyClick(m_w->window(), Qt::Key_Right);
+        QTRY_COMPARE(m_w->nav()->paneId(), ids[2]);
         QCOMPARE(shownId(), ids[2]);
-        QCOMPARE(m_nav->paneQueue(), ids);
+        QCOMPARE(m_w->nav()->paneQueue(), ids);
         // Pressed again before the slide ends, it goes one further.
-        QTest::keyClick(window(), Qt::Key_Right);
-        QTest::keyClick(window(), Qt::Key_Right);
-        QTRY_COMPARE(m_nav->paneId(), ids[4]);
-        QTest::keyClick(window(), Qt::Key_Left);
-        QTRY_COMPARE(m_nav->paneId(), ids[3]);
+        QTest::keyClick(m_w->window(), Qt::Key_Right);
+        QTest::keyClick(m_w->window(), Qt::Key_Right);
+        QTRY_COMPARE(m_w->nav()->paneId(), ids[4]);
+        QTest::keyClick(m_w->window(), Qt::Key_Left);
+        QTRY_COMPARE(m_w->nav()->paneId(), ids[3]);
         QTRY_VERIFY(onShownPage("pageTitle"));
         QCOMPARE(onShownPage("pageTitle")->property("text").toString(),
             list->get(ids[3]).value(QStringLiteral("title")).toString());
@@ -185,12 +128,12 @@ private Q_SLOTS:
 
         // Deleting a video of the queue that is not shown leaves the pane on its video.
         const QString gone = ids[0];
-        m_library->deleteVideos({gone});
+        m_w->library()->deleteVideos({gone});
         QCOMPARE(shownId(), ids[2]);
         QCOMPARE(queue()->ids(), ids.mid(1));
 
-        QTest::keyClick(window(), Qt::Key_Escape);
-        QCOMPARE(m_nav->paneId(), QString());
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QCOMPARE(m_w->nav()->paneId(), QString());
         QTRY_VERIFY(!pager());
     }
 
@@ -203,34 +146,34 @@ private Q_SLOTS:
         const QStringList ids = list->ids();
         list->open(0);
         QCOMPARE(controller()->pageId(), ids[0]);
-        QQuickItem *page = find("narrowDetailPage");
+        QQuickItem *page = m_w->find("narrowDetailPage");
         QTRY_VERIFY(page->isVisible());
         QTRY_VERIFY(pager());
-        QCOMPARE(nameOf(find("pageBack")), QStringLiteral("Назад"));
-        QTRY_VERIFY(find("pageBack")->hasActiveFocus());
-        QTRY_VERIFY(!find("paneClose"));
+        QCOMPARE(WindowFixture::nameOf(m_w->find("pageBack")), QStringLiteral("Назад"));
+        QTRY_VERIFY(m_w->find("pageBack")->hasActiveFocus());
+        QTRY_VERIFY(!m_w->find("paneClose"));
 
-        QTest::keyClick(window(), Qt::Key_Right);
+        QTest::keyClick(m_w->window(), Qt::Key_Right);
         QTRY_COMPARE(shownId(), ids[1]);
         // The page is no pane: Nav is not told.
-        QCOMPARE(m_nav->paneId(), QString());
+        QCOMPARE(m_w->nav()->paneId(), QString());
 
         QQuickItem *note = onShownPage("detailNote");
         QVERIFY(note);
         note->forceActiveFocus();
         for (const char key : QByteArrayLiteral("cut 0:42"))
             if (key)
-                QTest::keyClick(window(), key);
+                QTest::keyClick(m_w->window(), key);
         QTRY_VERIFY(onShownPage("timecode"));
         QVERIFY(onShownPage("timecode")->isVisible());
         QCOMPARE(onShownPage("timecode")->property("label").toString(), QStringLiteral("0:42"));
-        QTest::keyClick(window(), Qt::Key_Return, Qt::ControlModifier);
-        QVERIFY(m_library->byId(ids[1])->note.endsWith(QStringLiteral("cut 0:42")));
+        QTest::keyClick(m_w->window(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(m_w->library()->byId(ids[1])->note.endsWith(QStringLiteral("cut 0:42")));
 
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QVERIFY(!note->hasActiveFocus());
         QCOMPARE(controller()->pageId(), ids[0]);
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QCOMPARE(controller()->pageId(), QString());
         QTRY_VERIFY(!page->isVisible());
         resize(1280, 800);
@@ -244,20 +187,20 @@ private Q_SLOTS:
         PlayerPages::setWebViews(false);
         resize(1280, 800);
         const QString playable = idStarting("36F675CC");
-        QVERIFY(m_library->byId(playable)->url.contains(u"youtube.com"));
-        QVERIFY(m_library->setNote(playable, QStringLiteral("склейка на 0:42")));
-        m_nav->openPane(playable, {playable});
+        QVERIFY(m_w->library()->byId(playable)->url.contains(u"youtube.com"));
+        QVERIFY(m_w->library()->setNote(playable, QStringLiteral("склейка на 0:42")));
+        m_w->nav()->openPane(playable, {playable});
         QTRY_COMPARE(shownId(), playable);
         QQuickItem *pill = nullptr;
         QTRY_VERIFY((pill = onShownPage("timecode")));
-        QCOMPARE(nameOf(pill), QStringLiteral("0:42"));
+        QCOMPARE(WindowFixture::nameOf(pill), QStringLiteral("0:42"));
         QQuickItem *page = pill;
         while (page && !page->property("pageId").isValid())
             page = page->parentItem();
         QVERIFY(page);
         QVERIFY(!page->property("playing").toBool());
 
-        pressItem(pill);
+        WindowFixture::press(pill);
         QTRY_VERIFY(page->property("playing").toBool());
         QCOMPARE(page->property("startAt").toInt(), 42);
         // Once the page's player is up, a pill seeks instead of starting again.
@@ -265,23 +208,23 @@ private Q_SLOTS:
         QVERIFY(player);
         player->setAttached(true);
         QSignalSpy scripts(player, &PlayerController::script);
-        pressItem(pill);
+        WindowFixture::press(pill);
         QCOMPARE(scripts.size(), 1);
         QCOMPARE(scripts[0][0].toString(), QStringLiteral("seek(42)"));
         QVERIFY(page->property("playing").toBool());
-        m_nav->closePane();
+        m_w->nav()->closePane();
 
         // A page on a site with no player of ours: the pill hands the link to the browser.
         const QString outsideId = idStarting("B774EB52");
-        QVERIFY(m_library->setNote(outsideId, QStringLiteral("смотреть с 0:42")));
+        QVERIFY(m_w->library()->setNote(outsideId, QStringLiteral("смотреть с 0:42")));
         OpeningSurface surface;
-        auto *actions = m_engine->singletonInstance<VideoActions *>(qmlTypeId("Kavrel", 1, 0, "VideoActions"));
+        auto *actions = m_w->engine()->singletonInstance<VideoActions *>(qmlTypeId("Kavrel", 1, 0, "VideoActions"));
         QVERIFY(actions);
         actions->setSurface(&surface);
-        m_nav->openPane(outsideId, {outsideId});
+        m_w->nav()->openPane(outsideId, {outsideId});
         QTRY_COMPARE(shownId(), outsideId);
         QTRY_VERIFY((pill = onShownPage("timecode")));
-        pressItem(pill);
+        WindowFixture::press(pill);
         actions->setSurface(nullptr);
         QCOMPARE(surface.opened.size(), 1);
         QCOMPARE(surface.opened[0].host(), QStringLiteral("kinoblog.example.com"));
@@ -289,7 +232,7 @@ private Q_SLOTS:
         while (page && !page->property("pageId").isValid())
             page = page->parentItem();
         QVERIFY(!page->property("playing").toBool());
-        m_nav->closePane();
+        m_w->nav()->closePane();
         PlayerPages::setWebViews(true);
     }
 
@@ -297,17 +240,10 @@ private:
     // The fixture's video whose id begins so.
     QString idStarting(const char *prefix) const
     {
-        for (const auto &video : m_library->videos())
+        for (const auto &video : m_w->library()->videos())
             if (video->id.startsWith(QLatin1String(prefix)))
                 return video->id;
         return {};
-    }
-
-    static void pressItem(QQuickItem *item)
-    {
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
-        QVERIFY(iface && iface->actionInterface());
-        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
 };
 

@@ -1,18 +1,8 @@
-#include "app/AppServices.h"
-#include "core/L10n.h"
 #include "folders/CollectionRef.h"
+#include "support/WindowFixture.h"
 
 #include <QAccessible>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-#include <functional>
-
-void qml_register_types_Kavrel();
 
 // The folders tab in the window: a collection opened from the overview, kept open across tabs,
 // closed by Escape (a second Escape is the shell's again), and the folder editor's sheet from the
@@ -21,41 +11,17 @@ class TestFoldersScreen : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<WindowFixture> m_w;
+    Library *m_library = nullptr;
+    Nav *m_nav = nullptr;
     QString m_video;
 
-    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
-    QQuickItem *find(const QString &name) const { return window()->findChild<QQuickItem *>(name); }
-    QQuickItem *overview() const { return find(QStringLiteral("overview")); }
-    static QString nameOf(QQuickItem *item)
-    {
-        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        return iface ? iface->text(QAccessible::Name) : QString();
-    }
-
-    // Every item the window draws, by the item tree (delegates and popups are found only there).
-    QList<QQuickItem *> items(const QString &objectName = {}) const
-    {
-        QList<QQuickItem *> out;
-        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-            if (objectName.isEmpty() || item->objectName() == objectName)
-                out.append(item);
-            for (QQuickItem *child : item->childItems())
-                walk(child);
-        };
-        walk(window()->contentItem());
-        return out;
-    }
+    QQuickItem *overview() const { return m_w->find(QStringLiteral("overview")); }
 
     // The open collection's page, while one is shown.
     QQuickItem *collection() const
     {
-        for (QQuickItem *page : items(QStringLiteral("collectionView")))
+        for (QQuickItem *page : m_w->items(QStringLiteral("collectionView")))
             if (page->isVisible())
                 return page;
         return nullptr;
@@ -64,17 +30,10 @@ class TestFoldersScreen : public QObject
     // The first visible item with this object name and accessible name.
     QQuickItem *named(const QString &objectName, const QString &name) const
     {
-        for (QQuickItem *item : items(objectName))
-            if (item->isVisible() && nameOf(item) == name)
+        for (QQuickItem *item : m_w->items(objectName))
+            if (item->isVisible() && WindowFixture::nameOf(item) == name)
                 return item;
         return nullptr;
-    }
-
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
     }
 
     // The tab shown and settled, so what is clicked is where it stays: the page coming in has
@@ -85,23 +44,16 @@ class TestFoldersScreen : public QObject
         QTRY_VERIFY(overview()->isVisible() || collection());
         QQuickItem *shown = collection() ? collection() : overview();
         QTRY_VERIFY(qFuzzyIsNull(shown->x()) && qFuzzyCompare(shown->opacity(), 1.0));
-        QSignalSpy drawn(window(), &QQuickWindow::frameSwapped);
-        window()->update();
-        QTRY_VERIFY(!drawn.isEmpty());
+        m_w->drawn();
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qml_register_types_Kavrel();
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        L10n::resolve(QStringLiteral("ru"));
-        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
-        m_prefs->setOnboarded(true);
-        m_prefs->setLanguage(QStringLiteral("ru"));
-        m_library = std::make_unique<Library>(m_dir.filePath(QStringLiteral("kavrel-library.json")));
-        m_library->setSaveDelay(std::chrono::hours(1));
+        m_w = std::make_unique<WindowFixture>();
+        m_library = m_w->library();
+        m_nav = m_w->nav();
         m_library->createFolder(QStringLiteral("Монтаж"), QStringLiteral("scissors"), QStringLiteral("F1"));
         AddOptions options;
         options.category = QStringLiteral("editing");
@@ -110,16 +62,7 @@ private Q_SLOTS:
         prepared.video->title = QStringLiteral("Склейка");
         m_video = m_library->insertByCreation(std::move(prepared.video))->id;
         m_library->toggleFolder(m_video, QStringLiteral("F1"));
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
-        m_engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
-        QVERIFY(window());
-        window()->resize(1280, 800);
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(m_w->open(QSize(1280, 800), WindowFixture::Wait::active));
         QTRY_VERIFY(overview());
     }
 
@@ -134,12 +77,12 @@ private Q_SLOTS:
         QQuickItem *row = named(QStringLiteral("overviewRow"), QStringLiteral("Монтаж"));
         QVERIFY(row);
         row->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(window(), Qt::Key_Return);
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
         QTRY_VERIFY(collection());
         QTRY_VERIFY(!overview()->isVisible());
         QCOMPARE(collection()->property("ref").value<CollectionRef>(), CollectionRef::ofFolder(QStringLiteral("F1")));
-        QVERIFY(window()->activeFocusItem());
-        QVERIFY(collection()->isAncestorOf(window()->activeFocusItem()) || collection()->hasActiveFocus());
+        QVERIFY(m_w->window()->activeFocusItem());
+        QVERIFY(collection()->isAncestorOf(m_w->window()->activeFocusItem()) || collection()->hasActiveFocus());
 
         m_nav->go(AppTab::library);
         QTRY_VERIFY(!collection());
@@ -148,11 +91,11 @@ private Q_SLOTS:
         QVERIFY(!overview()->isVisible());
 
         m_nav->openPane(m_video, {m_video});
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         // The pane beside it closes first.
         QCOMPARE(m_nav->paneId(), QString());
         QVERIFY(collection());
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(overview()->isVisible());
         QTRY_VERIFY(!collection());
         QCOMPARE(m_nav->tab(), AppTab::folders);
@@ -160,7 +103,7 @@ private Q_SLOTS:
 
         // On the overview the key is the shell's again.
         m_nav->openPane(m_video, {m_video});
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QCOMPARE(m_nav->paneId(), QString());
         QVERIFY(overview()->isVisible());
         QVERIFY(!collection());
@@ -170,20 +113,20 @@ private Q_SLOTS:
     void backButtonAndDeletedFolder()
     {
         toFolders();
-        click(named(QStringLiteral("overviewRow"), QStringLiteral("Монтаж")));
+        m_w->click(named(QStringLiteral("overviewRow"), QStringLiteral("Монтаж")));
         QTRY_VERIFY(collection());
         QQuickItem *back = nullptr;
-        for (QQuickItem *item : items())
-            if (item->isVisible() && nameOf(item) == u"Назад" && collection()->isAncestorOf(item))
+        for (QQuickItem *item : m_w->items())
+            if (item->isVisible() && WindowFixture::nameOf(item) == u"Назад" && collection()->isAncestorOf(item))
                 back = item;
-        click(back);
+        m_w->click(back);
         QTRY_VERIFY(!collection());
         QTRY_VERIFY(overview()->isVisible());
 
         m_library->createFolder(QStringLiteral("Временная"), QStringLiteral("star"), QStringLiteral("F2"));
         QQuickItem *row = nullptr;
         QTRY_VERIFY((row = named(QStringLiteral("overviewRow"), QStringLiteral("Временная"))));
-        click(row);
+        m_w->click(row);
         QTRY_VERIFY(collection());
         m_library->deleteFolder(QStringLiteral("F2"));
         QTRY_VERIFY(!collection());
@@ -191,16 +134,16 @@ private Q_SLOTS:
 
         // A sheet opened in the same turn as a page closes keeps the keyboard: the overview coming
         // back does not take it.
-        click(named(QStringLiteral("overviewRow"), QStringLiteral("Монтаж")));
+        m_w->click(named(QStringLiteral("overviewRow"), QStringLiteral("Монтаж")));
         QTRY_VERIFY(collection());
-        QVERIFY(QMetaObject::invokeMethod(find(QStringLiteral("foldersView")), "back"));
+        QVERIFY(QMetaObject::invokeMethod(m_w->find(QStringLiteral("foldersView")), "back"));
         QVERIFY(QMetaObject::invokeMethod(overview(), "newFolderRequested"));
         QQuickItem *name = nullptr;
-        QTRY_VERIFY((name = find(QStringLiteral("folderEditorName"))) && name->hasActiveFocus());
+        QTRY_VERIFY((name = m_w->find(QStringLiteral("folderEditorName"))) && name->hasActiveFocus());
         QTRY_VERIFY(overview()->isVisible() && qFuzzyCompare(overview()->opacity(), 1.0));
         QVERIFY(name->hasActiveFocus());
-        QTest::keyClick(window(), Qt::Key_Escape);
-        QTRY_VERIFY(!find(QStringLiteral("folderEditor")));
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_w->find(QStringLiteral("folderEditor")));
     }
 
     // The overview's "Новая папка" opens the editor with the keyboard in its name field; "Готово"
@@ -209,33 +152,33 @@ private Q_SLOTS:
     {
         toFolders();
         QTRY_VERIFY(overview()->isVisible());
-        click(find(QStringLiteral("overviewNewFolder")));
+        m_w->click(m_w->find(QStringLiteral("overviewNewFolder")));
         QQuickItem *editor = nullptr;
-        QTRY_VERIFY((editor = find(QStringLiteral("folderEditor"))));
-        QQuickItem *name = find(QStringLiteral("folderEditorName"));
+        QTRY_VERIFY((editor = m_w->find(QStringLiteral("folderEditor"))));
+        QQuickItem *name = m_w->find(QStringLiteral("folderEditorName"));
         QTRY_VERIFY(name->hasActiveFocus());
-        QCOMPARE(nameOf(name), QStringLiteral("Название"));
-        QCOMPARE(
-            nameOf(find(QStringLiteral("folderEditorWords"))), QStringLiteral("Слова через запятую: переход, glitch"));
-        QCOMPARE(items(QStringLiteral("folderEditorSymbol")).size(), 18);
-        QCOMPARE(items(QStringLiteral("folderEditorCategory")).size(), 24);
+        QCOMPARE(WindowFixture::nameOf(name), QStringLiteral("Название"));
+        QCOMPARE(WindowFixture::nameOf(m_w->find(QStringLiteral("folderEditorWords"))),
+            QStringLiteral("Слова через запятую: переход, glitch"));
+        QCOMPARE(m_w->items(QStringLiteral("folderEditorSymbol")).size(), 18);
+        QCOMPARE(m_w->items(QStringLiteral("folderEditorCategory")).size(), 24);
         const size_t before = m_library->folders().size();
 
         QQuickItem *done = nullptr;
-        for (QQuickItem *item : items())
-            if (nameOf(item) == u"Готово" && editor->isAncestorOf(item))
+        for (QQuickItem *item : m_w->items())
+            if (WindowFixture::nameOf(item) == u"Готово" && editor->isAncestorOf(item))
                 done = item;
-        click(done);
+        m_w->click(done);
         QTest::qWait(50);
-        QVERIFY(find(QStringLiteral("folderEditor")));
+        QVERIFY(m_w->find(QStringLiteral("folderEditor")));
         QCOMPARE(m_library->folders().size(), before);
 
         for (const char c : QByteArray("Splices"))
-            QTest::keyClick(window(), c);
-        click(named(QStringLiteral("folderEditorSymbol"), QStringLiteral("film")));
-        click(named(QStringLiteral("folderEditorCategory"), QStringLiteral("Монтаж")));
-        click(done);
-        QTRY_VERIFY(!find(QStringLiteral("folderEditor")));
+            QTest::keyClick(m_w->window(), c);
+        m_w->click(named(QStringLiteral("folderEditorSymbol"), QStringLiteral("film")));
+        m_w->click(named(QStringLiteral("folderEditorCategory"), QStringLiteral("Монтаж")));
+        m_w->click(done);
+        QTRY_VERIFY(!m_w->find(QStringLiteral("folderEditor")));
         QCOMPARE(m_library->folders().size(), before + 1);
         const Folder &made = *m_library->folders().back();
         QCOMPARE(made.name, QStringLiteral("Splices"));
@@ -249,7 +192,7 @@ private Q_SLOTS:
     {
         const auto menuTitles = [this] {
             QStringList titles;
-            for (QQuickItem *item : items()) {
+            for (QQuickItem *item : m_w->items()) {
                 QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
                 if (item->isVisible() && iface && iface->role() == QAccessible::MenuItem
                     && !iface->text(QAccessible::Name).isEmpty())
@@ -261,10 +204,10 @@ private Q_SLOTS:
         QTRY_VERIFY(overview()->isVisible());
         QQuickItem *row = named(QStringLiteral("overviewRow"), QStringLiteral("Монтаж"));
         QVERIFY(row);
-        QTest::mouseClick(window(), Qt::RightButton, {}, row->mapToScene(QPointF(40, 20)).toPoint());
+        QTest::mouseClick(m_w->window(), Qt::RightButton, {}, row->mapToScene(QPointF(40, 20)).toPoint());
         QTRY_COMPARE(
             menuTitles(), QStringList({"Изменить", "Отправить на устройство", "Отправить в Kavrel", "Удалить папку"}));
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_COMPARE(menuTitles(), QStringList());
     }
 };

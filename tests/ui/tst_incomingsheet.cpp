@@ -1,22 +1,16 @@
-#include "app/AppServices.h"
 #include "nearby/IncomingOffers.h"
 #include "overlays/Notice.h"
 #include "services/nearby/MemoryDnsSd.h"
 #include "services/nearby/NearbyMemoryChannel.h"
 #include "services/nearby/NearbyWire.h"
+#include "support/WindowFixture.h"
 #include "widgets/DiskImage.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-void qml_register_types_Kavrel();
 
 namespace {
 
@@ -67,14 +61,9 @@ class TestIncomingSheet : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_w;
     std::shared_ptr<MemoryDnsSd::Network> m_network;
     std::unique_ptr<Nearby> m_nearby;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
     QList<QUrl> m_opened;
 
     // Another device on the same network, and what its send came to.
@@ -87,12 +76,12 @@ class TestIncomingSheet : public QObject
         m_result = co_await m_sender->send(std::move(to), std::move(body), {}, std::move(files), {}, {});
     }
 
-    QString receiveFolder() const { return m_dir->filePath(u"received"_qs); }
+    QString receiveFolder() const { return m_w->filePath(u"received"_qs); }
 
     std::unique_ptr<Nearby> makeNearby(const QString &id, const QString &name)
     {
         auto nearby = std::make_unique<Nearby>(std::make_unique<MemoryDnsSd>(m_network));
-        nearby->setReceiveFolder(m_dir->filePath(u"received-by-"_qs + id));
+        nearby->setReceiveFolder(m_w->filePath(u"received-by-"_qs + id));
         nearby->server().start(id, {}, 0); // a free port, so tests never meet a running program
         nearby->start(id, name);
         return nearby;
@@ -100,76 +89,39 @@ class TestIncomingSheet : public QObject
 
     void open()
     {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->setInitialProperties({{u"services"_qs, QVariant::fromValue(m_services.get())}});
-        m_engine->load(QUrl(u"qrc:/Kavrel/Main.qml"_qs));
-        QVERIFY(window());
-        const QList<QByteArray> size = qgetenv("KAVREL_SHOT_SIZE").split('x');
-        if (size.size() == 2)
-            window()->resize(size[0].toInt(), size[1].toInt());
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
-        QTRY_VERIFY(find("shell"));
+        QVERIFY(m_w->open({}, WindowFixture::Wait::active));
+        QTRY_VERIFY(m_w->find("shell"));
     }
 
-    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
-    QQuickItem *find(const char *name) const { return window()->findChild<QQuickItem *>(QLatin1String(name)); }
     QString text(const char *name) const
     {
-        QQuickItem *item = find(name);
+        QQuickItem *item = m_w->find(name);
         return item ? item->property("text").toString() : QString();
     }
     // Shown on screen: visible, and not an item of a sheet that is leaving.
     bool shown(const char *name) const
     {
-        QQuickItem *item = find(name);
+        QQuickItem *item = m_w->find(name);
         return item && item->isVisible() && item->opacity() > 0;
     }
-    // Every item of that name in the window's item tree, in its order (a repeater's items are
-    // nobody's QObject children).
-    static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
-    {
-        if (item->objectName() == name)
-            found.append(item);
-        for (QQuickItem *child : item->childItems())
-            collect(child, name, found);
-    }
-    QList<QQuickItem *> items(const QString &name) const
-    {
-        QList<QQuickItem *> found;
-        collect(window()->contentItem(), name, found);
-        return found;
-    }
-    int sheets() const { return int(items(u"incomingSheet"_qs).size()); }
+    int sheets() const { return int(m_w->items(u"incomingSheet"_qs).size()); }
     QStringList rowTexts() const
     {
         QStringList texts;
-        for (QQuickItem *row : items(u"incomingRowText"_qs))
+        for (QQuickItem *row : m_w->items(u"incomingRowText"_qs))
             texts.append(row->property("text").toString());
         return texts;
     }
 
     void click(const char *name)
     {
-        QQuickItem *item = find(name);
+        QQuickItem *item = m_w->find(name);
         QVERIFY2(item, name);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+        m_w->click(item);
     }
 
     // Waits until the sheet has finished rising, so that clicks land where its controls are.
     void settle() { QTest::qWait(600); }
-
-    void snap(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("KAVREL_SHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        const QString theme = qEnvironmentVariable("KAVREL_SHOT_THEME", u"light"_qs);
-        const QString size = qEnvironmentVariable("KAVREL_SHOT_SIZE", u"1280x800"_qs);
-        window()->grabWindow().save(folder + u'/' + name + u'-' + theme + u'-' + size + u".png"_qs);
-    }
 
     // A peer inside the test: its request goes to the service's server as it would over the network.
     QPointer<NearbyMemoryChannel> request(const QByteArray &head, const QByteArray &body)
@@ -207,7 +159,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        qml_register_types_Kavrel();
         QDesktopServices::setUrlHandler(u"file"_qs, this, "openUrl");
         // The one picture the offers show is already in the cache: nothing is fetched.
         QImage picture(64, 48, QImage::Format_RGB32);
@@ -221,28 +172,18 @@ private Q_SLOTS:
     {
         // Binding loops, missing properties and unknown types all print warnings.
         QTest::failOnWarning(QRegularExpression(u".*"_qs));
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
+        m_w = std::make_unique<WindowFixture>(WindowFixture::Options{.shots = true});
+        QVERIFY(m_w->ready());
         m_network = MemoryDnsSd::newNetwork();
         m_nearby = makeNearby(u"BBBB"_qs, u"Boris"_qs);
         m_nearby->setReceiveFolder(receiveFolder());
-        m_prefs.reset(Prefs::load(m_dir->filePath(u"settings.ini"_qs)));
-        m_prefs->setOnboarded(true);
-        m_prefs->setLanguage(u"ru"_qs);
-        if (qgetenv("KAVREL_SHOT_THEME") == "dark")
-            m_prefs->setThemeMode(ThemeMode::dark);
-        m_library = std::make_unique<Library>(m_dir->filePath(u"kavrel-library.json"_qs));
-        m_library->setSaveDelay(std::chrono::hours(1));
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-        m_services->setNearby(m_nearby.get());
+        m_w->services()->setNearby(m_nearby.get());
         m_opened.clear();
     }
 
     void cleanup()
     {
-        m_engine.reset();
-        m_services.reset();
+        m_w->close();
         // A send still under way ends once the receiver is gone.
         m_nearby.reset();
         if (m_sending)
@@ -250,6 +191,8 @@ private Q_SLOTS:
         m_sending.reset();
         m_result.reset();
         m_sender.reset();
+        // The folder goes last: both devices received into it.
+        m_w.reset();
     }
 
     // An offer that came before the window is shown once the shell is there; "Не нужно" declines.
@@ -264,7 +207,7 @@ private Q_SLOTS:
         click("incomingDecline");
         QTRY_COMPARE(answerBody(waiting), std::optional(J("{'accepted':false}")));
         QTRY_COMPARE(sheets(), 0);
-        QCOMPARE(m_library->videos().size(), size_t(0));
+        QCOMPARE(m_w->library()->videos().size(), size_t(0));
     }
 
     // Five links: four rows and "и ещё 1", no size line. Accepting imports them, tells it as a
@@ -281,10 +224,10 @@ private Q_SLOTS:
         QVERIFY(shown("incomingMore"));
         QCOMPARE(text("incomingMore"), u"и ещё 1"_qs);
         settle();
-        snap(u"incoming-links"_qs);
+        m_w->snap(u"incoming-links"_qs);
         click("incomingAccept");
         QTRY_COMPARE(answerBody(channel), std::optional(J("{'accepted':true,'transfer':'none'}")));
-        QTRY_COMPARE(m_library->videos().size(), size_t(5));
+        QTRY_COMPARE(m_w->library()->videos().size(), size_t(5));
         QTRY_VERIFY(Notice::current());
         QCOMPARE(Notice::current()->property("text").toString(), u"Добавлено 5 видео"_qs);
         QTRY_COMPARE(sheets(), 0);
@@ -305,7 +248,7 @@ private Q_SLOTS:
         QByteArray records;
         for (int i = 0; i < 2; ++i) {
             OutgoingFile file;
-            file.path = m_dir->filePath(u"out-%1.bin"_qs.arg(i));
+            file.path = m_w->filePath(u"out-%1.bin"_qs.arg(i));
             QFile out(file.path);
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(QByteArray(300000 * (i + 1), char('a' + i)));
@@ -320,23 +263,23 @@ private Q_SLOTS:
         QCOMPARE(rowTexts(), (QStringList{u"clip 0.mp4 · 300 КБ"_qs, u"clip 1.mp4 · 600 КБ"_qs}));
         QVERIFY(!shown("incomingMore"));
         settle();
-        snap(u"incoming-files"_qs);
-        QTest::keyClick(window(), Qt::Key_Return);
+        m_w->snap(u"incoming-files"_qs);
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
         QTRY_VERIFY(shown("receiveBanner"));
         QTRY_COMPARE(m_result, std::optional(SendResult::Done));
         QTRY_COMPARE(text("receiveText"), u"Файлы в папке «Загрузки/Kavrel»"_qs);
-        QCOMPARE(m_library->videos().size(), size_t(0));
+        QCOMPARE(m_w->library()->videos().size(), size_t(0));
         QVERIFY(!Notice::current());
         QVERIFY(QFile::exists(QDir(receiveFolder()).filePath(u"clip 1.mp4"_qs)));
         QVERIFY(shown("receiveShow"));
         QVERIFY(!shown("receiveCancel"));
         QTest::qWait(600);
-        snap(u"banner-done"_qs);
+        m_w->snap(u"banner-done"_qs);
         click("receiveShow");
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(receiveFolder())});
         click("receiveDone");
         QVERIFY(!m_nearby->receiveState());
-        QTRY_VERIFY(!find("receiveBanner")->isVisible());
+        QTRY_VERIFY(!m_w->find("receiveBanner")->isVisible());
     }
 
     // Links and files: the links are imported at once and told as a notice, the files follow.
@@ -355,11 +298,11 @@ private Q_SLOTS:
         click("incomingAccept");
         QTRY_VERIFY(!acceptedAs(channel).isEmpty());
         const QByteArray transfer = acceptedAs(channel);
-        QTRY_COMPARE(m_library->videos().size(), size_t(1));
+        QTRY_COMPARE(m_w->library()->videos().size(), size_t(1));
         QTRY_VERIFY(Notice::current());
         QCOMPARE(Notice::current()->property("text").toString(), u"Добавлено 1 видео"_qs);
         QTest::qWait(600);
-        snap(u"banner-with-notice"_qs);
+        m_w->snap(u"banner-with-notice"_qs);
         QTRY_VERIFY(shown("receiveBanner"));
         QCOMPARE(text("receiveText"), u"Принимаю от «Anna’s iPhone»"_qs);
         QCOMPARE(text("receiveBytes"), u"0 Б"_qs);
@@ -367,10 +310,10 @@ private Q_SLOTS:
         QTRY_COMPARE(text("receiveBytes"), u"1,2 МБ"_qs);
         QVERIFY(!shown("receiveShow"));
         QTest::qWait(600);
-        snap(u"banner-receiving"_qs);
+        m_w->snap(u"banner-receiving"_qs);
         click("receiveCancel");
         QVERIFY(!m_nearby->receiveState());
-        QTRY_VERIFY(!find("receiveBanner")->isVisible());
+        QTRY_VERIFY(!m_w->find("receiveBanner")->isVisible());
         const auto late = upload(transfer, u"f2"_qs, QByteArray(800000, 'y'));
         QTRY_VERIFY(late && late->written().startsWith("HTTP/1.1 410"));
     }
@@ -394,10 +337,10 @@ private Q_SLOTS:
         QVERIFY(!shown("receiveCancel"));
         QVERIFY(shown("receiveDone"));
         QTest::qWait(600);
-        snap(u"banner-failed"_qs);
+        m_w->snap(u"banner-failed"_qs);
         click("receiveDone");
         QVERIFY(!m_nearby->receiveState());
-        QTRY_VERIFY(!find("receiveBanner")->isVisible());
+        QTRY_VERIFY(!m_w->find("receiveBanner")->isVisible());
     }
 
     // In a narrow window the sheet rises from the bottom edge and comes to rest on it, whole, even
@@ -405,12 +348,12 @@ private Q_SLOTS:
     void narrowWindow()
     {
         open();
-        window()->resize(420, 860);
-        QTRY_COMPARE(find("shell")->width(), 420.0);
+        m_w->window()->resize(420, 860);
+        QTRY_COMPARE(m_w->find("shell")->width(), 420.0);
         offer(u"Anna"_qs, "ios", document(fiveLinks));
         QTRY_VERIFY(shown("incomingAccept"));
         settle();
-        QQuickItem *sheet = items(u"incomingSheet"_qs).value(0);
+        QQuickItem *sheet = m_w->items(u"incomingSheet"_qs).value(0);
         QVERIFY(sheet);
         const QRectF content = sheet->mapRectToScene(QRectF(0, 0, sheet->width(), sheet->height()));
         QVERIFY2(content.top() > 0 && content.bottom() < 860 && content.bottom() > 860 - 60,
@@ -430,7 +373,7 @@ private Q_SLOTS:
         QCOMPARE(text("incomingTitle"), u"«Anna» хочет передать 1 материал"_qs);
         settle();
         QCOMPARE(sheets(), 1);
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_COMPARE(text("incomingTitle"), u"«Oleg» хочет передать 1 материал"_qs);
         QTRY_COMPARE(sheets(), 1);
         settle();
@@ -438,7 +381,7 @@ private Q_SLOTS:
         QTRY_COMPARE(answerBody(second), std::optional(J("{'accepted':false}")));
         QTRY_COMPARE(sheets(), 0);
         QVERIFY(!answerBody(first));
-        QCOMPARE(m_library->videos().size(), size_t(0));
+        QCOMPARE(m_w->library()->videos().size(), size_t(0));
     }
 };
 

@@ -1,22 +1,10 @@
-#include "app/AppServices.h"
 #include "core/L10n.h"
-#include "data/IncomingShares.h"
 #include "library/LibraryScreenModel.h"
 #include "library/VideoListModel.h"
 #include "overlays/Notice.h"
-#include "support/TestPaths.h"
-#include "widgets/DiskImage.h"
+#include "support/WindowFixture.h"
 
-#include <QAccessible>
-#include <QFile>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-void qml_register_types_Kavrel();
 
 // The library screen in the real window, driven by pointer and keyboard: the header's menus, the
 // category bar, the page a filter that leaves nothing shows, and the selection from the keyboard.
@@ -25,52 +13,29 @@ class TestLibraryScreenWindow : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<IncomingShares> m_incoming;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<WindowFixture> m_w;
 
-    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
     // By object name in the visual tree (views' delegates have no object parent).
-    QQuickItem *find(const char *name) const { return findIn(window()->contentItem(), QLatin1String(name)); }
-    static QQuickItem *findIn(QQuickItem *item, QLatin1String name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        return nullptr;
-    }
+    QQuickItem *find(const char *name) const { return m_w->items(QLatin1String(name)).value(0); }
     QQuickItem *screen() const { return find("libraryView"); }
     VideoListModel *videos() const
     {
         return qobject_cast<VideoListModel *>(screen()->property("videos").value<QObject *>());
     }
-    QQuickItem *focused() const { return window()->activeFocusItem(); }
-
-    static QString nameOf(QQuickItem *item)
-    {
-        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        return iface ? iface->text(QAccessible::Name) : QString();
-    }
+    QQuickItem *focused() const { return m_w->window()->activeFocusItem(); }
 
     void click(QQuickItem *item)
     {
         QVERIFY(item && item->isVisible());
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+        m_w->click(item);
     }
 
     // Tab until the focus is on a control named `name` (or give up after a round).
     bool tabTo(const QString &name)
     {
         for (int i = 0; i < 150; ++i) {
-            QTest::keyClick(window(), Qt::Key_Tab);
-            if (nameOf(focused()) == name)
+            QTest::keyClick(m_w->window(), Qt::Key_Tab);
+            if (WindowFixture::nameOf(focused()) == name)
                 return true;
         }
         return false;
@@ -80,7 +45,7 @@ class TestLibraryScreenWindow : public QObject
     QQuickItem *focusedCard()
     {
         for (int i = 0; i < 150; ++i) {
-            QTest::keyClick(window(), Qt::Key_Tab);
+            QTest::keyClick(m_w->window(), Qt::Key_Tab);
             if (focused() && focused()->property("videoId").isValid())
                 return focused();
         }
@@ -92,32 +57,9 @@ private Q_SLOTS:
 
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qml_register_types_Kavrel();
-        const QString libraryFile = m_dir.filePath(QStringLiteral("kavrel-library.json"));
-        QVERIFY(QFile::copy(fixturePath(QStringLiteral("screenshots/kavrel-library.json")), libraryFile));
-        QFile::setPermissions(libraryFile, QFile::ReadOwner | QFile::WriteOwner);
-        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
-        m_prefs->setOnboarded(true);
-        m_library = std::make_unique<Library>(libraryFile);
-        m_library->setSaveDelay(std::chrono::hours(1));
-        QCoro::waitFor(m_library->load());
-        // Every picture is already in the cache: the test never reaches the network.
-        QImage picture(64, 36, QImage::Format_RGB32);
-        picture.fill(QColor(90, 110, 160));
-        for (const auto &video : m_library->videos())
-            if (video->thumbnailUrl && !video->thumbnailUrl->isEmpty())
-                picture.save(DiskImage::instance()->folder() + u'/' + DiskImage::name(*video->thumbnailUrl), "PNG");
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-        m_incoming = std::make_unique<IncomingShares>();
-        m_services->setIncoming(m_incoming.get());
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
-        m_engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
-        QVERIFY(window());
-        window()->resize(1280, 800);
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        m_w = std::make_unique<WindowFixture>(WindowFixture::Options{
+            .library = QStringLiteral("screenshots/kavrel-library.json"), .language = {}, .incoming = true});
+        QVERIFY(m_w->open(QSize(1280, 800)));
         QTRY_VERIFY(find("shell"));
         QTRY_COMPARE(find("shell")->width(), 1280.0);
         // The shell fades in and the grid deals its first cards.
@@ -138,29 +80,29 @@ private Q_SLOTS:
     {
         QQuickItem *more = find("libraryMore");
         click(more);
-        QTRY_COMPARE(nameOf(focused()), ::tr(QStringLiteral("Выбрать")));
+        QTRY_COMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("Выбрать")));
         for (int i = 0; i < 2; ++i)
-            QTest::keyClick(window(), Qt::Key_Down);
-        QCOMPARE(nameOf(focused()), ::tr(QStringLiteral("Список")));
-        QTest::keyClick(window(), Qt::Key_Return);
-        QTRY_COMPARE(m_prefs->view(), LibraryView::list);
+            QTest::keyClick(m_w->window(), Qt::Key_Down);
+        QCOMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("Список")));
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
+        QTRY_COMPARE(m_w->prefs()->view(), LibraryView::list);
         QTRY_COMPARE(
             screen()->property("collection").value<QObject *>()->property("view").toString(), QStringLiteral("list"));
 
         click(more);
-        QTRY_COMPARE(nameOf(focused()), ::tr(QStringLiteral("Выбрать")));
+        QTRY_COMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("Выбрать")));
         for (int i = 0; i < 5; ++i)
-            QTest::keyClick(window(), Qt::Key_Down);
-        QCOMPARE(nameOf(focused()), ::tr(QStringLiteral("По названию")));
-        QTest::keyClick(window(), Qt::Key_Return);
-        QTRY_COMPARE(m_prefs->sort(), LibrarySort::title);
+            QTest::keyClick(m_w->window(), Qt::Key_Down);
+        QCOMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("По названию")));
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
+        QTRY_COMPARE(m_w->prefs()->sort(), LibrarySort::title);
         QCOMPARE(videos()->sort(), LibrarySort::title);
         const QString first = videos()->index(0).data(VideoListModel::TitleRole).toString().toLower();
         const QString second = videos()->index(1).data(VideoListModel::TitleRole).toString().toLower();
         QVERIFY(first <= second);
 
-        m_prefs->setView(LibraryView::grid);
-        m_prefs->setSort(LibrarySort::newest);
+        m_w->prefs()->setView(LibraryView::grid);
+        m_w->prefs()->setSort(LibrarySort::newest);
     }
 
     // A chip filters by its category; a second tap shows everything again. A filter that leaves
@@ -169,21 +111,21 @@ private Q_SLOTS:
     {
         QTRY_VERIFY(find("chip_sound"));
         click(find("chip_sound"));
-        QCOMPARE(m_nav->category(), std::optional<QString>(QStringLiteral("sound")));
+        QCOMPARE(m_w->nav()->category(), std::optional<QString>(QStringLiteral("sound")));
         QTRY_COMPARE(videos()->count(), 3);
         click(find("chip_sound"));
-        QVERIFY(!m_nav->category());
-        QTRY_COMPARE(videos()->count(), int(m_library->videos().size()));
+        QVERIFY(!m_w->nav()->category());
+        QTRY_COMPARE(videos()->count(), int(m_w->library()->videos().size()));
 
         auto *model = qobject_cast<LibraryScreenModel *>(screen()->property("screen").value<QObject *>());
         QVERIFY(model);
-        m_nav->filter(SmartFilter::all, QStringLiteral("food"));
+        m_w->nav()->filter(SmartFilter::all, QStringLiteral("food"));
         model->trigger(QStringLiteral("source:vimeo"));
         QCOMPARE(model->body(), QStringLiteral("nothing"));
         QTRY_VERIFY(find("nothingFound")->isVisible());
         QVERIFY(tabTo(::tr(QStringLiteral("Показать всё"))));
-        QTest::keyClick(window(), Qt::Key_Space);
-        QTRY_COMPARE(videos()->count(), int(m_library->videos().size()));
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
+        QTRY_COMPARE(videos()->count(), int(m_w->library()->videos().size()));
         QVERIFY(!find("nothingFound")->isVisible());
         QCOMPARE(model->sourceFilter(), QString());
     }
@@ -192,55 +134,55 @@ private Q_SLOTS:
     // the selection; without a selection Escape closes the pane.
     void selectionFromTheKeyboard()
     {
-        m_nav->filter();
+        m_w->nav()->filter();
         screen()
             ->property("collection")
             .value<QObject *>()
             ->property("flickable")
             .value<QObject *>()
             ->setProperty("contentY", 0);
-        m_nav->startSelection();
+        m_w->nav()->startSelection();
         QTRY_VERIFY(find("selectionDone")->isVisible());
         find("shell")->forceActiveFocus();
         QQuickItem *card = focusedCard();
         QVERIFY(card);
         const QString id = card->property("videoId").toString();
-        QTest::keyClick(window(), Qt::Key_Space);
-        QCOMPARE(m_nav->selected(), QStringList{id});
-        QTest::keyClick(window(), Qt::Key_Space);
-        QVERIFY(m_nav->selected().isEmpty());
-        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(m_nav->selected().size(), qsizetype(m_library->videos().size()));
-        QTest::keyClick(window(), Qt::Key_Escape);
-        QVERIFY(!m_nav->selecting());
-        QVERIFY(m_nav->selected().isEmpty());
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
+        QCOMPARE(m_w->nav()->selected(), QStringList{id});
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
+        QVERIFY(m_w->nav()->selected().isEmpty());
+        QTest::keyClick(m_w->window(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(m_w->nav()->selected().size(), qsizetype(m_w->library()->videos().size()));
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QVERIFY(!m_w->nav()->selecting());
+        QVERIFY(m_w->nav()->selected().isEmpty());
         QTRY_VERIFY(!find("selectionDone")->isVisible());
 
-        QTest::keyClick(window(), Qt::Key_Return);
-        QCOMPARE(m_nav->paneId(), id);
-        QTest::keyClick(window(), Qt::Key_Escape);
-        QVERIFY(m_nav->paneId().isEmpty());
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
+        QCOMPARE(m_w->nav()->paneId(), id);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QVERIFY(m_w->nav()->paneId().isEmpty());
     }
 
     // "Скопировать ссылки" from the actions menu puts the links on the clipboard and says so.
     void actionsMenuCopiesLinks()
     {
-        m_nav->startSelection(m_library->videos()[0]->id);
-        m_nav->toggle(m_library->videos()[1]->id);
+        m_w->nav()->startSelection(m_w->library()->videos()[0]->id);
+        m_w->nav()->toggle(m_w->library()->videos()[1]->id);
         QTRY_VERIFY(find("selectionActions")->isVisible());
         // The header in sight, at the top of the page.
         QObject *view = screen()->property("collection").value<QObject *>()->property("flickable").value<QObject *>();
         view->setProperty("contentY", -view->property("topMargin").toReal());
         QTRY_VERIFY(find("selectionActions")->mapToScene(QPointF(0, 0)).y() > 0);
         click(find("selectionActions"));
-        QTRY_COMPARE(nameOf(focused()), ::tr(QStringLiteral("В избранное")));
-        QTest::keyClick(window(), Qt::Key_End);
-        QTest::keyClick(window(), Qt::Key_Up);
-        QCOMPARE(nameOf(focused()), ::tr(QStringLiteral("Скопировать ссылки")));
-        QTest::keyClick(window(), Qt::Key_Return);
+        QTRY_COMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("В избранное")));
+        QTest::keyClick(m_w->window(), Qt::Key_End);
+        QTest::keyClick(m_w->window(), Qt::Key_Up);
+        QCOMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("Скопировать ссылки")));
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
         QTRY_VERIFY(Notice::current());
         QCOMPARE(Notice::current()->property("text").toString(), ::tr(QStringLiteral("Ссылка скопирована")));
-        m_nav->endSelection();
+        m_w->nav()->endSelection();
     }
 };
 

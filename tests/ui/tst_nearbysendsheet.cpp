@@ -1,23 +1,15 @@
-#include "app/AppServices.h"
 #include "core/Link.h"
 #include "nearby/NearbySendModel.h"
 #include "overlays/Notice.h"
 #include "support/MemoryAdvert.h"
 #include "support/ScriptedFileDialogs.h"
+#include "support/WindowFixture.h"
 
-#include <QDir>
 #include <QFile>
-#include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QStandardPaths>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
-
-void qml_register_types_Kavrel();
 
 // The send sheet in the window, as the video commands open it: what it shows with no device and
 // with devices in several states, and a send that arrives closing it with its notice. Devices are
@@ -28,17 +20,12 @@ class TestNearbySendSheet : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WindowFixture> m_w;
     std::shared_ptr<MemoryDnsSd::Network> m_network;
     std::unique_ptr<Nearby> m_nearby;
     std::unique_ptr<Nearby> m_peer;
     QList<IncomingTransfer> m_offers;
     QList<std::shared_ptr<MemoryDnsSd>> m_adverts;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
     ScriptedFileDialogs m_dialogs;
 
     void advertise(const QString &id, const QString &name, const QString &os, int v, quint16 port)
@@ -50,15 +37,7 @@ class TestNearbySendSheet : public QObject
 
     void open()
     {
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->setInitialProperties({{u"services"_qs, QVariant::fromValue(m_services.get())}});
-        m_engine->load(QUrl(u"qrc:/Kavrel/Main.qml"_qs));
-        QVERIFY(window());
-        const QList<QByteArray> size = qgetenv("KAVREL_SHOT_SIZE").split('x');
-        if (size.size() == 2)
-            window()->resize(size[0].toInt(), size[1].toInt());
-        window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(m_w->open({}, WindowFixture::Wait::active));
         QTRY_VERIFY(find("shell"));
     }
 
@@ -86,35 +65,16 @@ class TestNearbySendSheet : public QObject
         QTest::qWait(600); // the sheet rises
     }
 
-    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
     // Through the item tree: a sheet's content is no QObject child of the window.
-    QQuickItem *find(const char *name) const
-    {
-        QList<QQuickItem *> found;
-        collect(window()->contentItem(), QLatin1String(name), found);
-        return found.value(0);
-    }
+    QQuickItem *find(const char *name) const { return m_w->items(QLatin1String(name)).value(0); }
     QString text(const char *name) const
     {
         QQuickItem *item = find(name);
         return item ? item->property("text").toString() : QString();
     }
-    static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
-    {
-        if (item->objectName() == name)
-            found.append(item);
-        for (QQuickItem *child : item->childItems())
-            collect(child, name, found);
-    }
-    QList<QQuickItem *> items(const QString &name) const
-    {
-        QList<QQuickItem *> found;
-        collect(window()->contentItem(), name, found);
-        return found;
-    }
     QQuickItem *row(const QString &device) const
     {
-        for (QQuickItem *item : items(u"sendDevice"_qs)) {
+        for (QQuickItem *item : m_w->items(u"sendDevice"_qs)) {
             if (item->property("name").toString() == device)
                 return item;
         }
@@ -126,72 +86,40 @@ class TestNearbySendSheet : public QObject
     }
     int mark(const QString &device) const { return row(device) ? row(device)->property("mark").toInt() : -1; }
 
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
-    }
-
-    void snap(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("KAVREL_SHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        const QString theme = qEnvironmentVariable("KAVREL_SHOT_THEME", u"light"_qs);
-        const QString size = qEnvironmentVariable("KAVREL_SHOT_SIZE", u"1280x800"_qs);
-        window()->grabWindow().save(folder + u'/' + name + u'-' + theme + u'-' + size + u".png"_qs);
-    }
-
     QString addVideo(const QString &url, const QString &title)
     {
-        const AddResult result = m_library->add(*Link::parse(url));
-        m_library->setTitle(result.video->id, title);
+        const AddResult result = m_w->library()->add(*Link::parse(url));
+        m_w->library()->setTitle(result.video->id, title);
         return result.video->id;
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        qml_register_types_Kavrel();
-    }
-
     void init()
     {
         QTest::failOnWarning(QRegularExpression(u".*"_qs));
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
+        m_w = std::make_unique<WindowFixture>(WindowFixture::Options{.shots = true});
+        QVERIFY(m_w->ready());
         m_network = MemoryDnsSd::newNetwork();
         m_nearby = std::make_unique<Nearby>(std::make_unique<MemoryDnsSd>(m_network));
         m_nearby->server().start(u"AAAA"_qs, {}, 0);
         m_nearby->start(u"AAAA"_qs, u"Anna"_qs);
         m_peer = std::make_unique<Nearby>(std::make_unique<MemoryDnsSd>(MemoryDnsSd::newNetwork()));
-        m_peer->setReceiveFolder(m_dir->filePath(u"received"_qs));
+        m_peer->setReceiveFolder(m_w->filePath(u"received"_qs));
         m_peer->server().start(u"BBBB"_qs, {}, 0);
         m_peer->start(u"BBBB"_qs, u"Boris"_qs);
         connect(m_peer.get(), &Nearby::incoming, this, [this](const IncomingTransfer &t) { m_offers.append(t); });
-        m_prefs.reset(Prefs::load(m_dir->filePath(u"settings.ini"_qs)));
-        m_prefs->setOnboarded(true);
-        m_prefs->setLanguage(u"ru"_qs);
-        if (qgetenv("KAVREL_SHOT_THEME") == "dark")
-            m_prefs->setThemeMode(ThemeMode::dark);
-        m_library = std::make_unique<Library>(m_dir->filePath(u"kavrel-library.json"_qs));
-        m_library->setSaveDelay(std::chrono::hours(1));
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-        m_services->setNearby(m_nearby.get());
+        m_w->services()->setNearby(m_nearby.get());
     }
 
     void cleanup()
     {
-        m_engine.reset();
+        m_w->close();
         m_adverts.clear();
         m_offers.clear();
-        m_services.reset();
         m_nearby.reset();
         m_peer.reset();
+        // The folder goes last: both devices received into it.
+        m_w.reset();
     }
 
     // Nothing around yet: the radar searches, the summary asks for files and a device, and the
@@ -203,8 +131,8 @@ private Q_SLOTS:
         QVERIFY(find("sendRadar"));
         QCOMPARE(text("sendSummary"), u"Выберите файлы и устройство"_qs);
         QVERIFY(text("sendHint").startsWith(u"Откройте Kavrel на другом устройстве"_qs));
-        QVERIFY(items(u"sendDevice"_qs).isEmpty());
-        snap(u"send-empty"_qs);
+        QVERIFY(m_w->items(u"sendDevice"_qs).isEmpty());
+        m_w->snap(u"send-empty"_qs);
         m_nearby->stop();
         QTRY_COMPARE(text("sendHint"), u"Передача выключена — включите её в Настройках Kavrel."_qs);
     }
@@ -224,36 +152,36 @@ private Q_SLOTS:
         advertise(u"OOOO"_qs, u"Old tablet"_qs, u"ipados"_qs, 1, deadPort);
         open();
         openSheet({id});
-        QTRY_COMPARE(items(u"sendDevice"_qs).size(), 4);
+        QTRY_COMPARE(m_w->items(u"sendDevice"_qs).size(), 4);
         QCOMPARE(text("sendSummary"), u"1 видео"_qs);
         QVERIFY(!find("sendHint")->isVisible());
         QCOMPARE(status(u"Boris"_qs), u"Mac"_qs);
         QCOMPARE(mark(u"Boris"_qs), int(NearbySendModel::Mark::Plane));
 
-        const QString path = m_dir->filePath(u"clip.mp4"_qs);
+        const QString path = m_w->filePath(u"clip.mp4"_qs);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(2500, 'x'));
         file.close();
         m_dialogs.files = {QUrl::fromLocalFile(path)};
-        click(find("sendAddFiles"));
+        m_w->click(find("sendAddFiles"));
         QTRY_COMPARE(text("sendSummary"), u"1 видео · Файлов: 1 · 3 КБ"_qs);
         QCOMPARE(status(u"Old tablet"_qs), u"Там старая версия Kavrel: уйдут только ссылки"_qs);
 
-        click(row(u"Vera’s iPhone"_qs));
+        m_w->click(row(u"Vera’s iPhone"_qs));
         QTRY_COMPARE(m_offers.size(), 1);
         m_peer->decline(m_offers.takeFirst());
         QTRY_COMPARE(status(u"Vera’s iPhone"_qs), u"Там отказались"_qs);
-        click(row(u"Desk"_qs));
+        m_w->click(row(u"Desk"_qs));
         QTRY_COMPARE(status(u"Desk"_qs), u"Не получилось — Kavrel там открыт?"_qs);
         QCOMPARE(mark(u"Desk"_qs), int(NearbySendModel::Mark::Exclamation));
-        click(row(u"Boris"_qs));
+        m_w->click(row(u"Boris"_qs));
         QTRY_COMPARE(status(u"Boris"_qs), u"Ждём ответа там…"_qs);
         QCOMPARE(mark(u"Boris"_qs), int(NearbySendModel::Mark::Spinner));
         QTest::qWait(400); // the marks have cross-faded
-        snap(u"send-devices"_qs);
+        m_w->snap(u"send-devices"_qs);
         // Cancelling while it waits: it keeps waiting, and the answer ends it.
-        click(row(u"Boris"_qs));
+        m_w->click(row(u"Boris"_qs));
         QTRY_COMPARE(m_offers.size(), 1);
         QCOMPARE(status(u"Boris"_qs), u"Ждём ответа там…"_qs);
         m_peer->accept(m_offers.takeFirst());
@@ -269,13 +197,13 @@ private Q_SLOTS:
         open();
         openSheet({id});
         QTRY_VERIFY(row(u"Boris"_qs));
-        click(row(u"Boris"_qs));
+        m_w->click(row(u"Boris"_qs));
         QTRY_COMPARE(m_offers.size(), 1);
         m_peer->accept(m_offers.first());
         QTRY_COMPARE(status(u"Boris"_qs), u"Доставлено"_qs);
         QCOMPARE(mark(u"Boris"_qs), int(NearbySendModel::Mark::Check));
         QTest::qWait(300);
-        snap(u"send-delivered"_qs);
+        m_w->snap(u"send-delivered"_qs);
         QTRY_VERIFY(!find("nearbySendSheet"));
         QTRY_VERIFY(Notice::current());
         QCOMPARE(Notice::current()->property("text").toString(), u"Отправлено на «Boris»"_qs);

@@ -1,21 +1,9 @@
-#include "app/AppServices.h"
-#include "core/L10n.h"
 #include "nowplaying/NowPlayingModel.h"
 #include "player/PlayerPages.h"
-#include "support/TestPaths.h"
-#include "widgets/DiskImage.h"
+#include "support/WindowFixture.h"
 
-#include <QAccessible>
-#include <QFile>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-void qml_register_types_Kavrel();
 
 // The now-playing screen in the whole window, opened with "Слушать" on a music item's detail
 // screen: the names a screen reader hears, the keys, closing with Escape, and the sleep timer
@@ -24,48 +12,29 @@ class TestNowPlayingWindow : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<WindowFixture> m_w;
     // The library's music, in its order.
     QStringList m_music;
     // What had the keyboard when the screen opened.
     QPointer<QQuickItem> m_before;
 
-    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
-    QQuickItem *find(const char *name) const { return window()->findChild<QQuickItem *>(QLatin1String(name)); }
-    QQuickItem *screen() const { return find("nowPlaying"); }
+    QQuickItem *screen() const { return m_w->find("nowPlaying"); }
     NowPlayingModel *model() const { return screen() ? screen()->findChild<NowPlayingModel *>() : nullptr; }
     PlayerController *controller() const { return model() ? model()->controller() : nullptr; }
 
-    static void visibleNamed(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
-    {
-        if (item->objectName() == name && item->isVisible())
-            found.append(item);
-        for (QQuickItem *child : item->childItems())
-            visibleNamed(child, name, found);
-    }
-
+    // The first visible item of that name.
     QQuickItem *shown(const char *name) const
     {
-        QList<QQuickItem *> items;
-        visibleNamed(window()->contentItem(), QLatin1String(name), items);
-        return items.value(0);
-    }
-
-    static QString nameOf(QQuickItem *item)
-    {
-        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        return iface ? iface->text(QAccessible::Name) : QString();
+        for (QQuickItem *item : m_w->items(QLatin1String(name)))
+            if (item->isVisible())
+                return item;
+        return nullptr;
     }
 
     int openMenus() const
     {
         int n = 0;
-        for (QObject *object : window()->findChildren<QObject *>())
+        for (QObject *object : m_w->window()->findChildren<QObject *>())
             if (QByteArray(object->metaObject()->className()).startsWith("GlassMenu")
                 && object->property("visible").toBool())
                 ++n;
@@ -75,14 +44,14 @@ class TestNowPlayingWindow : public QObject
     // A music item's detail screen, and "Слушать" on it.
     void listen(int width, int height, const QString &startId)
     {
-        window()->resize(width, height);
-        QTRY_COMPARE(find("shell")->width(), double(width));
+        m_w->window()->resize(width, height);
+        QTRY_COMPARE(m_w->find("shell")->width(), double(width));
         QStringList all;
-        for (const auto &video : m_library->videos())
+        for (const auto &video : m_w->library()->videos())
             all << video->id;
-        m_nav->openPane(startId, all);
+        m_w->nav()->openPane(startId, all);
         QTRY_VERIFY(shown("detailListen"));
-        m_before = window()->activeFocusItem();
+        m_before = m_w->window()->activeFocusItem();
         QMetaObject::invokeMethod(shown("detailListen"), "activate");
         QTRY_VERIFY(screen() && screen()->isVisible());
         QTRY_COMPARE(screen()->y(), 0.0);
@@ -91,37 +60,17 @@ class TestNowPlayingWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qml_register_types_Kavrel();
-        L10n::resolve(QStringLiteral("ru"));
         // The screen around the player is under test here, not the web view (which has its own).
         PlayerPages::setWebViews(false);
-
-        const QString libraryFile = m_dir.filePath(QStringLiteral("kavrel-library.json"));
-        QVERIFY(QFile::copy(fixturePath(QStringLiteral("screenshots/kavrel-library.json")), libraryFile));
-        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
-        m_prefs->setOnboarded(true);
-        m_prefs->setLanguage(QStringLiteral("ru"));
-        m_library = std::make_unique<Library>(libraryFile);
-        m_library->setSaveDelay(std::chrono::hours(1));
-        QCoro::waitFor(m_library->load());
-        QImage picture(64, 36, QImage::Format_RGB32);
-        picture.fill(QColor(90, 110, 160));
-        for (const auto &video : m_library->videos()) {
-            if (video->thumbnailUrl && !video->thumbnailUrl->isEmpty())
-                picture.save(DiskImage::instance()->folder() + u'/' + DiskImage::name(*video->thumbnailUrl), "PNG");
+        m_w = std::make_unique<WindowFixture>(
+            WindowFixture::Options{.library = QStringLiteral("screenshots/kavrel-library.json")});
+        QVERIFY(m_w->ready());
+        for (const auto &video : m_w->library()->videos())
             if (video->isMusic())
                 m_music << video->id;
-        }
         QVERIFY(m_music.size() >= 3);
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
-        m_engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
-        QVERIFY(window());
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        QTRY_VERIFY(find("shell"));
+        QVERIFY(m_w->open());
+        QTRY_VERIFY(m_w->find("shell"));
     }
 
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
@@ -132,7 +81,7 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(screen(), "closeRequested");
             QTRY_VERIFY(!screen());
         }
-        m_nav->closePane();
+        m_w->nav()->closePane();
     }
 
     void namesKeysAndEscape_data()
@@ -150,7 +99,7 @@ private Q_SLOTS:
         listen(width, height, m_music.at(1));
         QCOMPARE(model()->order(), m_music);
         QCOMPARE(model()->currentId(), m_music.at(1));
-        QVERIFY(m_services->mediaSession()->active());
+        QVERIFY(m_w->services()->mediaSession()->active());
 
         const QList<std::pair<const char *, QString>> names{
             {"nowPlayingCollapse", QStringLiteral("Свернуть")},
@@ -164,17 +113,17 @@ private Q_SLOTS:
             {"nowPlayingSleep", QStringLiteral("Таймер сна")},
         };
         for (const auto &[object, name] : names)
-            QCOMPARE(nameOf(find(object)), name);
+            QCOMPARE(WindowFixture::nameOf(m_w->find(object)), name);
 
         // The keys: Space plays and pauses, the arrows seek.
         PlayerController *c = controller();
         c->setAttached(true);
         QSignalSpy scripts(c, &PlayerController::script);
-        QTest::keyClick(window(), Qt::Key_Space);
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
         c->handle(QStringLiteral(R"({"state":1,"time":20})"));
-        QCOMPARE(nameOf(find("nowPlayingPlay")), QStringLiteral("Пауза"));
-        QTest::keyClick(window(), Qt::Key_Right);
-        QTest::keyClick(window(), Qt::Key_Left);
+        QCOMPARE(WindowFixture::nameOf(m_w->find("nowPlayingPlay")), QStringLiteral("Пауза"));
+        QTest::keyClick(m_w->window(), Qt::Key_Right);
+        QTest::keyClick(m_w->window(), Qt::Key_Left);
         QStringList sent;
         for (const auto &args : scripts)
             sent << args.at(0).toString();
@@ -183,27 +132,27 @@ private Q_SLOTS:
                 QStringLiteral("cmd(\"playVideo\")"), QStringLiteral("seek(25)"), QStringLiteral("seek(15)")}));
 
         // Tab reaches the controls.
-        QTest::keyClick(window(), Qt::Key_Tab);
-        QCOMPARE(window()->activeFocusItem(), find("nowPlayingCollapse"));
-        QTest::keyClick(window(), Qt::Key_Tab);
-        QCOMPARE(window()->activeFocusItem(), find("nowPlayingMore"));
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QCOMPARE(m_w->window()->activeFocusItem(), m_w->find("nowPlayingCollapse"));
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QCOMPARE(m_w->window()->activeFocusItem(), m_w->find("nowPlayingMore"));
         // Going round stays on the screen: back from the first control is its last one.
-        QTest::keyClick(window(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QTest::keyClick(window(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QVERIFY(screen()->isAncestorOf(window()->activeFocusItem()));
-        QCOMPARE(nameOf(window()->activeFocusItem()), QStringLiteral("Ambient piano for focus"));
-        QTest::keyClick(window(), Qt::Key_Tab);
-        QCOMPARE(window()->activeFocusItem(), find("nowPlayingCollapse"));
+        QTest::keyClick(m_w->window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(m_w->window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(screen()->isAncestorOf(m_w->window()->activeFocusItem()));
+        QCOMPARE(WindowFixture::nameOf(m_w->window()->activeFocusItem()), QStringLiteral("Ambient piano for focus"));
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QCOMPARE(m_w->window()->activeFocusItem(), m_w->find("nowPlayingCollapse"));
 
         // A row of "Далее" plays its video.
-        QMetaObject::invokeMethod(find("nowPlayingNext"), "activate");
+        QMetaObject::invokeMethod(m_w->find("nowPlayingNext"), "activate");
         QCOMPARE(model()->currentId(), m_music.at(2));
 
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(!screen());
-        QVERIFY(!m_services->mediaSession()->active());
+        QVERIFY(!m_w->services()->mediaSession()->active());
         QVERIFY(m_before);
-        QTRY_VERIFY(window()->activeFocusItem() == m_before);
+        QTRY_VERIFY(m_w->window()->activeFocusItem() == m_before);
     }
 
     // The sleep timer closes the screen even under its own open menu, which closes with it.
@@ -211,7 +160,7 @@ private Q_SLOTS:
     {
         listen(1280, 800, m_music.at(0));
         model()->setMinute(std::chrono::milliseconds(1));
-        model()->sleepMenu(find("nowPlayingSleep"));
+        model()->sleepMenu(m_w->find("nowPlayingSleep"));
         QTRY_COMPARE(openMenus(), 1);
         model()->setSleep(15);
         QTRY_VERIFY(!screen());

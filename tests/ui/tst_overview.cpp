@@ -1,22 +1,12 @@
-#include "app/AppServices.h"
-#include "core/L10n.h"
 #include "folders/CollectionRef.h"
 #include "folders/OverviewModel.h"
 #include "library/CategoryOrder.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractItemModelTester>
-#include <QAccessible>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-#include <functional>
 #include <random>
-
-void qml_register_types_Kavrel();
 
 namespace {
 
@@ -57,11 +47,7 @@ class TestOverview : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<WindowFixture> m_w;
     int m_serial = 0;
 
     struct Made
@@ -81,7 +67,7 @@ class TestOverview : public QObject
         prepared.video->title = title;
         prepared.video->isWatched = made.watched;
         prepared.video->createdAt = nowUtc() - std::chrono::hours(24 * made.daysAgo) - std::chrono::minutes(m_serial);
-        return m_library->insertByCreation(std::move(prepared.video))->id;
+        return m_w->library()->insertByCreation(std::move(prepared.video))->id;
     }
 
     QStringList titlesOf(const QList<const Video *> &videos) const
@@ -96,7 +82,7 @@ class TestOverview : public QObject
     void expectFresh(const OverviewModel &model, const char *where)
     {
         OverviewModel fresh;
-        fresh.setServices(m_services.get());
+        fresh.setServices(m_w->services());
         QVERIFY2(model.rows()->entries() == fresh.rows()->entries(), where);
         QVERIFY2(model.tiles()->entries() == fresh.tiles()->entries(), where);
         QVERIFY2(model.summary() == fresh.summary(), where);
@@ -104,25 +90,9 @@ class TestOverview : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_prefs.reset(Prefs::load(m_dir->filePath(QStringLiteral("settings.ini"))));
-        L10n::resolve(QStringLiteral("ru"));
-        m_library = std::make_unique<Library>(m_dir->filePath(QStringLiteral("kavrel-library.json")));
-        m_library->setSaveDelay(std::chrono::hours(1));
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-    }
+    void init() { m_w = std::make_unique<WindowFixture>(); }
 
-    void cleanup()
-    {
-        m_services.reset();
-        m_nav.reset();
-        m_library.reset();
-        m_prefs.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_w.reset(); }
 
     void collectionRef_data()
     {
@@ -185,41 +155,41 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, icon);
         QFETCH(QStringList, videos);
-        m_library->createFolder(QStringLiteral("Монтаж"), QStringLiteral("scissors"), QStringLiteral("F1"));
-        m_library->createFolder(QStringLiteral("Странная"), QStringLiteral("nothing.fill"), QStringLiteral("F2"));
+        m_w->library()->createFolder(QStringLiteral("Монтаж"), QStringLiteral("scissors"), QStringLiteral("F1"));
+        m_w->library()->createFolder(QStringLiteral("Странная"), QStringLiteral("nothing.fill"), QStringLiteral("F2"));
         make(QStringLiteral("Старый монтаж"), {"editing", 30, true, false});
         make(QStringLiteral("Свадьба"), {"custom:Свадьбы", 6, false, false});
         const QString cut = make(QStringLiteral("Склейка"), {"editing", 2, false, true});
         make(QStringLiteral("Песня"), {"sound", 0, true, false});
-        m_library->toggleFolder(cut, QStringLiteral("F1"));
-        m_library->toggleFolder(m_library->videos().back()->id, QStringLiteral("F1"));
+        m_w->library()->toggleFolder(cut, QStringLiteral("F1"));
+        m_w->library()->toggleFolder(m_w->library()->videos().back()->id, QStringLiteral("F1"));
 
         QCOMPARE(ref.kind() == CollectionRef::Kind::smart   ? "smart"
                 : ref.kind() == CollectionRef::Kind::music  ? "music"
                 : ref.kind() == CollectionRef::Kind::folder ? "folder"
                                                             : "category",
             kind);
-        QCOMPARE(QVariant::fromValue(ref).value<CollectionRef>().title(*m_library), title);
-        QCOMPARE(ref.title(*m_library), title);
-        QCOMPARE(ref.icon(*m_library), icon);
-        QCOMPARE(titlesOf(ref.videos(*m_library)), videos);
+        QCOMPARE(QVariant::fromValue(ref).value<CollectionRef>().title(*m_w->library()), title);
+        QCOMPARE(ref.title(*m_w->library()), title);
+        QCOMPARE(ref.icon(*m_w->library()), icon);
+        QCOMPARE(titlesOf(ref.videos(*m_w->library())), videos);
     }
 
     // What the overview lists for a small library, and where a tap leads for now.
     void rowsTilesAndSummary()
     {
-        m_library->createFolder(QStringLiteral("Монтаж"), QStringLiteral("scissors"), QStringLiteral("F1"));
-        m_library->createFolder(QStringLiteral("Пустая"), QStringLiteral("heart.fill"), QStringLiteral("F2"));
+        m_w->library()->createFolder(QStringLiteral("Монтаж"), QStringLiteral("scissors"), QStringLiteral("F1"));
+        m_w->library()->createFolder(QStringLiteral("Пустая"), QStringLiteral("heart.fill"), QStringLiteral("F2"));
         const QString a = make(QStringLiteral("A"), {"editing", 20, true, true});
         make(QStringLiteral("B"), {"sound", 10, false, true});
         const QString c = make(QStringLiteral("C"), {"sound", 1, false, false});
         make(QStringLiteral("D"), {"nonsense", 0, false, true});
-        m_library->toggleFolder(a, QStringLiteral("F1"));
-        m_library->toggleFolder(c, QStringLiteral("F1"));
-        m_prefs->setHiddenCategories({"sound"});
+        m_w->library()->toggleFolder(a, QStringLiteral("F1"));
+        m_w->library()->toggleFolder(c, QStringLiteral("F1"));
+        m_w->prefs()->setHiddenCategories({"sound"});
 
         OverviewModel model;
-        model.setServices(m_services.get());
+        model.setServices(m_w->services());
         QCOMPARE(titles(*model.rows()),
             (QStringList{"Избранное", "Не просмотрено", "Недавние", "Музыка", "Монтаж", "Пустая"}));
         QCOMPARE(
@@ -241,19 +211,19 @@ private Q_SLOTS:
 
         // Until collections have pages: the library, filtered.
         model.showInLibrary(CollectionRef::music());
-        QCOMPARE(m_nav->category(), std::optional<QString>(QStringLiteral("sound")));
+        QCOMPARE(m_w->nav()->category(), std::optional<QString>(QStringLiteral("sound")));
         model.showInLibrary(CollectionRef::ofFolder(QStringLiteral("F1")));
-        QCOMPARE(m_nav->folderId(), std::optional<QString>(QStringLiteral("F1")));
+        QCOMPARE(m_w->nav()->folderId(), std::optional<QString>(QStringLiteral("F1")));
         model.showInLibrary(CollectionRef::ofSmart(SmartFilter::recent));
-        QCOMPARE(m_nav->smart(), SmartFilter::recent);
-        QVERIFY(!m_nav->category() && !m_nav->folderId());
+        QCOMPARE(m_w->nav()->smart(), SmartFilter::recent);
+        QVERIFY(!m_w->nav()->category() && !m_w->nav()->folderId());
         model.showInLibrary(CollectionRef::ofCategory(QStringLiteral("editing")));
-        QCOMPARE(m_nav->category(), std::optional<QString>(QStringLiteral("editing")));
-        QCOMPARE(m_nav->tab(), AppTab::library);
+        QCOMPARE(m_w->nav()->category(), std::optional<QString>(QStringLiteral("editing")));
+        QCOMPARE(m_w->nav()->tab(), AppTab::library);
 
         // With no folder at all.
-        m_library->deleteFolder(QStringLiteral("F1"));
-        m_library->deleteFolder(QStringLiteral("F2"));
+        m_w->library()->deleteFolder(QStringLiteral("F1"));
+        m_w->library()->deleteFolder(QStringLiteral("F2"));
         QTRY_COMPARE(model.summary(), QStringLiteral("0 папок · 0 видео"));
         QVERIFY(!model.hasFolders());
         QCOMPARE(model.rows()->count(), 4);
@@ -265,14 +235,14 @@ private Q_SLOTS:
     {
         std::mt19937 random{11};
         OverviewModel model;
-        model.setServices(m_services.get());
+        model.setServices(m_w->services());
         QAbstractItemModelTester rowsTester(model.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QAbstractItemModelTester tilesTester(model.tiles(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         Spies rows(model.rows());
         Spies tiles(model.tiles());
         const QStringList keys{"sound", "travel", "editing", "custom:Свадьбы", QString()};
         for (int step = 0; step < 150; ++step) {
-            const auto &all = m_library->videos();
+            const auto &all = m_w->library()->videos();
             const auto any = [&]() -> QString { return all.empty() ? QString() : all[random() % all.size()]->id; };
             switch (random() % 8) {
             case 0:
@@ -281,27 +251,31 @@ private Q_SLOTS:
                     {keys[qsizetype(random() % keys.size())], int(random() % 12), random() % 3 == 0,
                         random() % 2 == 0});
                 break;
-            case 2: m_library->deleteVideos({any()}); break;
+            case 2: m_w->library()->deleteVideos({any()}); break;
             case 3:
                 if (const QString id = any(); !id.isEmpty())
-                    m_library->setCategory(id, keys[qsizetype(random() % 4)]);
+                    m_w->library()->setCategory(id, keys[qsizetype(random() % 4)]);
                 break;
             case 4:
-                if (m_library->folders().empty() || random() % 4 == 0)
-                    m_library->createFolder(QStringLiteral("Папка %1").arg(step));
+                if (m_w->library()->folders().empty() || random() % 4 == 0)
+                    m_w->library()->createFolder(QStringLiteral("Папка %1").arg(step));
                 else if (const QString id = any(); !id.isEmpty())
-                    m_library->toggleFolder(id, m_library->folders()[random() % m_library->folders().size()]->id);
+                    m_w->library()->toggleFolder(
+                        id, m_w->library()->folders()[random() % m_w->library()->folders().size()]->id);
                 break;
             case 5:
-                if (!m_library->folders().empty() && random() % 3 == 0)
-                    m_library->deleteFolder(m_library->folders()[random() % m_library->folders().size()]->id);
+                if (!m_w->library()->folders().empty() && random() % 3 == 0)
+                    m_w->library()->deleteFolder(
+                        m_w->library()->folders()[random() % m_w->library()->folders().size()]->id);
                 break;
             case 6:
                 if (const QString id = any(); !id.isEmpty())
-                    random() % 2 ? m_library->setFavorite(id, random() % 2) : m_library->setWatched(id, random() % 2);
+                    random() % 2 ? m_w->library()->setFavorite(id, random() % 2)
+                                 : m_w->library()->setWatched(id, random() % 2);
                 break;
             default:
-                m_prefs->setPinnedCategories(random() % 2 ? QStringList{"travel", "sound"} : QStringList{"editing"});
+                m_w->prefs()->setPinnedCategories(
+                    random() % 2 ? QStringList{"travel", "sound"} : QStringList{"editing"});
                 break;
             }
             QCoreApplication::processEvents();
@@ -319,11 +293,11 @@ private Q_SLOTS:
         for (int i = 0; i < 30; ++i)
             ids.append(make(QStringLiteral("V%1").arg(i), {"travel", i}));
         OverviewModel model;
-        model.setServices(m_services.get());
+        model.setServices(m_w->services());
         Spies rows(model.rows());
 
         for (const QString &id : std::as_const(ids))
-            m_library->setFavorite(id, true);
+            m_w->library()->setFavorite(id, true);
         QCOMPARE(rows.any(), 0); // not yet: on the next turn
         QCoreApplication::processEvents();
         QCOMPARE(rows.changes.count(), 1); // the favourites row, once
@@ -331,13 +305,13 @@ private Q_SLOTS:
 
         // A note or a title of a video the mosaics do not show concerns nobody here.
         rows.changes.clear();
-        m_library->setNote(ids[0], QStringLiteral("склейка на 0:42"));
-        m_library->edit(
+        m_w->library()->setNote(ids[0], QStringLiteral("склейка на 0:42"));
+        m_w->library()->edit(
             ids[20], VideoField::thumbnail, [](Video &v) { v.thumbnailUrl = u"https://example.org/t.jpg"_qs; });
         QCoreApplication::processEvents();
         QCOMPARE(rows.changes.count(), 0);
         // A new picture of a video in a mosaic does.
-        m_library->edit(
+        m_w->library()->edit(
             ids[0], VideoField::thumbnail, [](Video &v) { v.thumbnailUrl = u"https://example.org/a.jpg"_qs; });
         QCoreApplication::processEvents();
         QVERIFY(rows.changes.count() > 0);
@@ -345,8 +319,8 @@ private Q_SLOTS:
         model.setActive(false);
         rows.changes.clear();
         for (const QString &id : std::as_const(ids))
-            m_library->setWatched(id, true);
-        m_library->createFolder(QStringLiteral("Новая"));
+            m_w->library()->setWatched(id, true);
+        m_w->library()->createFolder(QStringLiteral("Новая"));
         QCoreApplication::processEvents();
         QCOMPARE(rows.any(), 0);
         model.setActive(true); // up to date at once, before the first frame
@@ -359,23 +333,14 @@ private Q_SLOTS:
     // the rows and tiles, Enter opening the library filtered. Any QML warning fails.
     void overviewInTheWindow()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qml_register_types_Kavrel();
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        m_prefs->setOnboarded(true);
-        m_library->createFolder(QStringLiteral("Монтаж"), QStringLiteral("scissors"), QStringLiteral("F1"));
+        m_w->library()->createFolder(QStringLiteral("Монтаж"), QStringLiteral("scissors"), QStringLiteral("F1"));
         for (int i = 0; i < 9; ++i)
             make(QStringLiteral("V%1").arg(i), {QStringList{"sound", "travel", "editing", "sport", "food"}[i % 5], i});
-        m_library->toggleFolder(m_library->videos()[0]->id, QStringLiteral("F1"));
+        m_w->library()->toggleFolder(m_w->library()->videos()[0]->id, QStringLiteral("F1"));
 
-        QQmlApplicationEngine engine;
-        engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
-        engine.load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-        QVERIFY(window);
-        window->resize(1280, 800);
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(m_w->open(QSize(1280, 800), WindowFixture::Wait::active));
+        QQuickWindow *window = m_w->window();
         QQuickItem *overview = nullptr;
         QTRY_VERIFY((overview = window->findChild<QQuickItem *>(QStringLiteral("overview"))));
         QVERIFY(!overview->isVisible());
@@ -383,19 +348,11 @@ private Q_SLOTS:
         auto *model = overview->property("model").value<OverviewModel *>();
         QVERIFY(model);
         QCOMPARE(model->rows()->count(), 0);
-        m_nav->go(AppTab::folders);
+        m_w->nav()->go(AppTab::folders);
         QTRY_VERIFY(overview->isVisible());
 
-        QList<QQuickItem *> rows, tiles;
-        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-            if (item->objectName() == u"overviewRow")
-                rows.append(item);
-            if (item->objectName() == u"overviewTile")
-                tiles.append(item);
-            for (QQuickItem *child : item->childItems())
-                walk(child);
-        };
-        walk(overview);
+        const QList<QQuickItem *> rows = m_w->items(QStringLiteral("overviewRow"), overview);
+        const QList<QQuickItem *> tiles = m_w->items(QStringLiteral("overviewTile"), overview);
         QCOMPARE(rows.size(), 5);
         QCOMPARE(tiles.size(), 5);
         QCOMPARE(window->findChild<QQuickItem *>(QStringLiteral("overviewSummary"))->property("text").toString(),
@@ -442,21 +399,17 @@ private Q_SLOTS:
         QTest::keyClick(window, Qt::Key_Up); // from the grid's first line back to the last row
         QVERIFY(rows[4]->hasActiveFocus());
         // A row opens its collection on the folders tab's own page; Escape comes back.
-        const auto openPage = [window]() -> QQuickItem * {
+        const auto openPage = [this]() -> QQuickItem * {
             QQuickItem *found = nullptr;
-            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-                if (item->objectName() == u"collectionView" && item->isVisible())
+            for (QQuickItem *item : m_w->items(QStringLiteral("collectionView")))
+                if (item->isVisible())
                     found = item;
-                for (QQuickItem *child : item->childItems())
-                    walk(child);
-            };
-            walk(window->contentItem());
             return found;
         };
         QTest::keyClick(window, Qt::Key_Return);
         QTRY_VERIFY(openPage());
         QCOMPARE(openPage()->property("ref").value<CollectionRef>(), CollectionRef::ofFolder(QStringLiteral("F1")));
-        QCOMPARE(m_nav->tab(), AppTab::folders);
+        QCOMPARE(m_w->nav()->tab(), AppTab::folders);
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!openPage());
         QTRY_VERIFY(overview->isVisible());

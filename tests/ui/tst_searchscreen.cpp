@@ -1,25 +1,12 @@
-#include "app/AppServices.h"
-#include "data/IncomingShares.h"
 #include "library/VideoListModel.h"
 #include "search/SearchController.h"
 #include "search/SearchQuery.h"
 #include "search/SearchRequest.h"
-#include "support/TestPaths.h"
-#include "widgets/DiskImage.h"
+#include "support/WindowFixture.h"
 
-#include <QAccessible>
-#include <QFile>
-#include <QImage>
-#include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-void qml_register_types_Kavrel();
 
 // The search tab in the real window: Ctrl+F, typing, the results and the line above them, the
 // keyboard in the field, a search another screen asks for, the suggestion chips, both layouts and
@@ -28,21 +15,13 @@ class TestSearchScreen : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<IncomingShares> m_incoming;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<WindowFixture> m_w;
 
-    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
-    QQuickItem *find(const char *name) const { return window()->findChild<QQuickItem *>(QLatin1String(name)); }
-    QQuickItem *focused() const { return window()->activeFocusItem(); }
-    QQuickItem *field() const { return find("searchField"); }
+    QQuickItem *focused() const { return m_w->window()->activeFocusItem(); }
+    QQuickItem *field() const { return m_w->find("searchField"); }
     QQuickItem *screen() const
     {
-        QQuickItem *loader = find("searchView");
+        QQuickItem *loader = m_w->find("searchView");
         return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
     }
     SearchController *controller() const
@@ -55,36 +34,15 @@ class TestSearchScreen : public QObject
     }
     SearchRequest *request() const
     {
-        return m_engine->singletonInstance<SearchRequest *>(qmlTypeId("Kavrel", 1, 0, "SearchRequest"));
+        return m_w->engine()->singletonInstance<SearchRequest *>(qmlTypeId("Kavrel", 1, 0, "SearchRequest"));
     }
 
-    static QString nameOf(QQuickItem *item)
-    {
-        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        return iface ? iface->text(QAccessible::Name) : QString();
-    }
-
-    static void collectTexts(QQuickItem *item, QStringList &texts)
-    {
-        if (!item->isVisible())
-            return;
-        if (item->inherits("QQuickText"))
-            texts.append(item->property("text").toString());
-        for (QQuickItem *child : item->childItems())
-            collectTexts(child, texts);
-    }
-    QStringList shownTexts() const
-    {
-        QStringList texts;
-        if (QQuickItem *item = screen())
-            collectTexts(item, texts);
-        return texts;
-    }
+    QStringList shownTexts() const { return WindowFixture::texts(screen()); }
 
     int expected(const QString &query) const
     {
         QList<const Video *> videos;
-        for (const auto &video : m_library->videos())
+        for (const auto &video : m_w->library()->videos())
             videos.append(video.get());
         return int(searchLocal(videos, query).size());
     }
@@ -93,19 +51,19 @@ class TestSearchScreen : public QObject
     void type(const QString &text)
     {
         for (const QChar c : text)
-            QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, m_w->window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 
     void enterSearch()
     {
-        QTest::keyClick(window(), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(m_w->window(), Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(screen());
         QTRY_VERIFY(field() && field()->hasActiveFocus());
     }
 
     void leaveSearch()
     {
-        m_nav->go(AppTab::library);
+        m_w->nav()->go(AppTab::library);
         QTRY_VERIFY(!screen());
     }
 
@@ -114,43 +72,22 @@ private Q_SLOTS:
 
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qml_register_types_Kavrel();
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        const QString libraryFile = m_dir.filePath(QStringLiteral("kavrel-library.json"));
-        QVERIFY(QFile::copy(fixturePath(QStringLiteral("screenshots/kavrel-library.json")), libraryFile));
-        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
-        m_prefs->setOnboarded(true);
-        m_prefs->setLanguage(QStringLiteral("ru"));
-        m_library = std::make_unique<Library>(libraryFile);
-        m_library->setSaveDelay(std::chrono::hours(1));
-        QCoro::waitFor(m_library->load());
-        const auto &videos = m_library->videos();
-        // Every picture is already in the cache: the test never reaches the network.
-        QImage picture(64, 36, QImage::Format_RGB32);
-        picture.fill(QColor(90, 110, 160));
-        for (const auto &video : videos)
-            if (video->thumbnailUrl && !video->thumbnailUrl->isEmpty())
-                picture.save(DiskImage::instance()->folder() + u'/' + DiskImage::name(*video->thumbnailUrl), "PNG");
+        m_w = std::make_unique<WindowFixture>(
+            WindowFixture::Options{.library = QStringLiteral("screenshots/kavrel-library.json"), .incoming = true});
+        QVERIFY(m_w->ready());
+        const auto &videos = m_w->library()->videos();
         for (int i = 0; i < 5; ++i)
-            m_library->setTags(videos[size_t(i)]->id, {QStringLiteral("монтаж")});
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-        m_incoming = std::make_unique<IncomingShares>();
-        m_services->setIncoming(m_incoming.get());
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
-        m_engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
-        QVERIFY(window());
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        QTRY_VERIFY(find("shell"));
-        QVERIFY(!find("searchView") || !screen());
+            m_w->library()->setTags(videos[size_t(i)]->id, {QStringLiteral("монтаж")});
+        QVERIFY(m_w->open());
+        QTRY_VERIFY(m_w->find("shell"));
+        QVERIFY(!m_w->find("searchView") || !screen());
     }
 
     void typeAndFind()
     {
         enterSearch();
-        QCOMPARE(nameOf(field()), QStringLiteral("Название, автор, заметка, #тег"));
+        QCOMPARE(WindowFixture::nameOf(field()), QStringLiteral("Название, автор, заметка, #тег"));
         QVERIFY(shownTexts().contains(QStringLiteral("Поиск")));
         // Suggestions first: categories and the tag set above.
         QVERIFY(shownTexts().contains(QStringLiteral("Категории")));
@@ -174,24 +111,24 @@ private Q_SLOTS:
         enterSearch();
         type(QStringLiteral("color"));
         QTRY_VERIFY(results()->count() > 0);
-        QTest::keyClick(window(), Qt::Key_Down);
+        QTest::keyClick(m_w->window(), Qt::Key_Down);
         QTRY_VERIFY(focused() && focused() != field());
         QCOMPARE(focused()->property("index").toInt(), 0);
         field()->forceActiveFocus();
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QCOMPARE(field()->property("text").toString(), QString());
         QVERIFY(field()->hasActiveFocus());
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(!field()->hasActiveFocus());
         QVERIFY(focused());
-        QVERIFY(!nameOf(focused()).isEmpty());
+        QVERIFY(!WindowFixture::nameOf(focused()).isEmpty());
 
         field()->forceActiveFocus();
         type(QStringLiteral("x"));
         // Tab from the field reaches the clear button, named.
-        QTest::keyClick(window(), Qt::Key_Tab);
-        QCOMPARE(nameOf(focused()), QStringLiteral("Очистить"));
-        QTest::keyClick(window(), Qt::Key_Space);
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QCOMPARE(WindowFixture::nameOf(focused()), QStringLiteral("Очистить"));
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
         QTRY_COMPARE(field()->property("text").toString(), QString());
         leaveSearch();
     }
@@ -199,11 +136,11 @@ private Q_SLOTS:
     // Enter records the search at once; the next visit starts empty.
     void submitAndComeBack()
     {
-        m_prefs->clearRecentSearches();
+        m_w->prefs()->clearRecentSearches();
         enterSearch();
         type(QStringLiteral("монтаж"));
-        QTest::keyClick(window(), Qt::Key_Return);
-        QCOMPARE(m_prefs->recentSearches(), QStringList{QStringLiteral("монтаж")});
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
+        QCOMPARE(m_w->prefs()->recentSearches(), QStringList{QStringLiteral("монтаж")});
         leaveSearch();
         enterSearch();
         QCOMPARE(field()->property("text").toString(), QString());
@@ -215,7 +152,7 @@ private Q_SLOTS:
     void requestFromAnotherScreen()
     {
         request()->setText(QStringLiteral("#монтаж"));
-        m_nav->go(AppTab::search);
+        m_w->nav()->go(AppTab::search);
         QTRY_VERIFY(screen());
         QTRY_COMPARE(field()->property("text").toString(), QStringLiteral("#монтаж"));
         QVERIFY(!request()->pending());
@@ -233,22 +170,22 @@ private Q_SLOTS:
         for (const QString &text : {QString(), QStringLiteral("пере")}) {
             field()->setProperty("text", text);
             for (const QSize size : {QSize(1280, 800), QSize(420, 860)}) {
-                window()->resize(size);
+                m_w->window()->resize(size);
                 QTRY_COMPARE(screen()->width() > 0, true);
                 for (ThemeMode mode : {ThemeMode::dark, ThemeMode::light}) {
-                    m_prefs->setThemeMode(mode);
+                    m_w->prefs()->setThemeMode(mode);
                     QTest::qWait(50);
                 }
             }
-            m_prefs->setView(LibraryView::list);
+            m_w->prefs()->setView(LibraryView::list);
             QTest::qWait(50);
-            m_prefs->setView(LibraryView::grid);
+            m_w->prefs()->setView(LibraryView::grid);
         }
-        window()->resize(1280, 800);
+        m_w->window()->resize(1280, 800);
         leaveSearch();
     }
 
-    void cleanupTestCase() { m_engine.reset(); }
+    void cleanupTestCase() { m_w->close(); }
 };
 
 QTEST_MAIN(TestSearchScreen)

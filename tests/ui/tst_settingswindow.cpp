@@ -1,17 +1,9 @@
-#include "app/AppServices.h"
-#include "core/L10n.h"
 #include "core/Link.h"
 #include "shell/ShellController.h"
+#include "support/WindowFixture.h"
 
 #include <QAccessible>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-void qml_register_types_Kavrel();
 
 // The settings screen in the whole window, opened as the shell opens it: a sheet in a wide window,
 // a page in a narrow one. Its rows are there under the names a screen reader hears, a theme option
@@ -20,20 +12,12 @@ class TestSettingsWindow : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-
-    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
-    QQuickItem *find(const char *name) const { return window()->findChild<QQuickItem *>(QLatin1String(name)); }
+    std::unique_ptr<WindowFixture> m_w;
 
     // The screen on view: the one inside the sheet or on the page.
     QQuickItem *screen() const
     {
-        for (QQuickItem *item : window()->findChildren<QQuickItem *>(u"settingsScreen"_qs))
+        for (QQuickItem *item : m_w->window()->findChildren<QQuickItem *>(u"settingsScreen"_qs))
             if (item->isVisible())
                 return item;
         return nullptr;
@@ -63,54 +47,34 @@ class TestSettingsWindow : public QObject
         return nullptr;
     }
 
-    static void press(QQuickItem *item)
-    {
-        QAccessibleInterface *iface = accessible(item);
-        QVERIFY(iface && iface->actionInterface());
-        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    }
-
     void openAt(int width)
     {
         // The closed page waits off the edge whatever the window's width: it does not cross the
         // window (taking its clicks) when the width changes.
-        QTRY_VERIFY(!find("settingsPage")->isVisible());
-        window()->resize(width, 860);
-        QTRY_COMPARE(find("shell")->width(), double(width));
-        QVERIFY(!find("settingsPage")->isVisible());
-        window()->findChild<ShellController *>()->openSettings();
+        QTRY_VERIFY(!m_w->find("settingsPage")->isVisible());
+        m_w->window()->resize(width, 860);
+        QTRY_COMPARE(m_w->find("shell")->width(), double(width));
+        QVERIFY(!m_w->find("settingsPage")->isVisible());
+        m_w->window()->findChild<ShellController *>()->openSettings();
         QTRY_VERIFY(screen());
         // Opened: the keyboard is in the screen (a sheet hands it over once it has risen).
-        QTRY_VERIFY(screen()->isAncestorOf(window()->activeFocusItem()) || screen()->hasActiveFocus());
+        QTRY_VERIFY(screen()->isAncestorOf(m_w->window()->activeFocusItem()) || screen()->hasActiveFocus());
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qml_register_types_Kavrel();
-        L10n::resolve(QStringLiteral("ru"));
-        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
-        m_prefs->setOnboarded(true);
-        m_prefs->setLanguage(QStringLiteral("ru"));
-        m_prefs->setNearby(false);
-        m_library = std::make_unique<Library>(m_dir.filePath(QStringLiteral("kavrel-library.json")));
-        m_library->setSaveDelay(std::chrono::hours(1));
+        m_w = std::make_unique<WindowFixture>();
+        m_w->prefs()->setNearby(false);
         for (const char *url : {"https://vimeo.com/2001", "https://vimeo.com/2002", "https://vimeo.com/2003"})
-            m_library->add(*Link::parse(QString::fromLatin1(url)));
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
-        m_engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
-        QVERIFY(window());
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        QTRY_VERIFY(find("shell"));
+            m_w->library()->add(*Link::parse(QString::fromLatin1(url)));
+        QVERIFY(m_w->open());
+        QTRY_VERIFY(m_w->find("shell"));
     }
 
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
-    void cleanup() { m_prefs->setThemeMode(ThemeMode::light); }
+    void cleanup() { m_w->prefs()->setThemeMode(ThemeMode::light); }
 
     void rowsAndTheme_data()
     {
@@ -159,12 +123,12 @@ private Q_SLOTS:
             u"3 материала"_qs);
         QVERIFY(!accessible(one(screen, u"Принимать с других устройств"_qs, QAccessible::CheckBox))->state().checked);
 
-        press(one(screen, u"Тёмная"_qs, QAccessible::RadioButton));
-        QCOMPARE(m_prefs->themeMode(), ThemeMode::dark);
+        WindowFixture::press(one(screen, u"Тёмная"_qs, QAccessible::RadioButton));
+        QCOMPARE(m_w->prefs()->themeMode(), ThemeMode::dark);
         QTRY_VERIFY(accessible(one(screen, u"Тёмная"_qs, QAccessible::RadioButton))->state().checked);
         QVERIFY(!accessible(one(screen, u"Светлая"_qs, QAccessible::RadioButton))->state().checked);
 
-        press(one(screen, close, QAccessible::Button));
+        WindowFixture::press(one(screen, close, QAccessible::Button));
         QTRY_VERIFY(!this->screen());
     }
 
@@ -173,13 +137,13 @@ private Q_SLOTS:
     void pageBecomesSheet()
     {
         openAt(420);
-        QQuickItem *page = find("settingsPage");
+        QQuickItem *page = m_w->find("settingsPage");
         QVERIFY(page->isAncestorOf(screen()));
-        window()->resize(1280, 860);
+        m_w->window()->resize(1280, 860);
         QTRY_VERIFY(!page->isVisible());
         QTRY_VERIFY(screen() && !page->isAncestorOf(screen()));
-        QTRY_VERIFY(screen()->isAncestorOf(window()->activeFocusItem()));
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(screen()->isAncestorOf(m_w->window()->activeFocusItem()));
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(!screen());
         QVERIFY(!page->isVisible());
     }
@@ -191,23 +155,23 @@ private Q_SLOTS:
         QQuickItem *screen = this->screen();
         QQuickItem *dark = one(screen, u"Тёмная"_qs, QAccessible::RadioButton);
         dark->forceActiveFocus(Qt::TabFocusReason);
-        QTest::keyClick(window(), Qt::Key_Space);
-        QCOMPARE(m_prefs->themeMode(), ThemeMode::dark);
-        QTest::keyClick(window(), Qt::Key_Left);
-        QCOMPARE(m_prefs->themeMode(), ThemeMode::light);
-        QTest::keyClick(window(), Qt::Key_Left);
-        QCOMPARE(m_prefs->themeMode(), ThemeMode::system);
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
+        QCOMPARE(m_w->prefs()->themeMode(), ThemeMode::dark);
+        QTest::keyClick(m_w->window(), Qt::Key_Left);
+        QCOMPARE(m_w->prefs()->themeMode(), ThemeMode::light);
+        QTest::keyClick(m_w->window(), Qt::Key_Left);
+        QCOMPARE(m_w->prefs()->themeMode(), ThemeMode::system);
         // The first option has none before it.
-        QTest::keyClick(window(), Qt::Key_Left);
-        QCOMPARE(m_prefs->themeMode(), ThemeMode::system);
-        QTest::keyClick(window(), Qt::Key_Right);
-        QCOMPARE(m_prefs->themeMode(), ThemeMode::light);
+        QTest::keyClick(m_w->window(), Qt::Key_Left);
+        QCOMPARE(m_w->prefs()->themeMode(), ThemeMode::system);
+        QTest::keyClick(m_w->window(), Qt::Key_Right);
+        QCOMPARE(m_w->prefs()->themeMode(), ThemeMode::light);
         QVERIFY(one(screen, u"Светлая"_qs, QAccessible::RadioButton)->hasActiveFocus());
 
-        QTest::keyClick(window(), Qt::Key_Tab);
-        QTest::keyClick(window(), Qt::Key_Tab);
-        QCOMPARE(accessible(window()->activeFocusItem())->text(QAccessible::Name), u"Авто"_qs);
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QCOMPARE(accessible(m_w->window()->activeFocusItem())->text(QAccessible::Name), u"Авто"_qs);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(!this->screen());
     }
 };

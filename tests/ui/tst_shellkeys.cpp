@@ -1,4 +1,3 @@
-#include "app/AppServices.h"
 #include "core/L10n.h"
 #include "core/LinkParser.h"
 #include "data/IncomingShares.h"
@@ -7,27 +6,18 @@
 #include "shell/AddBarModel.h"
 #include "shell/AddRequests.h"
 #include "shell/ShellController.h"
-#include "support/TestPaths.h"
-#include "widgets/DiskImage.h"
+#include "support/WindowFixture.h"
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlExpression>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-void qml_register_types_Kavrel();
 
 // Receives the links QDesktopServices would hand to the browser.
 class BrowserCatcher : public QObject
@@ -48,72 +38,43 @@ class TestShellKeys : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<IncomingShares> m_incoming;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<WindowFixture> m_w;
 
-    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
-    QQuickItem *find(const char *name) const { return window()->findChild<QQuickItem *>(QLatin1String(name)); }
-    QQuickItem *shell() const { return find("shell"); }
+    QQuickItem *shell() const { return m_w->find("shell"); }
     ShellController *controller() const { return shell()->findChild<ShellController *>(); }
     AddBarModel *addBar() const { return shell()->findChild<AddBarModel *>(); }
     AddRequests *requests() const { return shell()->findChild<AddRequests *>(); }
     VideoListModel *videos() const
     {
-        return qobject_cast<VideoListModel *>(find("libraryView")->property("videos").value<QObject *>());
+        return qobject_cast<VideoListModel *>(m_w->find("libraryView")->property("videos").value<QObject *>());
     }
 
     // The add bar the current layout shows.
     QQuickItem *shownAddBar() const
     {
-        const auto bars = window()->findChildren<QQuickItem *>(QStringLiteral("addBar"));
+        const auto bars = m_w->window()->findChildren<QQuickItem *>(QStringLiteral("addBar"));
         for (QQuickItem *bar : bars)
             if (bar->isVisible() && bar->parentItem()->isVisible())
                 return bar;
         return nullptr;
     }
 
-    // Every item the window draws, by the item tree (popups live in its overlay).
-    static void allItems(QQuickItem *item, QList<QQuickItem *> &items)
-    {
-        items.append(item);
-        for (QQuickItem *child : item->childItems())
-            allItems(child, items);
-    }
-
-    static QString nameOf(QQuickItem *item)
-    {
-        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        return iface ? iface->text(QAccessible::Name) : QString();
-    }
-
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
-    }
-
     void resize(int width, int height)
     {
-        window()->resize(width, height);
+        m_w->window()->resize(width, height);
         QTRY_COMPARE(shell()->width(), double(width));
     }
 
     // Drags the data over the window and drops it in the middle.
     void dropOnWindow(QMimeData *data)
     {
-        const QPoint centre(int(window()->width()) / 2, int(window()->height()) / 2);
+        const QPoint centre(int(m_w->window()->width()) / 2, int(m_w->window()->height()) / 2);
         QDragEnterEvent enter(centre, Qt::CopyAction, data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(window(), &enter);
+        QCoreApplication::sendEvent(m_w->window(), &enter);
         QDragMoveEvent move(centre, Qt::CopyAction, data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(window(), &move);
+        QCoreApplication::sendEvent(m_w->window(), &move);
         QDropEvent drop(centre, Qt::CopyAction, data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(window(), &drop);
+        QCoreApplication::sendEvent(m_w->window(), &drop);
     }
 
     static QString backupText(const QString &url)
@@ -129,24 +90,24 @@ class TestShellKeys : public QObject
             .arg(url);
     }
 
-    bool holds(const QString &url) const { return m_library->matching(*Link::parse(url)) != nullptr; }
+    bool holds(const QString &url) const { return m_w->library()->matching(*Link::parse(url)) != nullptr; }
 
 private Q_SLOTS:
     void init()
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        if (m_engine) {
+        if (m_w) {
             requests()->takeAll();
-            m_nav->closePane();
+            m_w->nav()->closePane();
             controller()->closePage();
             // A settings screen a test opened holds the keyboard: it closes before the next test.
             const auto settingsShown = [this] {
-                for (QQuickItem *screen : window()->findChildren<QQuickItem *>(QStringLiteral("settingsScreen")))
+                for (QQuickItem *screen : m_w->window()->findChildren<QQuickItem *>(QStringLiteral("settingsScreen")))
                     if (screen->isVisible())
                         return true;
                 return false;
             };
-            for (QQuickItem *screen : window()->findChildren<QQuickItem *>(QStringLiteral("settingsScreen")))
+            for (QQuickItem *screen : m_w->window()->findChildren<QQuickItem *>(QStringLiteral("settingsScreen")))
                 QMetaObject::invokeMethod(screen, "close");
             QTRY_VERIFY(!settingsShown());
             shell()->forceActiveFocus();
@@ -155,35 +116,11 @@ private Q_SLOTS:
 
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qml_register_types_Kavrel();
-        L10n::resolve(QStringLiteral("ru"));
-
-        const QString libraryFile = m_dir.filePath(QStringLiteral("kavrel-library.json"));
-        QVERIFY(QFile::copy(fixturePath(QStringLiteral("screenshots/kavrel-library.json")), libraryFile));
-        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
-        m_prefs->setOnboarded(true);
-        m_prefs->setLanguage(QStringLiteral("ru"));
-        m_library = std::make_unique<Library>(libraryFile);
-        m_library->setSaveDelay(std::chrono::hours(1));
-        QCoro::waitFor(m_library->load());
-        // Every picture is already in the cache: the test never reaches the network.
-        QImage picture(64, 36, QImage::Format_RGB32);
-        picture.fill(QColor(90, 110, 160));
-        for (const auto &video : m_library->videos())
-            if (video->thumbnailUrl && !video->thumbnailUrl->isEmpty())
-                picture.save(DiskImage::instance()->folder() + u'/' + DiskImage::name(*video->thumbnailUrl), "PNG");
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-        m_incoming = std::make_unique<IncomingShares>();
-        m_services->setIncoming(m_incoming.get());
+        m_w = std::make_unique<WindowFixture>(
+            WindowFixture::Options{.library = QStringLiteral("screenshots/kavrel-library.json"), .incoming = true});
         QGuiApplication::clipboard()->setText(QStringLiteral("https://vimeo.com/31337"));
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
-        m_engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
-        QVERIFY(window());
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        QTRY_VERIFY(find("shell"));
+        QVERIFY(m_w->open());
+        QTRY_VERIFY(m_w->find("shell"));
         // These tests read what the shortcuts queue for the add sheet, so no sheet takes it.
         shell()->setProperty("showsAddSheet", false);
         // The clipboard is read after the first frame.
@@ -206,15 +143,15 @@ private Q_SLOTS:
         addBar()->setUpdate(AppUpdate{QStringLiteral("2.0"), QStringLiteral("https://kavrel.app/Kavrel-2.0.msix"), {}});
         QQuickItem *bar = shownAddBar();
         QVERIFY(bar);
-        QCOMPARE(nameOf(bar), QStringLiteral("Ссылка в буфере"));
+        QCOMPARE(WindowFixture::nameOf(bar), QStringLiteral("Ссылка в буфере"));
         auto *leaving = bar->findChild<QQuickItem *>(QStringLiteral("addBarLeaving"));
         QVERIFY(leaving);
         QTRY_COMPARE(leaving->opacity(), 0.0);
 
-        click(bar);
+        m_w->click(bar);
         QCOMPARE(requests()->takeAll(),
             QStringList{LinkParser::firstUrl(QStringLiteral("https://vimeo.com/8080801"))->toString()});
-        QCOMPARE(nameOf(bar), QStringLiteral("Доступна версия 2.0"));
+        QCOMPARE(WindowFixture::nameOf(bar), QStringLiteral("Доступна версия 2.0"));
         // The old offer fades out under the new one.
         QVERIFY(leaving->opacity() > 0);
         QStringList leavingTexts;
@@ -224,11 +161,11 @@ private Q_SLOTS:
         QVERIFY2(leavingTexts.contains(QStringLiteral("Ссылка в буфере")), qPrintable(leavingTexts.join(u'|')));
         QTRY_COMPARE(leaving->opacity(), 0.0);
 
-        click(bar);
+        m_w->click(bar);
         QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://kavrel.app/Kavrel-2.0.msix"))});
-        QCOMPARE(nameOf(bar), QStringLiteral("Добавить видео"));
+        QCOMPARE(WindowFixture::nameOf(bar), QStringLiteral("Добавить видео"));
         QCOMPARE(requests()->count(), 0);
-        click(bar);
+        m_w->click(bar);
         QCOMPARE(requests()->takeAll(), QStringList{QString()});
     }
 
@@ -261,18 +198,18 @@ private Q_SLOTS:
         QFETCH(int, tab);
         QFETCH(int, settings);
         QFETCH(int, added);
-        m_nav->go(AppTab::library);
+        m_w->nav()->go(AppTab::library);
         QGuiApplication::clipboard()->setText(QStringLiteral("вот https://vimeo.com/9090901 и всё"));
         QSignalSpy settingsAsked(controller(), &ShellController::settingsRequested);
-        QTest::keyClick(window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(int(m_nav->tab()), tab);
+        QTest::keyClick(m_w->window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(int(m_w->nav()->tab()), tab);
         QCOMPARE(settingsAsked.count(), settings);
         const QStringList taken = requests()->takeAll();
         QCOMPARE(taken.size(), added);
         // The paste hands over the whole text, not only its link.
         if (key == Qt::Key_V)
             QCOMPARE(taken.value(0), QStringLiteral("вот https://vimeo.com/9090901 и всё"));
-        m_nav->go(AppTab::library);
+        m_w->nav()->go(AppTab::library);
     }
 
     // Holding a key down repeats its action.
@@ -280,10 +217,10 @@ private Q_SLOTS:
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("слова"));
         addBar()->checkClipboard();
-        QTest::simulateEvent(window(), true, Qt::Key_N, Qt::ControlModifier, QStringLiteral("n"), false);
+        QTest::simulateEvent(m_w->window(), true, Qt::Key_N, Qt::ControlModifier, QStringLiteral("n"), false);
         for (int i = 0; i < 3; ++i)
-            QTest::simulateEvent(window(), true, Qt::Key_N, Qt::ControlModifier, QStringLiteral("n"), true);
-        QTest::simulateEvent(window(), false, Qt::Key_N, Qt::ControlModifier, QStringLiteral("n"), false);
+            QTest::simulateEvent(m_w->window(), true, Qt::Key_N, Qt::ControlModifier, QStringLiteral("n"), true);
+        QTest::simulateEvent(m_w->window(), false, Qt::Key_N, Qt::ControlModifier, QStringLiteral("n"), false);
         QCOMPARE(requests()->takeAll().size(), 4);
     }
 
@@ -292,33 +229,34 @@ private Q_SLOTS:
     void shortcutsStepAside()
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("https://vimeo.com/9090902"));
-        QQmlComponent field(m_engine.get());
+        QQmlComponent field(m_w->engine());
         field.setData("import QtQuick\nTextInput { width: 100; height: 20 }", QUrl());
         std::unique_ptr<QObject> object(field.createWithInitialProperties({}, qmlContext(shell())));
         auto *input = qobject_cast<QQuickItem *>(object.get());
         QVERIFY(input);
         input->setParentItem(shell());
         input->forceActiveFocus();
-        QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(m_w->window(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(requests()->count(), 0);
         input->setProperty("readOnly", true);
-        QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(m_w->window(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(requests()->takeAll().size(), 1);
         object.reset();
         shell()->forceActiveFocus();
 
-        QQmlExpression open(qmlContext(window()), window(), QStringLiteral("Overlays.askText(home, 'Тег', '', '')"));
+        QQmlExpression open(
+            qmlContext(m_w->window()), m_w->window(), QStringLiteral("Overlays.askText(home, 'Тег', '', '')"));
         QObject *answer = open.evaluate().value<QObject *>();
         QVERIFY(answer);
         QTest::qWait(300);
-        QTest::keyClick(window(), Qt::Key_N, Qt::ControlModifier);
-        QTest::keyClick(window(), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(m_w->window(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(m_w->window(), Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(requests()->count(), 0);
-        QCOMPARE(m_nav->tab(), AppTab::library);
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QCOMPARE(m_w->nav()->tab(), AppTab::library);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(answer->property("done").toBool());
         QTRY_VERIFY(shell()->hasActiveFocus());
-        QTest::keyClick(window(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(m_w->window(), Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(requests()->takeAll().size(), 1);
     }
 
@@ -336,14 +274,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, clipboard);
         QFETCH(bool, imported);
-        const size_t before = m_library->videos().size();
+        const size_t before = m_w->library()->videos().size();
         QGuiApplication::clipboard()->setText(clipboard);
-        QTest::keyClick(window(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(m_w->window(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
         if (imported)
-            QTRY_COMPARE(m_library->videos().size(), before + 1);
+            QTRY_COMPARE(m_w->library()->videos().size(), before + 1);
         else
             QTest::qWait(200);
-        QCOMPARE(m_library->videos().size(), before + (imported ? 1 : 0));
+        QCOMPARE(m_w->library()->videos().size(), before + (imported ? 1 : 0));
         QCOMPARE(requests()->count(), 0);
     }
 
@@ -361,12 +299,12 @@ private Q_SLOTS:
         dropOnWindow(data.get());
         QCOMPARE(requests()->takeAll().size(), 1);
 
-        const QString file = m_dir.filePath(QStringLiteral("dropped.kavrel"));
+        const QString file = m_w->filePath(QStringLiteral("dropped.kavrel"));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(backupText(QStringLiteral("https://vimeo.com/5050503")).toUtf8());
         out.close();
-        const QString other = m_dir.filePath(QStringLiteral("notes.txt"));
+        const QString other = m_w->filePath(QStringLiteral("notes.txt"));
         QFile notes(other);
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.write(backupText(QStringLiteral("https://vimeo.com/5050504")).toUtf8());
@@ -383,12 +321,12 @@ private Q_SLOTS:
         QTRY_VERIFY(holds(QStringLiteral("https://vimeo.com/5050505")));
 
         // A browser's exported bookmarks import, as a file or as its text; another web page does not.
-        const QString bookmarks = m_dir.filePath(QStringLiteral("bookmarks.HTML"));
+        const QString bookmarks = m_w->filePath(QStringLiteral("bookmarks.HTML"));
         QFile exported(bookmarks);
         QVERIFY(exported.open(QIODevice::WriteOnly));
         exported.write(bookmarkText(QStringLiteral("https://vimeo.com/5050506")).toUtf8());
         exported.close();
-        const QString page = m_dir.filePath(QStringLiteral("page.html"));
+        const QString page = m_w->filePath(QStringLiteral("page.html"));
         QFile pageFile(page);
         QVERIFY(pageFile.open(QIODevice::WriteOnly));
         pageFile.write("<html><body><a href=\"https://vimeo.com/5050507\">a page</a></body></html>");
@@ -420,15 +358,15 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(QStringLiteral("https://vimeo.com/3030301"));
         addBar()->checkClipboard();
         QVERIFY(!addBar()->offeredLink().isEmpty());
-        click(find("sidebarAdd"));
+        m_w->click(m_w->find("sidebarAdd"));
         QCOMPARE(requests()->takeAll(), QStringList{QString()});
         QVERIFY(!addBar()->offeredLink().isEmpty());
         QSignalSpy settingsAsked(controller(), &ShellController::settingsRequested);
         QQuickItem *settingsRow = nullptr;
-        for (QQuickItem *item : find("sidebar")->findChildren<QQuickItem *>())
-            if (nameOf(item) == QStringLiteral("Настройки") && item->isVisible())
+        for (QQuickItem *item : m_w->find("sidebar")->findChildren<QQuickItem *>())
+            if (WindowFixture::nameOf(item) == QStringLiteral("Настройки") && item->isVisible())
                 settingsRow = item;
-        click(settingsRow);
+        m_w->click(settingsRow);
         QCOMPARE(settingsAsked.count(), 1);
         QGuiApplication::clipboard()->setText(QStringLiteral("слова"));
         addBar()->checkClipboard();
@@ -437,8 +375,8 @@ private Q_SLOTS:
     // Links handed to the program go to the add sheet's queue, in order.
     void handedLinksWait()
     {
-        m_incoming->deliver({QStringLiteral("https://vimeo.com/4040401"), false});
-        m_incoming->deliver({QStringLiteral("https://vimeo.com/4040402"), false});
+        m_w->incoming()->deliver({QStringLiteral("https://vimeo.com/4040401"), false});
+        m_w->incoming()->deliver({QStringLiteral("https://vimeo.com/4040402"), false});
         QCOMPARE(requests()->takeAll(),
             (QStringList{QStringLiteral("https://vimeo.com/4040401"), QStringLiteral("https://vimeo.com/4040402")}));
     }
@@ -452,46 +390,45 @@ private Q_SLOTS:
         QVERIFY(list && list->count() > 2);
         const QString id = list->idAt(1);
         list->open(1);
-        QCOMPARE(m_nav->paneId(), QString());
+        QCOMPARE(m_w->nav()->paneId(), QString());
         QCOMPARE(controller()->pageId(), id);
-        QQuickItem *page = find("narrowDetailPage");
+        QQuickItem *page = m_w->find("narrowDetailPage");
         QVERIFY(page);
         QTRY_VERIFY(page->isVisible());
         QCOMPARE(page->width(), 420.0);
         // The title is on the pager's page, an item of its view rather than a child object.
-        QList<QQuickItem *> items;
-        allItems(page, items);
+        const QList<QQuickItem *> items = m_w->items({}, page);
         const auto title = std::find_if(items.begin(), items.end(),
             [](QQuickItem *item) { return item->objectName() == u"pageTitle" && item->isVisible(); });
         QVERIFY(title != items.end());
         QCOMPARE((*title)->property("text").toString(), list->get(id).value(QStringLiteral("title")).toString());
-        QCOMPARE(nameOf(find("pageBack")), QStringLiteral("Назад"));
-        QTRY_VERIFY(find("pageBack")->hasActiveFocus());
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QCOMPARE(WindowFixture::nameOf(m_w->find("pageBack")), QStringLiteral("Назад"));
+        QTRY_VERIFY(m_w->find("pageBack")->hasActiveFocus());
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QCOMPARE(controller()->pageId(), QString());
         QTRY_VERIFY(!page->isVisible());
         QTRY_VERIFY(shell()->hasActiveFocus());
 
         list->open(2);
-        QTRY_VERIFY(find("pageBack")->isVisible());
-        click(find("pageBack"));
+        QTRY_VERIFY(m_w->find("pageBack")->isVisible());
+        m_w->click(m_w->find("pageBack"));
         QCOMPARE(controller()->pageId(), QString());
         resize(1280, 800);
         QCOMPARE(shell()->property("paneWidth").toReal(), 0.0);
 
         // Wide: the pane, at its share of the window; Escape closes it too.
         list->open(1);
-        QCOMPARE(m_nav->paneId(), id);
+        QCOMPARE(m_w->nav()->paneId(), id);
         QCOMPARE(controller()->pageId(), QString());
         QCOMPARE(shell()->property("paneWidth").toReal(), OverlayGeometry::paneWidth(1280));
-        QTest::keyClick(window(), Qt::Key_Escape);
-        QCOMPARE(m_nav->paneId(), QString());
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QCOMPARE(m_w->nav()->paneId(), QString());
 
         // A window narrowed with the pane open shows its video on the page instead.
         list->open(1);
         resize(600, 800);
         QCOMPARE(controller()->pageId(), id);
-        QCOMPARE(m_nav->paneId(), QString());
+        QCOMPARE(m_w->nav()->paneId(), QString());
         controller()->closePage();
         resize(1280, 800);
     }
@@ -499,23 +436,21 @@ private Q_SLOTS:
     // A destructive menu row is emphasised: its title keeps the bolder style at the menu's size.
     void destructiveMenuRowIsEmphasised()
     {
-        QQmlExpression open(qmlContext(window()), window(),
+        QQmlExpression open(qmlContext(m_w->window()), m_w->window(),
             QStringLiteral("Overlays.menu(home, [{ title: 'Открыть', action: () => {} },"
                            " { title: 'Удалить', destructive: true, action: () => {} }], Qt.point(200, 200))"));
         QObject *answer = open.evaluate().value<QObject *>();
         QVERIFY(answer);
         QTest::qWait(300);
         QHash<QString, QFont> fonts;
-        QList<QQuickItem *> items;
-        allItems(window()->contentItem(), items);
-        for (QQuickItem *item : std::as_const(items))
+        for (QQuickItem *item : m_w->items())
             if (item->inherits("QQuickText") && item->isVisible())
                 fonts.insert(item->property("text").toString(), item->property("font").value<QFont>());
         QVERIFY(fonts.contains(QStringLiteral("Удалить")));
         QCOMPARE(fonts[QStringLiteral("Удалить")].weight(), QFont::DemiBold);
         QCOMPARE(fonts[QStringLiteral("Открыть")].weight(), QFont::Normal);
         QCOMPARE(fonts[QStringLiteral("Удалить")].pixelSize(), fonts[QStringLiteral("Открыть")].pixelSize());
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(answer->property("done").toBool());
     }
 
@@ -535,23 +470,23 @@ private Q_SLOTS:
         QFETCH(QString, category);
         QFETCH(QString, folder);
         const auto optional = [](const QString &text) { return text.isEmpty() ? std::nullopt : std::optional(text); };
-        m_nav->filter(SmartFilter(smart), optional(category), optional(folder));
+        m_w->nav()->filter(SmartFilter(smart), optional(category), optional(folder));
         const auto filterIsSet = [&] {
-            return int(m_nav->smart()) == smart && m_nav->category() == optional(category)
-                && m_nav->folderId() == optional(folder);
+            return int(m_w->nav()->smart()) == smart && m_w->nav()->category() == optional(category)
+                && m_w->nav()->folderId() == optional(folder);
         };
         ShellController &shellController = *controller();
         shellController.tapTab(int(AppTab::folders));
-        QCOMPARE(m_nav->tab(), AppTab::folders);
+        QCOMPARE(m_w->nav()->tab(), AppTab::folders);
         QVERIFY(filterIsSet());
         shellController.tapTab(int(AppTab::folders));
         QVERIFY(filterIsSet());
         shellController.tapTab(int(AppTab::library));
-        QCOMPARE(m_nav->tab(), AppTab::library);
+        QCOMPARE(m_w->nav()->tab(), AppTab::library);
         QVERIFY(filterIsSet());
         shellController.tapTab(int(AppTab::library));
-        QCOMPARE(m_nav->smart(), SmartFilter::all);
-        QVERIFY(!m_nav->category() && !m_nav->folderId());
+        QCOMPARE(m_w->nav()->smart(), SmartFilter::all);
+        QVERIFY(!m_w->nav()->category() && !m_w->nav()->folderId());
     }
 };
 

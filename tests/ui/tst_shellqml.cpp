@@ -1,4 +1,3 @@
-#include "app/AppServices.h"
 #include "core/Fmt.h"
 #include "core/L10n.h"
 #include "data/Backup.h"
@@ -8,21 +7,11 @@
 #include "library/VideoListModel.h"
 #include "overlays/Answer.h"
 #include "overlays/Notice.h"
-#include "support/TestPaths.h"
-#include "widgets/DiskImage.h"
+#include "support/WindowFixture.h"
 
-#include <QAccessible>
-#include <QFile>
-#include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-void qml_register_types_Kavrel();
 
 // The window with a real library, exercised as a user would: both layouts, both themes, the grid
 // and the list, a sheet, a menu, a prompt and notices. Any QML warning fails the run.
@@ -30,21 +19,12 @@ class TestShellQml : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<IncomingShares> m_incoming;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-
-    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0)); }
-    QQuickItem *find(const char *name) const { return window()->findChild<QQuickItem *>(QLatin1String(name)); }
+    std::unique_ptr<WindowFixture> m_w;
 
     // Runs a line of QML in the window's scope (`home` is the item that holds the shell).
     QVariant run(const QString &code)
     {
-        QQmlExpression expression(qmlContext(window()), window(), code);
+        QQmlExpression expression(qmlContext(m_w->window()), m_w->window(), code);
         const QVariant value = expression.evaluate();
         if (expression.hasError())
             qWarning() << expression.error().toString();
@@ -52,17 +32,6 @@ class TestShellQml : public QObject
     }
 
     Answer *answer(const QVariant &value) { return qobject_cast<Answer *>(value.value<QObject *>()); }
-
-    // The texts under an item, visible or not (or only the visible ones).
-    static void collectTexts(QQuickItem *item, QStringList &texts, bool visibleOnly = false)
-    {
-        if (visibleOnly && !item->isVisible())
-            return;
-        if (item->inherits("QQuickText"))
-            texts.append(item->property("text").toString());
-        for (QQuickItem *child : item->childItems())
-            collectTexts(child, texts, visibleOnly);
-    }
 
     // The date text of every row.
     static QStringList dates(const QAbstractItemModel &videos)
@@ -74,28 +43,18 @@ class TestShellQml : public QObject
         return dates;
     }
 
-    QStringList textsIn(const char *name) const
-    {
-        QStringList texts;
-        if (QQuickItem *item = find(name))
-            collectTexts(item, texts);
-        return texts;
-    }
+    // The texts under an item, visible or not.
+    QStringList textsIn(const char *name) const { return WindowFixture::texts(m_w->find(name), false); }
 
     int overlayChildren() const
     {
-        auto *overlay = m_engine->singletonInstance<Notice *>(qmlTypeId("Kavrel", 1, 0, "Notice"))->layer();
+        auto *overlay = m_w->engine()->singletonInstance<Notice *>(qmlTypeId("Kavrel", 1, 0, "Notice"))->layer();
         return overlay ? int(overlay->childItems().size()) : -1;
     }
 
-    QQuickItem *focused() const { return window()->activeFocusItem(); }
+    QQuickItem *focused() const { return m_w->window()->activeFocusItem(); }
 
-    // What a screen reader hears for an item, and what it takes it for.
-    static QString nameOf(QQuickItem *item)
-    {
-        QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        return iface ? iface->text(QAccessible::Name) : QString();
-    }
+    // What a screen reader takes an item for.
     static QAccessible::Role roleOf(QQuickItem *item)
     {
         QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
@@ -115,8 +74,8 @@ class TestShellQml : public QObject
     bool tabTo(const QString &name)
     {
         for (int i = 0; i < 80; ++i) {
-            QTest::keyClick(window(), Qt::Key_Tab);
-            if (nameOf(focused()) == name)
+            QTest::keyClick(m_w->window(), Qt::Key_Tab);
+            if (WindowFixture::nameOf(focused()) == name)
                 return true;
         }
         return false;
@@ -129,54 +88,34 @@ private Q_SLOTS:
 
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qml_register_types_Kavrel();
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-
-        const QString libraryFile = m_dir.filePath(QStringLiteral("kavrel-library.json"));
-        QVERIFY(QFile::copy(fixturePath(QStringLiteral("screenshots/kavrel-library.json")), libraryFile));
-        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
-        m_prefs->setOnboarded(true);
-        m_library = std::make_unique<Library>(libraryFile);
-        QCoro::waitFor(m_library->load());
-        QVERIFY(m_library->videos().size() > 30);
-        // Every picture is already in the cache: the test never reaches the network.
-        QImage picture(64, 36, QImage::Format_RGB32);
-        picture.fill(QColor(90, 110, 160));
-        for (const auto &video : m_library->videos())
-            if (video->thumbnailUrl && !video->thumbnailUrl->isEmpty())
-                picture.save(DiskImage::instance()->folder() + u'/' + DiskImage::name(*video->thumbnailUrl), "PNG");
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-        m_incoming = std::make_unique<IncomingShares>();
-        m_services->setIncoming(m_incoming.get());
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
-        m_engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
-        QVERIFY(window());
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
-        QTRY_VERIFY(find("shell"));
+        m_w = std::make_unique<WindowFixture>(WindowFixture::Options{
+            .library = QStringLiteral("screenshots/kavrel-library.json"), .language = {}, .incoming = true});
+        QVERIFY(m_w->ready());
+        QVERIFY(m_w->library()->videos().size() > 30);
+        QVERIFY(m_w->open());
+        QTRY_VERIFY(m_w->find("shell"));
     }
 
     void layoutsAndThemes()
     {
         for (const QSize size : {QSize(1280, 800), QSize(420, 860), QSize(899, 700), QSize(900, 700)}) {
-            window()->resize(size);
-            QTRY_COMPARE(find("shell")->width(), double(size.width()));
-            QCOMPARE(find("shell")->property("wide").toBool(), size.width() >= 900);
+            m_w->window()->resize(size);
+            QTRY_COMPARE(m_w->find("shell")->width(), double(size.width()));
+            QCOMPARE(m_w->find("shell")->property("wide").toBool(), size.width() >= 900);
             QTest::qWait(50);
         }
-        m_prefs->setThemeMode(ThemeMode::dark);
-        QTRY_VERIFY(find("shell"));
+        m_w->prefs()->setThemeMode(ThemeMode::dark);
+        QTRY_VERIFY(m_w->find("shell"));
         QTest::qWait(300);
-        m_prefs->setThemeMode(ThemeMode::light);
-        QTRY_VERIFY(find("shell"));
-        window()->resize(1280, 800);
+        m_w->prefs()->setThemeMode(ThemeMode::light);
+        QTRY_VERIFY(m_w->find("shell"));
+        m_w->window()->resize(1280, 800);
     }
 
     void gridScrollsAndListShows()
     {
-        QQuickItem *library = find("libraryView");
+        QQuickItem *library = m_w->find("libraryView");
         QVERIFY(library);
         auto *collection = library->property("collection").value<QQuickItem *>();
         QVERIFY(collection);
@@ -186,14 +125,14 @@ private Q_SLOTS:
             flickable->setProperty("contentY", y);
             QTest::qWait(5);
         }
-        m_nav->openPane(m_library->videos()[3]->id, {});
+        m_w->nav()->openPane(m_w->library()->videos()[3]->id, {});
         QTest::qWait(300);
-        m_nav->closePane();
-        m_prefs->setView(LibraryView::list);
-        QTRY_VERIFY(find("libraryView"));
+        m_w->nav()->closePane();
+        m_w->prefs()->setView(LibraryView::list);
+        QTRY_VERIFY(m_w->find("libraryView"));
         QTest::qWait(100);
-        m_prefs->setView(LibraryView::grid);
-        QTRY_VERIFY(find("libraryView"));
+        m_w->prefs()->setView(LibraryView::grid);
+        QTRY_VERIFY(m_w->find("libraryView"));
     }
 
     void sheetMenuPromptAndNotices()
@@ -205,8 +144,8 @@ private Q_SLOTS:
         QVERIFY(overlayChildren() > 0);
         QTest::qWait(300);
         for (int i = 0; i < 3; ++i)
-            QTest::keyClick(window(), Qt::Key_Space);
-        QTest::keyClick(window(), Qt::Key_Return);
+            QTest::keyClick(m_w->window(), Qt::Key_Space);
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
         QTRY_VERIFY(prompt->done());
         QCOMPARE(prompt->value(), QVariant(QString()));
 
@@ -214,7 +153,7 @@ private Q_SLOTS:
         Answer *question = answer(run(QStringLiteral("Overlays.confirm(home, 'Удалить видео?', '', 'Удалить')")));
         QVERIFY(question);
         QTest::qWait(300);
-        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(m_w->window(), Qt::LeftButton, {}, QPoint(5, 5));
         QTRY_VERIFY(question->done());
         QCOMPARE(question->value(), QVariant(false));
 
@@ -225,14 +164,14 @@ private Q_SLOTS:
             " Qt.point(200, 200))")));
         QVERIFY(menu);
         QTest::qWait(300);
-        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(230, 230));
+        QTest::mouseClick(m_w->window(), Qt::LeftButton, {}, QPoint(230, 230));
         QTRY_VERIFY(menu->done());
         QCOMPARE(menu->value().toString(), QStringLiteral("Открыть"));
         QCOMPARE(run(QStringLiteral("home.objectName")).toString(), QStringLiteral("opened"));
 
         // Two notices: the first goes at once.
-        QQuickItem *shell = find("shell");
-        Notice &notice = *m_engine->singletonInstance<Notice *>(qmlTypeId("Kavrel", 1, 0, "Notice"));
+        QQuickItem *shell = m_w->find("shell");
+        Notice &notice = *m_w->engine()->singletonInstance<Notice *>(qmlTypeId("Kavrel", 1, 0, "Notice"));
         notice.show(shell, QStringLiteral("Ссылка скопирована"), QStringLiteral("link"));
         QPointer<QQuickItem> first = Notice::current();
         QVERIFY(first);
@@ -246,20 +185,20 @@ private Q_SLOTS:
     // position and an open prompt with what was typed into it all stay.
     void settingsChangeInPlace()
     {
-        window()->resize(1280, 800);
-        QPointer<QQuickItem> shell = find("shell");
+        m_w->window()->resize(1280, 800);
+        QPointer<QQuickItem> shell = m_w->find("shell");
         QVERIFY(shell);
         // The tests run under the C locale, which the program shows in English.
-        m_prefs->setLanguage(QStringLiteral("ru"));
+        m_w->prefs()->setLanguage(QStringLiteral("ru"));
         QTRY_VERIFY(textsIn("sidebar").contains(QStringLiteral("Библиотека")));
         // The library's header is titled by the product; its "all" chip speaks the language.
         QVERIFY(textsIn("libraryView").contains(QStringLiteral("Все")));
-        QCOMPARE(find("shell"), shell.data());
+        QCOMPARE(m_w->find("shell"), shell.data());
 
-        m_prefs->setView(LibraryView::list);
+        m_w->prefs()->setView(LibraryView::list);
         QTest::qWait(50);
-        QCOMPARE(find("shell"), shell.data());
-        auto *collection = find("libraryView")->property("collection").value<QQuickItem *>();
+        QCOMPARE(m_w->find("shell"), shell.data());
+        auto *collection = m_w->find("libraryView")->property("collection").value<QQuickItem *>();
         auto *flickable = collection->property("flickable").value<QQuickItem *>();
         QVERIFY(flickable);
         flickable->setProperty("contentY", 900);
@@ -270,25 +209,26 @@ private Q_SLOTS:
         Answer *prompt = answer(run(QStringLiteral("Overlays.askText(home, 'Новый тег', '', '')")));
         QVERIFY(prompt);
         QTest::qWait(300);
-        QTest::keyClick(window(), Qt::Key_X);
+        QTest::keyClick(m_w->window(), Qt::Key_X);
 
-        auto *videos = qobject_cast<QAbstractItemModel *>(find("libraryView")->property("videos").value<QObject *>());
+        auto *videos
+            = qobject_cast<QAbstractItemModel *>(m_w->find("libraryView")->property("videos").value<QObject *>());
         QVERIFY(videos);
         const QStringList russianDates = dates(*videos);
 
         const std::function<void()> changes[] = {
-            [this] { m_prefs->setSort(LibrarySort::title); },
+            [this] { m_w->prefs()->setSort(LibrarySort::title); },
             [this] {
-                m_prefs->setPinnedCategories({QStringLiteral("editing"), QStringLiteral("sound")});
+                m_w->prefs()->setPinnedCategories({QStringLiteral("editing"), QStringLiteral("sound")});
             },
-            [this] { m_prefs->setHiddenCategories({QStringLiteral("food")}); },
-            [this] { m_prefs->addRecentSearch(QStringLiteral("свет")); },
-            [this] { m_prefs->setLanguage(QStringLiteral("en")); },
+            [this] { m_w->prefs()->setHiddenCategories({QStringLiteral("food")}); },
+            [this] { m_w->prefs()->addRecentSearch(QStringLiteral("свет")); },
+            [this] { m_w->prefs()->setLanguage(QStringLiteral("en")); },
         };
         for (const auto &change : changes) {
             change();
             QTest::qWait(20);
-            QCOMPARE(find("shell"), shell.data());
+            QCOMPARE(m_w->find("shell"), shell.data());
             QCOMPARE(flickable->property("contentY").toDouble(), scrolled);
             QVERIFY(!prompt->done());
         }
@@ -301,8 +241,7 @@ private Q_SLOTS:
         QVERIFY(!textsIn("libraryView").contains(QStringLiteral("Библиотека")));
         // The rows on screen show the dates in English, none in Russian.
         const QStringList englishDates = dates(*videos);
-        QStringList shown;
-        collectTexts(flickable, shown, true);
+        const QStringList shown = WindowFixture::texts(flickable);
         int english = 0;
         for (qsizetype row = 0; row < englishDates.size(); ++row) {
             if (englishDates[row] == russianDates[row])
@@ -314,23 +253,23 @@ private Q_SLOTS:
         }
         QVERIFY(english > 0);
 
-        m_prefs->setLanguage(QStringLiteral("ru"));
+        m_w->prefs()->setLanguage(QStringLiteral("ru"));
         QTRY_VERIFY(textsIn("sidebar").contains(QStringLiteral("Библиотека")));
         // The library's header is titled by the product; its "all" chip speaks the language.
         QVERIFY(textsIn("libraryView").contains(QStringLiteral("Все")));
-        QCOMPARE(find("shell"), shell.data());
+        QCOMPARE(m_w->find("shell"), shell.data());
 
-        QTest::keyClick(window(), Qt::Key_Return);
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
         QTRY_VERIFY(prompt->done());
         QCOMPARE(prompt->value(), QVariant(QStringLiteral("x")));
-        m_prefs->setView(LibraryView::grid);
+        m_w->prefs()->setView(LibraryView::grid);
     }
 
     // The library could not be written: the window says so (the library says it once per run of
     // failures).
     void failedSaveIsANotice()
     {
-        Q_EMIT m_library->saveFailed(QStringLiteral("cannot create /nowhere: No space left on device"));
+        Q_EMIT m_w->library()->saveFailed(QStringLiteral("cannot create /nowhere: No space left on device"));
         QVERIFY(Notice::current());
         QCOMPARE(
             Notice::current()->property("text").toString(), ::tr(QStringLiteral("Не удалось сохранить библиотеку")));
@@ -343,20 +282,20 @@ private Q_SLOTS:
     // leaving takes its place at once.
     void importNoticeLeavesAndIsGone()
     {
-        Notice &notice = *m_engine->singletonInstance<Notice *>(qmlTypeId("Kavrel", 1, 0, "Notice"));
-        const size_t before = m_library->videos().size();
-        m_incoming->deliver({QStringLiteral("{\"app\":\"Kavrel\",\"version\":1,\"videos\":[{\"url\":"
-                                            "\"https://vimeo.com/987654321\",\"title\":\"Imported\"}]}"),
+        Notice &notice = *m_w->engine()->singletonInstance<Notice *>(qmlTypeId("Kavrel", 1, 0, "Notice"));
+        const size_t before = m_w->library()->videos().size();
+        m_w->incoming()->deliver({QStringLiteral("{\"app\":\"Kavrel\",\"version\":1,\"videos\":[{\"url\":"
+                                                 "\"https://vimeo.com/987654321\",\"title\":\"Imported\"}]}"),
             true});
         QTRY_VERIFY(Notice::current());
-        QCOMPARE(m_library->videos().size(), before + 1);
+        QCOMPARE(m_w->library()->videos().size(), before + 1);
         QPointer<QQuickItem> banner = Notice::current();
         QCOMPARE(notice.shown(), banner.data());
         QTRY_VERIFY_WITH_TIMEOUT(!banner, Notice::durationMs + 3000);
         QVERIFY(!Notice::current());
         QVERIFY(!notice.shown());
 
-        QQuickItem *shell = find("shell");
+        QQuickItem *shell = m_w->find("shell");
         notice.show(shell, QStringLiteral("Ссылка скопирована"), QStringLiteral("link"));
         QPointer<QQuickItem> leaving = Notice::current();
         // In its place, then on its way out.
@@ -375,64 +314,69 @@ private Q_SLOTS:
     // while the pane is open leaves it showing its video; the window goes on working either way.
     void paneSurvivesDeletionAndImport()
     {
-        window()->resize(1280, 800);
+        m_w->window()->resize(1280, 800);
         QTest::qWait(50);
-        auto *videos = qobject_cast<VideoListModel *>(find("libraryView")->property("videos").value<QObject *>());
+        auto *videos = qobject_cast<VideoListModel *>(m_w->find("libraryView")->property("videos").value<QObject *>());
         QVERIFY(videos && videos->count() > 3);
         const QString doomed = videos->idAt(1);
         videos->open(1);
-        QCOMPARE(m_nav->paneId(), doomed);
-        QTRY_VERIFY(find("shell")->property("paneWidth").toReal() > 0);
+        QCOMPARE(m_w->nav()->paneId(), doomed);
+        QTRY_VERIFY(m_w->find("shell")->property("paneWidth").toReal() > 0);
 
-        m_library->deleteVideos({doomed});
-        QVERIFY(m_nav->paneId().isEmpty());
-        QVERIFY(!m_nav->paneQueue().contains(doomed));
+        m_w->library()->deleteVideos({doomed});
+        QVERIFY(m_w->nav()->paneId().isEmpty());
+        QVERIFY(!m_w->nav()->paneQueue().contains(doomed));
         QCOMPARE(videos->rowOf(doomed), -1);
-        QTRY_COMPARE(find("shell")->property("paneWidth").toReal(), 0.0);
+        QTRY_COMPARE(m_w->find("shell")->property("paneWidth").toReal(), 0.0);
 
         const QString kept = videos->idAt(0);
         videos->open(0);
         const QString title = videos->get(kept).value(QStringLiteral("title")).toString();
         Backup::import(QStringLiteral("{\"videos\":[{\"url\":\"https://vimeo.com/5550001\",\"title\":\"Merged\"}]}"),
-                       *m_library);
-        QCOMPARE(m_nav->paneId(), kept);
+            *m_w->library());
+        QCOMPARE(m_w->nav()->paneId(), kept);
         QCOMPARE(videos->get(kept).value(QStringLiteral("title")).toString(), title);
         QTest::qWait(100);
         // Still a working window: the list scrolls, the pane closes by its button's command.
-        m_nav->closePane();
-        QTRY_COMPARE(find("shell")->property("paneWidth").toReal(), 0.0);
+        m_w->nav()->closePane();
+        QTRY_COMPARE(m_w->find("shell")->property("paneWidth").toReal(), 0.0);
     }
 
     // Tab visits every control once, each with a name, the sidebar first, then one card for the
     // whole collection, then the add bar; Shift+Tab walks back the same way.
     void tabWalksTheShell()
     {
-        window()->resize(1280, 800);
-        QTRY_COMPARE(find("shell")->width(), 1280.0);
+        m_w->window()->resize(1280, 800);
+        QTRY_COMPARE(m_w->find("shell")->width(), 1280.0);
         // From the top of the grid, where the keyboard's card is in sight.
-        find("libraryView")->property("collection").value<QObject *>()->property("flickable").value<QObject *>()->setProperty(
-            "contentY", 0);
-        m_nav->filter();
-        find("shell")->forceActiveFocus();
+        m_w->find("libraryView")
+            ->property("collection")
+            .value<QObject *>()
+            ->property("flickable")
+            .value<QObject *>()
+            ->setProperty("contentY", 0);
+        m_w->nav()->filter();
+        m_w->find("shell")->forceActiveFocus();
 
         QList<QQuickItem *> stops;
         for (int i = 0; i < 100; ++i) {
-            QTest::keyClick(window(), Qt::Key_Tab);
+            QTest::keyClick(m_w->window(), Qt::Key_Tab);
             if (!stops.isEmpty() && focused() == stops.first())
                 break;
             QVERIFY(focused());
-            QVERIFY2(!nameOf(focused()).isEmpty(), focused()->metaObject()->className());
-            QVERIFY2(!stops.contains(focused()), qPrintable(nameOf(focused())));
+            QVERIFY2(!WindowFixture::nameOf(focused()).isEmpty(), focused()->metaObject()->className());
+            QVERIFY2(!stops.contains(focused()), qPrintable(WindowFixture::nameOf(focused())));
             stops.append(focused());
         }
         QStringList names;
         int cards = 0;
         for (QQuickItem *stop : stops) {
-            names.append(nameOf(stop));
+            names.append(WindowFixture::nameOf(stop));
             cards += roleOf(stop) == QAccessible::ListItem ? 1 : 0;
         }
-        QCOMPARE(names.mid(0, 4), (QStringList{::tr(QStringLiteral("Добавить видео")), ::tr(QStringLiteral("Библиотека")),
-                                               ::tr(QStringLiteral("Папки")), ::tr(QStringLiteral("Поиск"))}));
+        QCOMPARE(names.mid(0, 4),
+            (QStringList{::tr(QStringLiteral("Добавить видео")), ::tr(QStringLiteral("Библиотека")),
+                ::tr(QStringLiteral("Папки")), ::tr(QStringLiteral("Поиск"))}));
         QCOMPARE(cards, 1);
         const qsizetype settings = names.indexOf(::tr(QStringLiteral("Настройки")));
         QVERIFY(settings > 4);
@@ -445,7 +389,7 @@ private Q_SLOTS:
 
         // The walk ended back on the first stop.
         for (qsizetype i = stops.size() - 1; i >= 0; --i) {
-            QTest::keyClick(window(), Qt::Key_Backtab);
+            QTest::keyClick(m_w->window(), Qt::Key_Backtab);
             QCOMPARE(focused(), stops.at(i));
         }
     }
@@ -454,31 +398,31 @@ private Q_SLOTS:
     // goes when the pointer is used.
     void keysPressAndTheRingFollows()
     {
-        find("shell")->forceActiveFocus();
+        m_w->find("shell")->forceActiveFocus();
         QVERIFY(tabTo(::tr(QStringLiteral("Избранное"))));
         QQuickItem *ring = ringOf(focused());
         QVERIFY(ring);
         QVERIFY(ring->isVisible());
-        QTest::keyClick(window(), Qt::Key_Space);
-        QCOMPARE(m_nav->smart(), SmartFilter::favorites);
-        const auto favourites = std::count_if(m_library->videos().begin(), m_library->videos().end(),
-                                              [](const auto &v) { return v->isFavorite; });
-        QTRY_COMPARE(find("libraryView")->property("videos").value<QObject *>()->property("count").toInt(),
-                     int(favourites));
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
+        QCOMPARE(m_w->nav()->smart(), SmartFilter::favorites);
+        const auto favourites = std::count_if(m_w->library()->videos().begin(), m_w->library()->videos().end(),
+            [](const auto &v) { return v->isFavorite; });
+        QTRY_COMPARE(m_w->find("libraryView")->property("videos").value<QObject *>()->property("count").toInt(),
+            int(favourites));
         QVERIFY(QAccessible::queryAccessibleInterface(focused())->state().checked);
 
         QVERIFY(tabTo(::tr(QStringLiteral("Библиотека"))));
-        QTest::keyClick(window(), Qt::Key_Return);
-        QCOMPARE(m_nav->smart(), SmartFilter::all);
-        QTRY_COMPARE(find("libraryView")->property("videos").value<QObject *>()->property("count").toInt(),
-                     int(m_library->videos().size()));
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
+        QCOMPARE(m_w->nav()->smart(), SmartFilter::all);
+        QTRY_COMPARE(m_w->find("libraryView")->property("videos").value<QObject *>()->property("count").toInt(),
+            int(m_w->library()->videos().size()));
 
         // A press of the pointer on nothing in particular hides the ring; the focus stays.
         QQuickItem *row = focused();
-        QTest::mouseClick(window(), Qt::LeftButton, {}, QPoint(120, 34));
+        QTest::mouseClick(m_w->window(), Qt::LeftButton, {}, QPoint(120, 34));
         QCOMPARE(focused(), row);
         QVERIFY(!ringOf(row)->isVisible());
-        QTest::keyClick(window(), Qt::Key_Tab);
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
         QVERIFY(ringOf(focused())->isVisible());
     }
 
@@ -487,25 +431,25 @@ private Q_SLOTS:
     void arrowsMoveBetweenCards()
     {
         // A move to a card that is not built yet ends when the grid has built and focused it.
-        QObject *collection = find("libraryView")->property("collection").value<QObject *>();
+        QObject *collection = m_w->find("libraryView")->property("collection").value<QObject *>();
         QVERIFY(collection);
         // The grid places the cards of a new list on its next frame.
         auto *masonry = collection->property("masonry").value<MasonryView *>();
         QVERIFY(masonry);
         // In library order, whatever order an earlier test chose.
-        m_prefs->setSort(LibrarySort::newest);
-        QTRY_VERIFY(!masonry->cellRect(int(m_library->videos().size()) - 1).isEmpty());
+        m_w->prefs()->setSort(LibrarySort::newest);
+        QTRY_VERIFY(!masonry->cellRect(int(m_w->library()->videos().size()) - 1).isEmpty());
         const auto key = [&](Qt::Key k) {
-            QTest::keyClick(window(), k);
+            QTest::keyClick(m_w->window(), k);
             QTRY_COMPARE(collection->property("pendingRow").toInt(), -1);
         };
         // From the top of the grid, where the keyboard's card is in sight.
         collection->property("flickable").value<QObject *>()->setProperty("contentY", 0);
-        find("shell")->forceActiveFocus();
+        m_w->find("shell")->forceActiveFocus();
         QVERIFY(tabTo(::tr(QStringLiteral("Настройки"))));
         // Past the header and the category chips.
         for (int i = 0; i < 60 && roleOf(focused()) != QAccessible::ListItem; ++i)
-            QTest::keyClick(window(), Qt::Key_Tab);
+            QTest::keyClick(m_w->window(), Qt::Key_Tab);
         QCOMPARE(roleOf(focused()), QAccessible::ListItem);
         QCOMPARE(focused()->property("index").toInt(), 0);
 
@@ -520,41 +464,41 @@ private Q_SLOTS:
         key(Qt::Key_Left);
         QCOMPARE(focused()->property("index").toInt(), lower - 1);
 
-        const int last = int(m_library->videos().size()) - 1;
+        const int last = int(m_w->library()->videos().size()) - 1;
         key(Qt::Key_End);
         QCOMPARE(focused()->property("index").toInt(), last);
-        QCOMPARE(nameOf(focused()), m_library->videos().back()->displayTitle());
+        QCOMPARE(WindowFixture::nameOf(focused()), m_w->library()->videos().back()->displayTitle());
         const QRectF end = focused()->mapRectToScene(focused()->boundingRect());
         QVERIFY(end.top() >= 0);
-        QVERIFY(end.bottom() <= window()->height());
+        QVERIFY(end.bottom() <= m_w->window()->height());
 
         key(Qt::Key_Home);
         QCOMPARE(focused()->property("index").toInt(), 0);
         // Back to the last category chip's arrange button before the cards.
-        QTest::keyClick(window(), Qt::Key_Backtab);
-        QCOMPARE(nameOf(focused()), ::tr(QStringLiteral("Порядок категорий")));
+        QTest::keyClick(m_w->window(), Qt::Key_Backtab);
+        QCOMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("Порядок категорий")));
     }
 
     // A sheet and a menu take the focus when they open, answer the keyboard, close with Escape and
     // give the focus back to what had it.
     void overlaysTakeAndReturnTheFocus()
     {
-        QQuickItem *addBar = find("addBar");
+        QQuickItem *addBar = m_w->find("addBar");
         addBar->forceActiveFocus();
 
         Answer *question = answer(run(QStringLiteral("Overlays.confirm(home, 'Удалить видео?', '', 'Удалить')")));
         QVERIFY(question);
         QTRY_COMPARE(focused()->objectName(), QStringLiteral("confirmAction"));
-        QTest::keyClick(window(), Qt::Key_Tab);
-        QCOMPARE(nameOf(focused()), ::tr(QStringLiteral("Отмена")));
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QCOMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("Отмена")));
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(question->done());
         QCOMPARE(question->value(), QVariant(false));
         QTRY_COMPARE(focused(), addBar);
 
         question = answer(run(QStringLiteral("Overlays.confirm(home, 'Удалить видео?', '', 'Удалить')")));
         QTRY_COMPARE(focused()->objectName(), QStringLiteral("confirmAction"));
-        QTest::keyClick(window(), Qt::Key_Return);
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
         QTRY_VERIFY(question->done());
         QCOMPARE(question->value(), QVariant(true));
         QTRY_COMPARE(focused(), addBar);
@@ -562,7 +506,7 @@ private Q_SLOTS:
         // The prompt's field takes the focus; Escape from the field closes the prompt unanswered.
         Answer *prompt = answer(run(QStringLiteral("Overlays.askText(home, 'Новый тег', '', 'свет')")));
         QTRY_COMPARE(focused()->objectName(), QStringLiteral("askTextField"));
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(prompt->done());
         QVERIFY(!prompt->value().isValid());
         QTRY_COMPARE(focused(), addBar);
@@ -571,26 +515,26 @@ private Q_SLOTS:
             "[{ title: 'Открыть', action: () => {} }, Overlays.separator, { title: 'Переименовать', action: () => {} },"
             " { title: 'Удалить', destructive: true, checked: true, action: () => {} }]");
         Answer *menu = answer(run(QStringLiteral("Overlays.menu(home, %1)").arg(entries)));
-        QTRY_COMPARE(nameOf(focused()), QStringLiteral("Открыть"));
+        QTRY_COMPARE(WindowFixture::nameOf(focused()), QStringLiteral("Открыть"));
         QCOMPARE(roleOf(focused()), QAccessible::MenuItem);
-        QTest::keyClick(window(), Qt::Key_Down);
-        QCOMPARE(nameOf(focused()), QStringLiteral("Переименовать"));
-        QTest::keyClick(window(), Qt::Key_Down);
-        QCOMPARE(nameOf(focused()), QStringLiteral("Удалить"));
+        QTest::keyClick(m_w->window(), Qt::Key_Down);
+        QCOMPARE(WindowFixture::nameOf(focused()), QStringLiteral("Переименовать"));
+        QTest::keyClick(m_w->window(), Qt::Key_Down);
+        QCOMPARE(WindowFixture::nameOf(focused()), QStringLiteral("Удалить"));
         QVERIFY(QAccessible::queryAccessibleInterface(focused())->state().checked);
-        QTest::keyClick(window(), Qt::Key_Down);
-        QCOMPARE(nameOf(focused()), QStringLiteral("Открыть"));
-        QTest::keyClick(window(), Qt::Key_Up);
-        QTest::keyClick(window(), Qt::Key_Up);
-        QCOMPARE(nameOf(focused()), QStringLiteral("Переименовать"));
-        QTest::keyClick(window(), Qt::Key_Return);
+        QTest::keyClick(m_w->window(), Qt::Key_Down);
+        QCOMPARE(WindowFixture::nameOf(focused()), QStringLiteral("Открыть"));
+        QTest::keyClick(m_w->window(), Qt::Key_Up);
+        QTest::keyClick(m_w->window(), Qt::Key_Up);
+        QCOMPARE(WindowFixture::nameOf(focused()), QStringLiteral("Переименовать"));
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
         QTRY_VERIFY(menu->done());
         QCOMPARE(menu->value().toString(), QStringLiteral("Переименовать"));
         QTRY_COMPARE(focused(), addBar);
 
         menu = answer(run(QStringLiteral("Overlays.menu(home, %1)").arg(entries)));
-        QTRY_COMPARE(nameOf(focused()), QStringLiteral("Открыть"));
-        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_COMPARE(WindowFixture::nameOf(focused()), QStringLiteral("Открыть"));
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(menu->done());
         QVERIFY(!menu->value().isValid());
         QTRY_COMPARE(focused(), addBar);
@@ -600,7 +544,7 @@ private Q_SLOTS:
     // An import shows how far it got near the bottom; the banner leaves as its outcome comes in.
     void importShowsItsProgress()
     {
-        auto *imports = find("shell")->findChild<Imports *>();
+        auto *imports = m_w->find("shell")->findChild<Imports *>();
         QVERIFY(imports);
         QString records;
         for (int i = 0; i < 3000; ++i)
@@ -608,10 +552,10 @@ private Q_SLOTS:
                            .arg(i ? QStringLiteral(",") : QString())
                            .arg(700000 + i);
         imports->importText(QStringLiteral("{\"videos\":[") + records + QStringLiteral("]}"));
-        QQuickItem *banner = find("importBanner");
+        QQuickItem *banner = m_w->find("importBanner");
         QVERIFY(banner);
         QTRY_VERIFY(banner->isVisible());
-        QTRY_VERIFY(find("importText")->property("text").toString().endsWith(u" 3000"));
+        QTRY_VERIFY(m_w->find("importText")->property("text").toString().endsWith(u" 3000"));
         QTRY_VERIFY_WITH_TIMEOUT(Notice::current(), 20000);
         QCOMPARE(Notice::current()->property("text").toString(),
             ::trf(QStringLiteral("Добавлено {videos}"), {{QStringLiteral("videos"), Fmt::videos(3000)}}));

@@ -1,20 +1,12 @@
-#include "app/AppServices.h"
 #include "core/L10n.h"
 #include "settings/StatsModel.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractItemModelTester>
-#include <QAccessible>
-#include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
-
-void qml_register_types_Kavrel();
 
 namespace {
 
@@ -44,11 +36,7 @@ class TestStats : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<WindowFixture> m_w;
     int m_serial = 0;
     DateTime m_now = nowUtc();
 
@@ -66,7 +54,7 @@ class TestStats : public QObject
         auto prepared = Library::prepareAdd(*link, AddOptions{.category = made.key, .select = false});
         prepared.video->isWatched = made.watched;
         prepared.video->createdAt = m_now - made.age;
-        return m_library->insertByCreation(std::move(prepared.video))->id;
+        return m_w->library()->insertByCreation(std::move(prepared.video))->id;
     }
 
     void makeMany(int n, const Made &made)
@@ -77,35 +65,22 @@ class TestStats : public QObject
 
     [[nodiscard]] StatsModel::Figures figures() const
     {
-        return StatsModel::count(*m_library, *m_services->counts(), m_now);
+        return StatsModel::count(*m_w->library(), *m_w->services()->counts(), m_now);
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_prefs.reset(Prefs::load(m_dir->filePath(QStringLiteral("settings.ini"))));
-        L10n::resolve(QStringLiteral("ru"));
-        m_library = std::make_unique<Library>(m_dir->filePath(QStringLiteral("kavrel-library.json")));
-        m_library->setSaveDelay(std::chrono::hours(1));
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
+        m_w = std::make_unique<WindowFixture>();
         m_now = nowUtc();
     }
 
-    void cleanup()
-    {
-        m_services.reset();
-        m_nav.reset();
-        m_library.reset();
-        m_prefs.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_w.reset(); }
 
     void emptyLibrary()
     {
         StatsModel model;
-        model.setServices(m_services.get());
+        model.setServices(m_w->services());
         QCOMPARE(model.total(), 0);
         QCOMPARE(model.week(), 0);
         QCOMPARE(model.watchedShare(), QStringLiteral("0%"));
@@ -150,7 +125,7 @@ private Q_SLOTS:
             QVERIFY(bar.icon.isEmpty());
 
         StatsModel model;
-        model.setServices(m_services.get());
+        model.setServices(m_w->services());
         QCOMPARE(model.watchedShare(), QStringLiteral("60%"));
         QCOMPARE(model.sources()->share(0), 1.0);
         QCOMPARE(model.sources()->share(3), 0.25);
@@ -218,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QString, icon);
         const QString id = make({});
-        m_library->edit(id, VideoField::category, [&](Video &v) {
+        m_w->library()->edit(id, VideoField::category, [&](Video &v) {
             if (key.startsWith(u"custom:"))
                 v.customCategory = key.mid(7);
             else
@@ -239,14 +214,14 @@ private Q_SLOTS:
         for (int i = 0; i < 6; ++i)
             ids.append(make({.host = "https://vimeo.com/", .key = "food"}));
         StatsModel model;
-        model.setServices(m_services.get());
+        model.setServices(m_w->services());
         QAbstractItemModelTester sourcesTester(model.sources());
         QAbstractItemModelTester categoriesTester(model.categories());
         QSignalSpy shares(&model, &StatsModel::watchedShareChanged);
         QSignalSpy totals(&model, &StatsModel::totalChanged);
 
         for (const QString &id : std::as_const(ids))
-            m_library->setWatched(id, true);
+            m_w->library()->setWatched(id, true);
         make({.host = "https://www.youtube.com/watch?v=new", .key = "travel"});
         QCOMPARE(shares.count(), 0); // on the next turn
         QCoreApplication::processEvents();
@@ -256,12 +231,12 @@ private Q_SLOTS:
         QCOMPARE(labels(model.sources()->bars()), QStringList({"Vimeo", "YouTube"}));
         QCOMPARE(labels(model.categories()->bars()), QStringList({"Еда", "Путешествия и природа"}));
 
-        m_library->setCategory(ids[0], QStringLiteral("travel"));
-        m_library->setCategory(ids[1], QStringLiteral("travel"));
+        m_w->library()->setCategory(ids[0], QStringLiteral("travel"));
+        m_w->library()->setCategory(ids[1], QStringLiteral("travel"));
         QCoreApplication::processEvents();
         QCOMPARE(counts(model.categories()->bars()), QList<int>({4, 3}));
 
-        m_library->deleteVideos({ids.begin(), ids.end()});
+        m_w->library()->deleteVideos({ids.begin(), ids.end()});
         QCoreApplication::processEvents();
         QCOMPARE(model.total(), 1);
         QCOMPARE(model.watchedShare(), QStringLiteral("0%"));
@@ -277,23 +252,14 @@ private Q_SLOTS:
     // closes it. Any QML warning fails.
     void sheetInTheWindow()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qml_register_types_Kavrel();
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        m_prefs->setOnboarded(true);
         makeMany(3, {.host = "https://www.youtube.com/watch?v=w", .key = "sound", .watched = true});
         makeMany(1, {.key = "custom:Свадьбы", .age = std::chrono::days(30)});
 
-        QQmlApplicationEngine engine;
-        engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
-        engine.load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-        QVERIFY(window);
-        window->resize(1280, 800);
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(m_w->open(QSize(1280, 800), WindowFixture::Wait::active));
+        QQuickWindow *window = m_w->window();
         QQuickItem *shell = nullptr;
-        QTRY_VERIFY((shell = find(window, "shell")));
+        QTRY_VERIFY((shell = find("shell")));
 
         QQmlExpression expression(qmlContext(shell), shell,
             QStringLiteral("Overlays.sheet(children[0].parent, "
@@ -303,7 +269,7 @@ private Q_SLOTS:
         QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
         QVERIFY(answer);
         QQuickItem *sheet = nullptr;
-        QTRY_VERIFY((sheet = find(window, "statsSheet")));
+        QTRY_VERIFY((sheet = find("statsSheet")));
         QTest::qWait(600); // the sheet rises
 
         const auto accessible = [](QQuickItem *item) {
@@ -311,50 +277,40 @@ private Q_SLOTS:
             return iface ? iface->text(QAccessible::Name) + u'/' + iface->text(QAccessible::Description) : QString();
         };
         QStringList tiles;
-        for (QQuickItem *tile : find(window, "statsTiles")->childItems())
+        for (QQuickItem *tile : find("statsTiles")->childItems())
             tiles.append(accessible(tile));
         QCOMPARE(tiles, QStringList({"4 всего/", "3 за неделю/", "75% просмотрено/"}));
         QStringList rows;
-        for (QQuickItem *row : findAll(window, "statsSource") + findAll(window, "statsCategory"))
+        for (QQuickItem *row : findAll("statsSource") + findAll("statsCategory"))
             rows.append(accessible(row));
         QCOMPARE(rows, QStringList({"YouTube/3", "Сайт/1", "Музыка/3", "Свадьбы/1"}));
         // The bars: the largest as long as its track, the others in proportion.
-        const auto bars = findAll(window, "statsSource");
+        const auto bars = findAll("statsSource");
         QVERIFY(bars[0]->width() > 0);
 
         QQuickItem *done = nullptr;
-        for (QQuickItem *item : findAll(window, nullptr)) {
+        for (QQuickItem *item : findAll(nullptr)) {
             if (item->property("label").toString() == u"Готово" && item->isVisible())
                 done = item;
         }
         QVERIFY(done);
-        QTest::mouseClick(
-            window, Qt::LeftButton, {}, done->mapToScene(QPointF(done->width() / 2, done->height() / 2)).toPoint());
+        m_w->click(done);
         QTRY_VERIFY(answer->property("done").toBool());
-        QTRY_VERIFY(!find(window, "statsSheet"));
+        QTRY_VERIFY(!find("statsSheet"));
     }
 
     // A sheet taller than the window scrolls from the keyboard: the arrows, the page keys, Home and
     // End, while the focus stays on "Готово".
     void sheetScrollsFromTheKeyboard()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qml_register_types_Kavrel();
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-        m_prefs->setOnboarded(true);
         for (int c = 0; c < 12; ++c)
             make({.key = u"custom:Раздел "_qs + QString::number(c)});
 
-        QQmlApplicationEngine engine;
-        engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(m_services.get())}});
-        engine.load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
-        QVERIFY(window);
-        window->resize(1280, 420);
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(m_w->open(QSize(1280, 420), WindowFixture::Wait::active));
+        QQuickWindow *window = m_w->window();
         QQuickItem *shell = nullptr;
-        QTRY_VERIFY((shell = find(window, "shell")));
+        QTRY_VERIFY((shell = find("shell")));
         QQmlExpression expression(qmlContext(shell), shell,
             QStringLiteral("Overlays.sheet(children[0].parent, "
                            "Qt.createComponent(\"qrc:/qt-project.org/imports/Kavrel/settings/StatsSheet.qml\"), false,"
@@ -362,8 +318,8 @@ private Q_SLOTS:
         auto *answer = expression.evaluate().value<QObject *>();
         QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
         QQuickItem *body = nullptr;
-        QTRY_VERIFY((body = find(window, "statsBody")));
-        QTRY_VERIFY(find(window, "statsSheet")->isAncestorOf(window->activeFocusItem()));
+        QTRY_VERIFY((body = find("statsBody")));
+        QTRY_VERIFY(find("statsSheet")->isAncestorOf(window->activeFocusItem()));
         QQuickItem *focused = window->activeFocusItem();
         const qreal last = body->property("contentHeight").toReal() - body->height();
         QVERIFY(last > 100);
@@ -389,21 +345,9 @@ private Q_SLOTS:
     }
 
 private:
-    // Every item when the name is null.
-    static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
-    {
-        if (name.isNull() || item->objectName() == name)
-            found.append(item);
-        for (QQuickItem *child : item->childItems())
-            collect(child, name, found);
-    }
-    static QList<QQuickItem *> findAll(QQuickWindow *window, const char *name)
-    {
-        QList<QQuickItem *> found;
-        collect(window->contentItem(), QLatin1String(name), found);
-        return found;
-    }
-    static QQuickItem *find(QQuickWindow *window, const char *name) { return findAll(window, name).value(0); }
+    // By the item tree; every item when there is no name.
+    QList<QQuickItem *> findAll(const char *name) const { return m_w->items(QLatin1String(name)); }
+    QQuickItem *find(const char *name) const { return findAll(name).value(0); }
 };
 
 QTEST_MAIN(TestStats)
