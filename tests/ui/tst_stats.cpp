@@ -256,17 +256,8 @@ private Q_SLOTS:
         makeMany(3, {.host = "https://www.youtube.com/watch?v=w", .key = "sound", .watched = true});
         makeMany(1, {.key = "custom:Свадьбы", .age = std::chrono::days(30)});
 
-        QVERIFY(m_w->open(QSize(1280, 800), WindowFixture::Wait::active));
-        QQuickWindow *window = m_w->window();
-        QQuickItem *shell = nullptr;
-        QTRY_VERIFY((shell = find("shell")));
-
-        QQmlExpression expression(qmlContext(shell), shell,
-            QStringLiteral("Overlays.sheet(children[0].parent, "
-                           "Qt.createComponent(\"qrc:/qt-project.org/imports/Kavrel/settings/StatsSheet.qml\"), false,"
-                           " { services: services })"));
-        auto *answer = expression.evaluate().value<QObject *>();
-        QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+        QObject *answer = nullptr;
+        openSheet(QSize(1280, 800), answer);
         QVERIFY(answer);
         QQuickItem *sheet = nullptr;
         QTRY_VERIFY((sheet = find("statsSheet")));
@@ -307,16 +298,10 @@ private Q_SLOTS:
         for (int c = 0; c < 12; ++c)
             make({.key = u"custom:Раздел "_qs + QString::number(c)});
 
-        QVERIFY(m_w->open(QSize(1280, 420), WindowFixture::Wait::active));
+        QObject *answer = nullptr;
+        openSheet(QSize(1280, 420), answer);
+        QVERIFY(answer);
         QQuickWindow *window = m_w->window();
-        QQuickItem *shell = nullptr;
-        QTRY_VERIFY((shell = find("shell")));
-        QQmlExpression expression(qmlContext(shell), shell,
-            QStringLiteral("Overlays.sheet(children[0].parent, "
-                           "Qt.createComponent(\"qrc:/qt-project.org/imports/Kavrel/settings/StatsSheet.qml\"), false,"
-                           " { services: services })"));
-        auto *answer = expression.evaluate().value<QObject *>();
-        QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
         QQuickItem *body = nullptr;
         QTRY_VERIFY((body = find("statsBody")));
         QTRY_VERIFY(find("statsSheet")->isAncestorOf(window->activeFocusItem()));
@@ -345,6 +330,21 @@ private Q_SLOTS:
     }
 
 private:
+    // Opens the window at that size and the statistics sheet in it, as the settings screen does;
+    // `answer` is the sheet's answer.
+    void openSheet(QSize size, QObject *&answer)
+    {
+        QVERIFY(m_w->open(size, WindowFixture::Wait::active));
+        QQuickItem *shell = nullptr;
+        QTRY_VERIFY((shell = find("shell")));
+        QQmlExpression expression(qmlContext(shell), shell,
+            QStringLiteral("Overlays.sheet(children[0].parent, "
+                           "Qt.createComponent(\"qrc:/qt-project.org/imports/Kavrel/settings/StatsSheet.qml\"), false,"
+                           " { services: services })"));
+        answer = expression.evaluate().value<QObject *>();
+        QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
+    }
+
     // By the item tree; every item when there is no name.
     QList<QQuickItem *> findAll(const char *name) const { return m_w->items(QLatin1String(name)); }
     QQuickItem *find(const char *name) const { return findAll(name).value(0); }
