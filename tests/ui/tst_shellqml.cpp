@@ -439,10 +439,14 @@ private Q_SLOTS:
         // In library order, whatever order an earlier test chose.
         m_w->prefs()->setSort(LibrarySort::newest);
         QTRY_VERIFY(!masonry->cellRect(int(m_w->library()->videos().size()) - 1).isEmpty());
+        // A key press ends with the card of its row focused. A scroll that places the cards again
+        // may deal the focused card to another row for a moment; the keyboard goes back to its
+        // video on the next turn, so the row is waited for rather than read at once.
         const auto key = [&](Qt::Key k) {
             QTest::keyClick(m_w->window(), k);
             QTRY_COMPARE(collection->property("pendingRow").toInt(), -1);
         };
+        const auto focusedRow = [&] { return focused()->property("index").toInt(); };
         // From the top of the grid, where the keyboard's card is in sight.
         collection->property("flickable").value<QObject *>()->setProperty("contentY", 0);
         m_w->find("shell")->forceActiveFocus();
@@ -454,26 +458,26 @@ private Q_SLOTS:
         QCOMPARE(focused()->property("index").toInt(), 0);
 
         key(Qt::Key_Right);
-        QCOMPARE(focused()->property("index").toInt(), 1);
+        QTRY_COMPARE(focusedRow(), 1);
         key(Qt::Key_Down);
-        QVERIFY(focused()->property("index").toInt() > 1);
-        const int lower = focused()->property("index").toInt();
+        QTRY_VERIFY(focusedRow() > 1);
+        const int lower = focusedRow();
         // In the grid's own places: the window may still be settling its width from an earlier test.
         QCOMPARE(masonry->cellRect(lower).x(), masonry->cellRect(1).x());
         QVERIFY(masonry->cellRect(lower).y() > masonry->cellRect(1).y());
         key(Qt::Key_Left);
-        QCOMPARE(focused()->property("index").toInt(), lower - 1);
+        QTRY_COMPARE(focusedRow(), lower - 1);
 
         const int last = int(m_w->library()->videos().size()) - 1;
         key(Qt::Key_End);
-        QCOMPARE(focused()->property("index").toInt(), last);
+        QTRY_COMPARE(focusedRow(), last);
         QCOMPARE(WindowFixture::nameOf(focused()), m_w->library()->videos().back()->displayTitle());
         const QRectF end = focused()->mapRectToScene(focused()->boundingRect());
         QVERIFY(end.top() >= 0);
         QVERIFY(end.bottom() <= m_w->window()->height());
 
         key(Qt::Key_Home);
-        QCOMPARE(focused()->property("index").toInt(), 0);
+        QTRY_COMPARE(focusedRow(), 0);
         // Back to the last category chip's arrange button before the cards.
         QTest::keyClick(m_w->window(), Qt::Key_Backtab);
         QCOMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("Порядок категорий")));
