@@ -472,9 +472,12 @@ private Q_SLOTS:
         key(Qt::Key_End);
         QTRY_COMPARE(focusedRow(), last);
         QCOMPARE(WindowFixture::nameOf(focused()), m_w->library()->videos().back()->displayTitle());
-        const QRectF end = focused()->mapRectToScene(focused()->boundingRect());
-        QVERIFY(end.top() >= 0);
-        QVERIFY(end.bottom() <= m_w->window()->height());
+        // The last card in sight, once the view has come to rest.
+        const auto endInSight = [&] {
+            const QRectF end = focused()->mapRectToScene(focused()->boundingRect());
+            return end.top() >= 0 && end.bottom() <= m_w->window()->height();
+        };
+        QTRY_VERIFY(endInSight());
 
         key(Qt::Key_Home);
         QTRY_COMPARE(focusedRow(), 0);
