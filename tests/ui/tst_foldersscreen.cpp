@@ -36,6 +36,17 @@ class TestFoldersScreen : public QObject
         return nullptr;
     }
 
+    // The first visible item a screen reader is given with this role and name.
+    QQuickItem *shown(QAccessible::Role role, const QString &name) const
+    {
+        for (QQuickItem *item : m_w->items()) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+            if (item->isVisible() && iface && iface->role() == role && iface->text(QAccessible::Name) == name)
+                return item;
+        }
+        return nullptr;
+    }
+
     // The tab shown and settled, so what is clicked is where it stays: the page coming in has
     // finished sliding, and a frame has been drawn (the columns lay out their rows only then).
     void toFolders()
@@ -109,7 +120,8 @@ private Q_SLOTS:
         QVERIFY(!collection());
     }
 
-    // The page's own "Назад" returns too; a folder deleted while its page is open closes it.
+    // The page's own "Назад" returns too. A folder deleted from its page's menu leaves the page
+    // saying so, with the keyboard on the way back.
     void backButtonAndDeletedFolder()
     {
         toFolders();
@@ -128,7 +140,23 @@ private Q_SLOTS:
         QTRY_VERIFY((row = named(QStringLiteral("overviewRow"), QStringLiteral("Временная"))));
         m_w->click(row);
         QTRY_VERIFY(collection());
-        m_library->deleteFolder(QStringLiteral("F2"));
+        QQuickItem *more = nullptr;
+        QTRY_VERIFY((more = named(QStringLiteral("collectionMore"), QStringLiteral("Ещё"))));
+        more->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = shown(QAccessible::MenuItem, QStringLiteral("Удалить папку"))));
+        // Pressed as a screen reader does: a popup still coming in may move under a click.
+        WindowFixture::press(entry);
+        QQuickItem *confirm = nullptr;
+        QTRY_VERIFY((confirm = shown(QAccessible::Button, QStringLiteral("Удалить"))));
+        WindowFixture::press(confirm);
+        QTRY_VERIFY(!m_library->folder(QStringLiteral("F2")));
+        QVERIFY(collection());
+        QTRY_VERIFY(named(QStringLiteral("collectionTitle"), QStringLiteral("Папка")));
+        QVERIFY(!more->isVisible());
+        QTRY_COMPARE(m_w->window()->activeFocusItem(), named(QStringLiteral("collectionBack"), QStringLiteral("Назад")));
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
         QTRY_VERIFY(!collection());
         QTRY_VERIFY(overview()->isVisible());
 

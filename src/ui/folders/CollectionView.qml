@@ -26,6 +26,14 @@ Item {
             VideoActions.open(listenButton, music[0], music)
     }
 
+    // The folder went while its page is open (its own menu may have deleted it): "Ещё" goes, and
+    // the keyboard it held, or that was coming back to it from the menu, stays on the page.
+    function keepKeyboard() {
+        const item = root.Window.activeFocusItem
+        if (!pageModel.isFolder && root.visible && (!item || item === moreButton || item === root || item === collection))
+            backButton.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
     objectName: "collectionView"
 
     CollectionViewModel {
@@ -33,6 +41,7 @@ Item {
 
         services: root.services
         ref: root.ref
+        onIsFolderChanged: Qt.callLater(root.keepKeyboard)
     }
 
     VideoCollection {
@@ -86,6 +95,11 @@ Item {
                         icon: "ellipsis"
                         tooltip: L10n.tr("Ещё")
                         onTapped: FolderActions.menu(moreButton, pageModel.ref.folderId)
+                        // The confirmation gives the keyboard back here after the folder went.
+                        onActiveFocusChanged: {
+                            if (moreButton.activeFocus && !moreButton.visible)
+                                Qt.callLater(root.keepKeyboard)
+                        }
                     }
                 }
             }

@@ -53,8 +53,8 @@ public:
     Q_INVOKABLE Answer *edit(QQuickItem *context, const QString &folderId = {});
     // Runs the menu's entry with this id on the folder.
     Q_INVOKABLE void trigger(QQuickItem *context, const QString &folderId, const QString &entry);
-    // Whether the library still has the folder (an open page of one deleted elsewhere closes).
-    Q_INVOKABLE bool exists(const QString &folderId) const;
+    // Whether the library still has the folder: a menu asked for one that is gone shows nothing.
+    [[nodiscard]] bool exists(const QString &folderId) const;
 
     // The commands as coroutines, for callers (and tests) that wait for them to finish.
     QCoro::Task<> menuTask(QQuickItem *context, QString folderId, QVariant at);

@@ -79,16 +79,6 @@ Item {
         Qt.callLater(root.moveFocus)
     }
 
-    // A folder deleted while its page is open leaves nothing to show.
-    Connections {
-        target: root.services.library
-
-        function onFoldersChanged() {
-            if (root.collectionOpen && root.current.kind === "folder" && !FolderActions.exists(root.current.folderId))
-                root.current = undefined
-        }
-    }
-
     Overview {
         id: overview
 
