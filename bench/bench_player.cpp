@@ -61,7 +61,10 @@ Helpers helpers()
             up = parents.value(up, 0);
         if (up != self || !commands.value(it.key()).contains("QtWebEngineProcess"))
             continue;
-        if (commands.value(it.key()).contains("--type=renderer"))
+        // A renderer is known by its parent, the sandboxed zygote: its own command line may still
+        // be the zygote's.
+        const QByteArray parent = commands.value(it.value());
+        if (parent.contains("--type=zygote") && !parent.contains("--no-zygote-sandbox"))
             ++h.renderers;
         else
             ++h.others;

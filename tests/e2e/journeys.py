@@ -946,23 +946,29 @@ def youtube(i, title, category, vid, **extra):
 
 
 def renderers(pid):
-    """The web engine's renderer processes among the descendants of `pid`."""
+    """The web engine's renderer processes among the descendants of `pid`. A renderer is forked by
+    the engine's sandboxed zygote and is known by that parent: its own command line may still be the
+    zygote's."""
     children = {}
     for entry in Path("/proc").iterdir():
         if not entry.name.isdigit():
             continue
         try:
             stat = (entry / "stat").read_text()
-            parent = int(stat[stat.rindex(")") + 2:].split()[1])
-            command = (entry / "cmdline").read_bytes().split(b"\0")
+            fields = stat[stat.rindex(")") + 2:].split()
+            # The engine rewrites its processes' titles: arguments may be parted by spaces, not NULs.
+            command = (entry / "cmdline").read_bytes()
         except (OSError, ValueError):
             continue
-        children.setdefault(parent, []).append((int(entry.name), command))
-    found, stack = [], [pid]
+        if fields[0] != "Z":
+            children.setdefault(int(fields[1]), []).append((int(entry.name), command))
+    found, stack = [], [(pid, b"")]
     while stack:
-        for child, command in children.get(stack.pop(), []):
-            stack.append(child)
-            if b"--type=renderer" in command:
+        parent, parent_command = stack.pop()
+        renderer_parent = b"--type=zygote" in parent_command and b"--no-zygote-sandbox" not in parent_command
+        for child, command in children.get(parent, []):
+            stack.append((child, command))
+            if renderer_parent:
                 found.append(child)
     return found
 
@@ -1002,6 +1008,8 @@ def play(session):
     window.find(None, "2 из 2")
     poll("the second song's player", lambda: any(p.startswith("/embed/ccccccccccc?") for p in seen), deadline=60)
     window.find(BUTTON, "Пауза", deadline=60)
+    # So that the look for renderers below can be trusted to see one.
+    poll("a renderer of the web engine while the song plays", lambda: renderers(pid))
     session.shot(window, "now-playing")
     window.press(window.find(BUTTON, "Отметить момент"))
     window.press(window.find(BUTTON, "Свернуть"))

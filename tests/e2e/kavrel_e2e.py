@@ -179,10 +179,14 @@ class Home:
 
 
 def start_xvfb(width=1600, height=1000):
-    """An Xvfb on a display number it picks itself (so parallel journeys never collide)."""
+    """An Xvfb on a display number it picks itself (so parallel journeys never collide). It never
+    resets: by default an X server starts afresh whenever its last client leaves, and a program
+    that connects in that moment is refused (a helper of the session that looked at the display
+    and left made the program fail to start, now and then)."""
     read_end, write_end = os.pipe()
     proc = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", f"{width}x{height}x24",
+         "-nolisten", "tcp"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""

@@ -4,6 +4,8 @@
 #include "support/FixtureServer.h"
 
 #include <QAccessible>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -12,6 +14,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <csignal>
 #include <memory>
 
 void qml_register_types_Kavrel();
@@ -65,6 +68,50 @@ Window {
         return n;
     }
     int webViews() const { return webViewsIn(window()->contentItem()); }
+
+    // The error sign of the player's failure view.
+    static QQuickItem *errorSign(QQuickItem *item)
+    {
+        if (item->property("name").toString() == u"exclamationmark_circle")
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = errorSign(child))
+                return found;
+        return nullptr;
+    }
+
+    // The web engine's renderer processes: the children of its sandboxed zygote, which this test
+    // started (a renderer's own command line may still be the zygote's).
+    static QList<qint64> renderers()
+    {
+        const auto read = [](qint64 pid, const char *what) {
+            QFile file(u"/proc/%1/%2"_qs.arg(pid).arg(QLatin1String(what)));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        // "pid (name) state ppid ...": the name may hold spaces, so fields are read after its bracket.
+        const auto fields = [&](qint64 pid) {
+            const QByteArray line = read(pid, "stat");
+            return line.mid(line.lastIndexOf(')') + 2).split(' ');
+        };
+        QList<qint64> zygotes;
+        QHash<qint64, qint64> parents;
+        for (const QString &entry : QDir(u"/proc"_qs).entryList(QDir::Dirs)) {
+            const qint64 pid = entry.toLongLong();
+            const QList<QByteArray> f = fields(pid);
+            if (pid <= 0 || f.size() < 2 || f[0] == "Z")
+                continue;
+            parents.insert(pid, f[1].toLongLong());
+            const QByteArray command = read(pid, "cmdline");
+            if (f[1].toLongLong() == QCoreApplication::applicationPid() && command.contains("--type=zygote")
+                && !command.contains("--no-zygote-sandbox"))
+                zygotes.append(pid);
+        }
+        QList<qint64> found;
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it)
+            if (zygotes.contains(it.value()))
+                found.append(it.key());
+        return found;
+    }
 
     // The page is up and the frame has answered the handshake (it reports its state then).
     bool started()
@@ -180,6 +227,27 @@ private Q_SLOTS:
         m_window->setProperty("uri", u"https://example.com/article"_qs);
         QTRY_VERIFY(!controller()->attached());
         QCOMPARE(webViews(), 0);
+        controller()->play();
+        QCOMPARE(scripts.count(), 0);
+    }
+
+    // The page's renderer dies: the log says so once, in the program's words; the player turns
+    // black with the error sign, and the controller's commands reach nothing.
+    void showsTheFailure()
+    {
+        QVERIFY(open(u"https://www.youtube.com/watch?v=dQw4w9WgXcQ"_qs, 0));
+        QVERIFY(started());
+        QQuickItem *sign = errorSign(player());
+        QVERIFY(sign);
+        QVERIFY(!sign->isVisible());
+        const QList<qint64> pids = renderers();
+        QVERIFY(!pids.isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Kavrel: WebView2 failed: render process ended"_qs));
+        for (const qint64 pid : pids)
+            ::kill(pid_t(pid), SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller()->attached(), 10000);
+        QTRY_VERIFY(sign->isVisible());
+        QSignalSpy scripts(controller(), &PlayerController::script);
         controller()->play();
         QCOMPARE(scripts.count(), 0);
     }
