@@ -3,7 +3,7 @@
 # Idempotent: when everything is present it only asks dpkg and returns.
 set -euo pipefail
 
-build_pkgs=(build-essential cmake ninja-build pkg-config git
+build_pkgs=(build-essential cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-webchannel-dev qt6-shadertools-dev
   qt6-5compat-dev qcoro-qt6-dev libhttp-parser-dev libavahi-client-dev rapidjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev)
