@@ -30,48 +30,7 @@ QHash<int, QByteArray> OverviewList::roleNames() const
 void OverviewList::apply(const QList<Entry> &entries)
 {
     const int before = count();
-    const auto samePlace = [](const Entry &a, const Entry &b) { return a.ref == b.ref; };
-    // Entries whose collection is gone, from the end so the ones before keep their rows.
-    for (int i = count() - 1; i >= 0; --i) {
-        const bool kept
-            = std::any_of(entries.begin(), entries.end(), [&](const Entry &e) { return samePlace(e, m_entries[i]); });
-        if (!kept) {
-            beginRemoveRows({}, i, i);
-            m_entries.removeAt(i);
-            endRemoveRows();
-        }
-    }
-    // Then each wanted entry is where it was, further down (moved up), or new.
-    for (int i = 0; i < int(entries.size()); ++i) {
-        const Entry &want = entries[i];
-        if (i < count() && samePlace(m_entries[i], want)) {
-            if (!(m_entries[i] == want)) {
-                m_entries[i] = want;
-                Q_EMIT dataChanged(index(i), index(i));
-            }
-            continue;
-        }
-        int from = -1;
-        for (int j = i + 1; j < count(); ++j) {
-            if (samePlace(m_entries[j], want)) {
-                from = j;
-                break;
-            }
-        }
-        if (from >= 0) {
-            beginMoveRows({}, from, from, {}, i);
-            m_entries.move(from, i);
-            endMoveRows();
-            if (!(m_entries[i] == want)) {
-                m_entries[i] = want;
-                Q_EMIT dataChanged(index(i), index(i));
-            }
-        } else {
-            beginInsertRows({}, i, i);
-            m_entries.insert(i, want);
-            endInsertRows();
-        }
-    }
+    applyRows(m_entries, entries);
     if (count() != before)
         Q_EMIT countChanged();
 }

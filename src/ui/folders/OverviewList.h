@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CollectionRef.h"
+#include "KeyedListModel.h"
 
-#include <QAbstractListModel>
 #include <QVariantList>
 #include <QtQml/qqml.h>
 
@@ -10,7 +10,7 @@
 // with its glyph, title, subtitle and the first few of its videos. Given a new list, it tells
 // the views only what differs: entries that went, came or moved, and the ones whose texts or
 // pictures changed.
-class OverviewList : public QAbstractListModel
+class OverviewList : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -31,12 +31,13 @@ public:
         // A category key the program cannot show (no title, no glyph): an empty cell.
         bool blank = false;
 
+        [[nodiscard]] bool samePlace(const Entry &other) const { return ref == other.ref; }
         [[nodiscard]] bool operator==(const Entry &other) const = default;
     };
 
     enum Roles { RefRole = Qt::UserRole + 1, IconRole, TitleRole, SubtitleRole, SampleRole, BlankRole, FolderIdRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;

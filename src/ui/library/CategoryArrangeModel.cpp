@@ -10,7 +10,7 @@ namespace {
 const QString kSound = QStringLiteral("sound");
 }
 
-CategoryArrangeModel::CategoryArrangeModel(QObject *parent) : QAbstractListModel(parent) { }
+CategoryArrangeModel::CategoryArrangeModel(QObject *parent) : KeyedListModel(parent) { }
 
 void CategoryArrangeModel::setServices(AppServices *services)
 {
@@ -79,45 +79,7 @@ void CategoryArrangeModel::refresh()
 
 void CategoryArrangeModel::apply(const QList<Row> &rows)
 {
-    const auto samePlace = [](const Row &a, const Row &b) { return a.key == b.key; };
-    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
-        const bool kept = std::any_of(rows.begin(), rows.end(), [&](const Row &r) { return samePlace(r, m_rows[i]); });
-        if (!kept) {
-            beginRemoveRows({}, i, i);
-            m_rows.removeAt(i);
-            endRemoveRows();
-        }
-    }
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const Row &want = rows[i];
-        if (i < int(m_rows.size()) && samePlace(m_rows[i], want)) {
-            if (!(m_rows[i] == want)) {
-                m_rows[i] = want;
-                Q_EMIT dataChanged(index(i), index(i));
-            }
-            continue;
-        }
-        int from = -1;
-        for (int j = i + 1; j < int(m_rows.size()); ++j) {
-            if (samePlace(m_rows[j], want)) {
-                from = j;
-                break;
-            }
-        }
-        if (from >= 0) {
-            beginMoveRows({}, from, from, {}, i);
-            m_rows.move(from, i);
-            endMoveRows();
-            if (!(m_rows[i] == want)) {
-                m_rows[i] = want;
-                Q_EMIT dataChanged(index(i), index(i));
-            }
-        } else {
-            beginInsertRows({}, i, i);
-            m_rows.insert(i, want);
-            endInsertRows();
-        }
-    }
+    applyRows(m_rows, rows);
     const int pinned = int(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row &r) { return r.pinned; }));
     if (pinned != m_pinnedCount) {
         m_pinnedCount = pinned;

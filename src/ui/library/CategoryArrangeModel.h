@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "KeyedListModel.h"
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqml.h>
@@ -12,7 +12,7 @@ class AppServices;
 // none), then the others as the library lists them, hidden ones included. Every change is
 // stored in the settings at once; the rows are then read from the settings again and the views
 // told only what moved or changed.
-class CategoryArrangeModel : public QAbstractListModel
+class CategoryArrangeModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -33,6 +33,7 @@ public:
         int count = 0;
         bool pinned = false;
         bool hidden = false;
+        [[nodiscard]] bool samePlace(const Row &other) const { return key == other.key; }
         [[nodiscard]] bool operator==(const Row &other) const = default;
     };
 

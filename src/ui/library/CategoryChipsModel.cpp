@@ -16,7 +16,7 @@ const QString kArrange = QStringLiteral("arrange");
 
 } // namespace
 
-CategoryChipsModel::CategoryChipsModel(QObject *parent) : QAbstractListModel(parent) { }
+CategoryChipsModel::CategoryChipsModel(QObject *parent) : KeyedListModel(parent) { }
 
 void CategoryChipsModel::setServices(AppServices *services)
 {
@@ -62,49 +62,9 @@ QList<CategoryChipsModel::Chip> CategoryChipsModel::build() const
 
 void CategoryChipsModel::refresh()
 {
-    apply(build());
+    applyRows(m_chips, build());
 }
 
-void CategoryChipsModel::apply(QList<Chip> chips)
-{
-    // Chips whose place is gone, from the end so the ones before them keep their rows.
-    for (int i = int(m_chips.size()) - 1; i >= 0; --i) {
-        const bool kept
-            = std::any_of(chips.begin(), chips.end(), [&](const Chip &c) { return c.samePlace(m_chips[i]); });
-        if (!kept) {
-            beginRemoveRows({}, i, i);
-            m_chips.removeAt(i);
-            endRemoveRows();
-        }
-    }
-    // Then each wanted chip in turn: where it is, further down (moved up), or new.
-    for (int i = 0; i < int(chips.size()); ++i) {
-        const Chip &want = chips[i];
-        if (i >= int(m_chips.size()) || !m_chips[i].samePlace(want)) {
-            int from = -1;
-            for (int j = i + 1; j < int(m_chips.size()); ++j) {
-                if (m_chips[j].samePlace(want)) {
-                    from = j;
-                    break;
-                }
-            }
-            if (from >= 0) {
-                beginMoveRows({}, from, from, {}, i);
-                m_chips.move(from, i);
-                endMoveRows();
-            } else {
-                beginInsertRows({}, i, i);
-                m_chips.insert(i, want);
-                endInsertRows();
-                continue;
-            }
-        }
-        if (!(m_chips[i] == want)) {
-            m_chips[i] = want;
-            Q_EMIT dataChanged(index(i), index(i));
-        }
-    }
-}
 
 void CategoryChipsModel::tap(int row)
 {

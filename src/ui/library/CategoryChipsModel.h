@@ -2,7 +2,7 @@
 
 #include "app/AppServices.h"
 
-#include <QAbstractListModel>
+#include "KeyedListModel.h"
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqml.h>
@@ -11,7 +11,7 @@
 // listed category (pinned first, then by count; hidden ones left out) and the chip that opens
 // the arrangement sheet, with which one is selected. Follows the counts, the settings and the
 // navigation, telling the views only the chips that came, went, moved or changed.
-class CategoryChipsModel : public QAbstractListModel
+class CategoryChipsModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -62,7 +62,6 @@ Q_SIGNALS:
 private:
     void refresh();
     [[nodiscard]] QList<Chip> build() const;
-    void apply(QList<Chip> chips);
 
     QPointer<AppServices> m_services;
     QList<Chip> m_chips;

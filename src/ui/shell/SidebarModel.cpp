@@ -8,7 +8,7 @@
 #include "theme/KavrelIcons.h"
 
 SidebarModel::SidebarModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
 {
 }
 
@@ -96,52 +96,9 @@ QList<SidebarModel::Row> SidebarModel::build() const
 
 void SidebarModel::refresh()
 {
-    apply(build());
+    applyRows(m_rows, build());
 }
 
-void SidebarModel::apply(QList<Row> rows)
-{
-    // Rows whose place is gone, from the end so the rows before them keep their positions.
-    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
-        const bool kept = std::any_of(rows.begin(), rows.end(), [&](const Row &r) { return r.samePlace(m_rows[i]); });
-        if (!kept) {
-            beginRemoveRows({}, i, i);
-            m_rows.removeAt(i);
-            endRemoveRows();
-        }
-    }
-    // Then walk the new list: each place is where it was, further down (moved up), or new.
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const Row &want = rows[i];
-        if (i < int(m_rows.size()) && m_rows[i].samePlace(want)) {
-            if (!(m_rows[i] == want)) {
-                m_rows[i] = want;
-                Q_EMIT dataChanged(index(i), index(i));
-            }
-            continue;
-        }
-        int from = -1;
-        for (int j = i + 1; j < int(m_rows.size()); ++j) {
-            if (m_rows[j].samePlace(want)) {
-                from = j;
-                break;
-            }
-        }
-        if (from >= 0) {
-            beginMoveRows({}, from, from, {}, i);
-            m_rows.move(from, i);
-            endMoveRows();
-            if (!(m_rows[i] == want)) {
-                m_rows[i] = want;
-                Q_EMIT dataChanged(index(i), index(i));
-            }
-        } else {
-            beginInsertRows({}, i, i);
-            m_rows.insert(i, want);
-            endInsertRows();
-        }
-    }
-}
 
 void SidebarModel::activate(int row)
 {

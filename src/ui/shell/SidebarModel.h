@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "KeyedListModel.h"
 #include <QPointer>
 #include <QtQml/qqml.h>
 
@@ -8,7 +8,7 @@ class AppServices;
 
 // The sidebar's scrolling list: the main places, the media places, the categories and the user's
 // folders, with section titles between them, their counts and which one is selected.
-class SidebarModel : public QAbstractListModel
+class SidebarModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -61,7 +61,6 @@ private:
     // came, and the rows whose label, count or selection changed.
     void refresh();
     [[nodiscard]] QList<Row> build() const;
-    void apply(QList<Row> rows);
 
     QPointer<AppServices> m_services;
     QList<Row> m_rows;
