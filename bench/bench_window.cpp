@@ -25,6 +25,7 @@
 #include "library/MasonryView.h"
 #include "library/VideoListModel.h"
 #include "services/sorting/Sorter.h"
+#include "support/WindowFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,8 +47,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <qcorotask.h>
-
-void qml_register_types_Kavrel();
 
 namespace {
 
@@ -143,47 +142,31 @@ private:
     qint64 m_longest = 0;
 };
 
-struct Window
+// Lets the window work for a while: it lays out, draws and settles what came in.
+void settle(int ms)
 {
-    std::unique_ptr<Prefs> prefs;
-    std::unique_ptr<Library> library;
-    std::unique_ptr<Nav> nav;
-    std::unique_ptr<AppServices> services;
-    std::unique_ptr<Sorter> sorter;
-    std::unique_ptr<IncomingShares> incoming;
-    std::unique_ptr<QQmlApplicationEngine> engine;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
 
-    Window(const QString &dir, const QString &libraryPath)
-    {
-        prefs.reset(Prefs::load(dir + QStringLiteral("/settings.ini")));
-        prefs->setOnboarded(true);
-        prefs->setNearby(false);
-        library = std::make_unique<Library>(libraryPath);
-        QCoro::waitFor(library->load());
-        nav = std::make_unique<Nav>();
-        services = std::make_unique<AppServices>(prefs.get(), library.get(), nav.get());
-        sorter = std::make_unique<Sorter>(library.get(), prefs.get());
-        services->setSorter(sorter.get());
-        sorter->start();
-        incoming = std::make_unique<IncomingShares>();
-        services->setIncoming(incoming.get());
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(services.get())}});
-        engine->load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
-        auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
-        if (window)
-            window->resize(1280, 800);
-        settle(500);
-    }
-
-    static void settle(int ms)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-};
+// The whole window, 1280×800, over the library file in `dir` with the background sorter running,
+// as the program opens it.
+std::unique_ptr<WindowFixture> openWindow(const QString &dir)
+{
+    WindowFixture::Options options;
+    options.folder = dir;
+    options.library = QDir(dir).filePath(QStringLiteral("kavrel-library.json"));
+    options.incoming = true;
+    options.sorter = true;
+    auto window = std::make_unique<WindowFixture>(options);
+    window->prefs()->setNearby(false);
+    if (!window->open(QSize(1280, 800)))
+        std::printf("  the window did not open\n");
+    settle(500);
+    return window;
+}
 
 double percentile(std::vector<double> values, double p)
 {
@@ -216,8 +199,8 @@ void importIntoOpenWindow(const QString &kavrelctl)
     std::printf("  kavrelctl import: %.0f ms (exit %d), %d videos on disk\n", ctlMs, ctl.exitCode(),
                 videosOnDisk(dir.filePath(QStringLiteral("ctl-library.json"))));
 
-    Window window(dir.path(), libraryPath);
-    window.library->setSaveDelay(std::chrono::milliseconds(400));
+    const auto window = openWindow(dir.path());
+    window->library()->setSaveDelay(std::chrono::milliseconds(400));
     QFile backup(backupPath);
     backup.open(QIODevice::ReadOnly);
     const QString text = QString::fromUtf8(backup.readAll());
@@ -225,11 +208,11 @@ void importIntoOpenWindow(const QString &kavrelctl)
     BlockMeter meter;
     meter.start();
     clock.restart();
-    window.incoming->deliver(Incoming{text, true});
+    window->incoming()->deliver(Incoming{text, true});
     double inLibraryMs = -1;
     while (clock.elapsed() < 600'000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (inLibraryMs < 0 && window.library->videos().size() >= 20'000)
+        if (inLibraryMs < 0 && window->library()->videos().size() >= 20'000)
             inLibraryMs = double(clock.nsecsElapsed()) / 1e6;
         if (inLibraryMs >= 0 && videosOnDisk(libraryPath) >= 20'000)
             break;
@@ -252,21 +235,21 @@ void oneEditAt50k()
         std::printf("  could not prepare the library\n");
         return;
     }
-    Window window(dir.path(), libraryPath);
-    window.library->setSaveDelay(std::chrono::hours(1));
+    const auto window = openWindow(dir.path());
+    window->library()->setSaveDelay(std::chrono::hours(1));
     std::vector<double> times;
-    const auto &videos = window.library->videos();
+    const auto &videos = window->library()->videos();
     for (int i = 0; i < 400; ++i) {
         const Video &video = *videos[size_t(i * 7919) % videos.size()];
         const QString id = video.id;
         const bool favorite = !video.isFavorite;
         QElapsedTimer clock;
         clock.start();
-        window.library->setFavorite(id, favorite);
+        window->library()->setFavorite(id, favorite);
         // What the change posted (bindings deferred to the event loop, polish requests) runs too.
         QCoreApplication::sendPostedEvents();
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
-        Window::settle(2);
+        settle(2);
     }
     std::printf("  UI-thread time per edit: p50 %.3f ms, p99 %.3f ms, max %.3f ms (goal <= 1)\n",
                 percentile(times, 0.5), percentile(times, 0.99), percentile(times, 1.0));
@@ -320,9 +303,9 @@ void librarySwitchesAt50k()
         std::printf("  could not prepare the library\n");
         return;
     }
-    Window window(dir.path(), libraryPath);
-    window.library->setSaveDelay(std::chrono::hours(1));
-    auto *quick = qobject_cast<QQuickWindow *>(window.engine->rootObjects().value(0));
+    const auto window = openWindow(dir.path());
+    window->library()->setSaveDelay(std::chrono::hours(1));
+    auto *quick = window->window();
     QQuickItem *screen = quick ? quick->findChild<QQuickItem *>(QStringLiteral("libraryView")) : nullptr;
     if (!screen) {
         std::printf("  no library screen\n");
@@ -339,7 +322,7 @@ void librarySwitchesAt50k()
     // window has drawn its result (polish, sync and drawing of the frame included).
     const auto measure
         = [&](const std::function<void()> &change, std::vector<double> &handled, std::vector<double> &toFrame) {
-              Window::settle(30);
+              settle(30);
               drawn = false;
               QElapsedTimer clock;
               clock.start();
@@ -353,7 +336,7 @@ void librarySwitchesAt50k()
           };
     // How many cards or rows exist beside how many the list holds.
     const auto delegates = [&] {
-        if (window.prefs->view() == LibraryView::grid)
+        if (window->prefs()->view() == LibraryView::grid)
             return masonry->liveCount();
         int rows = 0;
         for (QQuickItem *item : collection->findChildren<QQuickItem *>())
@@ -366,7 +349,7 @@ void librarySwitchesAt50k()
         std::printf("  %-16s handled p50 %6.2f ms, p99 %6.2f ms; to the drawn frame p50 %6.2f ms, p99 %6.2f ms "
                     "(goal p99 <= 16); at most %d cards or rows built for %d videos\n",
             what, percentile(handled, 0.5), percentile(handled, 0.99), percentile(toFrame, 0.5),
-            percentile(toFrame, 0.99), maxDelegates, int(window.library->videos().size()));
+            percentile(toFrame, 0.99), maxDelegates, int(window->library()->videos().size()));
     };
 
     const QStringList categories{
@@ -378,9 +361,9 @@ void librarySwitchesAt50k()
         measure(
             [&] {
                 if (i % 2)
-                    window.nav->filter();
+                    window->nav()->filter();
                 else
-                    window.nav->filter(SmartFilter::all, categories[(i / 2) % categories.size()]);
+                    window->nav()->filter(SmartFilter::all, categories[(i / 2) % categories.size()]);
             },
             handled, toFrame);
         most = std::max(most, delegates());
@@ -403,17 +386,17 @@ void librarySwitchesAt50k()
     toFrame.clear();
     most = 0;
     for (int i = 0; i < rounds; ++i) {
-        measure([&] { window.prefs->setSort(LibrarySort((i + 1) % 4)); }, handled, toFrame);
+        measure([&] { window->prefs()->setSort(LibrarySort((i + 1) % 4)); }, handled, toFrame);
         most = std::max(most, delegates());
     }
     report("sort", handled, toFrame, most);
-    window.prefs->setSort(LibrarySort::newest);
+    window->prefs()->setSort(LibrarySort::newest);
 
     handled.clear();
     toFrame.clear();
     most = 0;
     for (int i = 0; i < rounds; ++i) {
-        measure([&] { window.prefs->setView(i % 2 ? LibraryView::grid : LibraryView::list); }, handled, toFrame);
+        measure([&] { window->prefs()->setView(i % 2 ? LibraryView::grid : LibraryView::list); }, handled, toFrame);
         most = std::max(most, delegates());
     }
     report("view", handled, toFrame, most);
@@ -566,7 +549,6 @@ int main(int argc, char *argv[])
         qputenv("QT_QUICK_BACKEND", "software");
     QGuiApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
-    qml_register_types_Kavrel();
     const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/");
     const QStringList only = app.arguments().mid(1);
     const auto wanted = [&](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };

@@ -4,6 +4,7 @@
 #include "widgets/DiskImage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -35,8 +36,11 @@ WindowFixture::WindowFixture(const Options &options) :
     registerTypes();
 
     const QString libraryFile = filePath(QStringLiteral("kavrel-library.json"));
+    const QString source = options.library.isEmpty() || QDir::isAbsolutePath(options.library)
+        ? options.library
+        : fixturePath(options.library);
     m_ready = QDir(m_folder).exists()
-        && (options.library.isEmpty() || QFile::copy(fixturePath(options.library), libraryFile));
+        && (source.isEmpty() || QFileInfo(source) == QFileInfo(libraryFile) || QFile::copy(source, libraryFile));
     // The copy is the user's own file, writable whatever the fixture's permissions are.
     if (!options.library.isEmpty())
         QFile::setPermissions(libraryFile, QFile::ReadOwner | QFile::WriteOwner);
@@ -65,6 +69,11 @@ WindowFixture::WindowFixture(const Options &options) :
     if (options.incoming) {
         m_incoming = std::make_unique<IncomingShares>();
         m_services->setIncoming(m_incoming.get());
+    }
+    if (options.sorter) {
+        m_sorter = std::make_unique<Sorter>(m_library.get(), m_prefs.get());
+        m_services->setSorter(m_sorter.get());
+        m_sorter->start();
     }
 }
 

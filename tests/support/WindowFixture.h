@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "services/sorting/Sorter.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -26,9 +27,9 @@ public:
         // The folder of the settings and the library file; none: a temporary one of the
         // fixture's own. A test that starts the program again gives both windows the same one.
         QString folder{};
-        // A library file among the test fixtures (a path below tests/fixtures) to start from, with
-        // every picture it names already in the thumbnail cache, so nothing is fetched. None: an
-        // empty library.
+        // A library file to start from, with every picture it names already in the thumbnail
+        // cache, so nothing is fetched: a path below tests/fixtures, or an absolute path (a file
+        // already in `folder` is read where it is). None: an empty library.
         QString library{};
         // Past the welcome page: the window opens on the shell.
         bool onboarded = true;
@@ -39,6 +40,9 @@ public:
         // Pictures for the eye: KAVREL_SHOT_THEME=dark and KAVREL_SHOT_SIZE=420x860 give the
         // window that theme and size, and with KAVREL_SHOT_DIR set snap() saves what it shows.
         bool shots = false;
+        // The background sorter runs as in the program; the tests leave it off so that nothing
+        // changes the videos they look at.
+        bool sorter = false;
     };
 
     // What the window must reach before the test goes on: shown on the screen, or also holding
@@ -102,6 +106,7 @@ private:
     std::unique_ptr<Nav> m_nav;
     std::unique_ptr<IncomingShares> m_incoming;
     std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<Sorter> m_sorter;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     bool m_ready = false;
     bool m_shots = false;
