@@ -40,6 +40,7 @@ Rectangle {
                 ids: root.controller.pageQueue
                 inPane: false
                 onCloseRequested: root.back()
+                onCurrentIdChanged: root.controller.pageShows(currentId, queue.ids)
             }
         }
     }
