@@ -146,7 +146,7 @@ Item {
                 startAt: root.startAt
                 controller: root.controller
                 opacity: 0
-                // Straight to the player, so Space and the arrows work at once.
+                // Straight to the player, so Space and Shift with an arrow work at once.
                 Component.onCompleted: {
                     inlinePlayer.opacity = 1
                     inlinePlayer.forceActiveFocus()
