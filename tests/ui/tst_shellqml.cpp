@@ -486,6 +486,90 @@ private Q_SLOTS:
         QCOMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("Порядок категорий")));
     }
 
+    // A scroll by the wheel with no card focused takes the collection's Tab stop along: coming back
+    // with the keyboard (Shift+Tab from the add bar) lands on a card in sight.
+    void wheelTakesTheTabStopAlong()
+    {
+        m_w->window()->resize(1280, 800);
+        QTRY_COMPARE(m_w->find("shell")->width(), 1280.0);
+        QObject *collection = m_w->find("libraryView")->property("collection").value<QObject *>();
+        auto *flickable = collection->property("flickable").value<QQuickItem *>();
+        QVERIFY(flickable);
+        flickable->setProperty("contentY", 0);
+        QQuickItem *addBar = nullptr;
+        for (QQuickItem *bar : m_w->window()->findChildren<QQuickItem *>(QStringLiteral("addBar")))
+            if (bar->isVisible() && bar->parentItem()->isVisible())
+                addBar = bar;
+        QVERIFY(addBar);
+        addBar->forceActiveFocus();
+        QTRY_COMPARE(collection->property("keyStop").toInt(), 0);
+
+        const QPointF centre = flickable->mapToScene(QPointF(flickable->width() / 2, flickable->height() / 2));
+        for (int i = 0; i < 15; ++i) {
+            QWheelEvent wheel(centre, m_w->window()->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(m_w->window(), &wheel);
+            QTest::qWait(20);
+        }
+        QTRY_VERIFY(flickable->property("contentY").toReal() > 1200);
+        QTRY_VERIFY(!flickable->property("moving").toBool());
+
+        QTest::keyClick(m_w->window(), Qt::Key_Backtab);
+        QCOMPARE(roleOf(focused()), QAccessible::ListItem);
+        const QRectF card = focused()->mapRectToScene(focused()->boundingRect());
+        QVERIFY2(card.bottom() > 0 && card.top() < m_w->window()->height(),
+            qPrintable(QStringLiteral("the card at %1 is out of sight").arg(card.top())));
+        flickable->setProperty("contentY", 0);
+    }
+
+    // The pointer over a row leaves its icon and text where they were: a sidebar row, a row of the
+    // list view. (A small control may grow a touch; a row must not shift.)
+    void hoverLeavesRowsInPlace()
+    {
+        m_w->window()->resize(1280, 800);
+        QTRY_COMPARE(m_w->find("shell")->width(), 1280.0);
+        m_w->prefs()->setView(LibraryView::list);
+        QTRY_VERIFY(m_w->find("libraryView"));
+        // The sidebar's rows and the list's rows, by the QML type that makes them.
+        const auto typeOf = [](const QQuickItem *item) { return QString::fromLatin1(item->metaObject()->className()); };
+        QList<QQuickItem *> rows;
+        int sidebarRows = 0;
+        int listRows = 0;
+        for (QQuickItem *item : m_w->items()) {
+            const QAccessible::Role role = roleOf(item);
+            if (!item->isVisible() || (role != QAccessible::Button && role != QAccessible::ListItem)
+                || item->mapRectToScene(item->boundingRect()).bottom() > m_w->window()->height() - 150)
+                continue;
+            if (item->parentItem() && typeOf(item->parentItem()).startsWith(u"SidebarRow") && sidebarRows < 5) {
+                ++sidebarRows;
+                rows.append(item);
+            } else if (typeOf(item).startsWith(u"VideoRow") && listRows < 5) {
+                ++listRows;
+                rows.append(item);
+            }
+        }
+        QCOMPARE(sidebarRows, 5);
+        QCOMPARE(listRows, 5);
+        for (QQuickItem *row : rows) {
+            QQuickItem *text = nullptr;
+            for (QQuickItem *item : m_w->items({}, row))
+                if (item->inherits("QQuickText") && item->isVisible() && !item->property("text").toString().isEmpty())
+                    text = item;
+            if (!text)
+                continue;
+            const QPointF before = text->mapToScene(QPointF(0, 0));
+            const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+            QTest::mouseMove(m_w->window(), centre.toPoint());
+            // Past the spring that scales a pressable under the pointer.
+            QTest::qWait(400);
+            QVERIFY2(QLineF(before, text->mapToScene(QPointF(0, 0))).length() < 0.5,
+                qPrintable(WindowFixture::nameOf(row) + QStringLiteral(" shifts under the pointer")));
+        }
+        QTest::mouseMove(m_w->window(), QPoint(5, m_w->window()->height() - 5));
+        m_w->prefs()->setView(LibraryView::grid);
+        QTRY_VERIFY(m_w->find("libraryView"));
+    }
+
     // A sheet and a menu take the focus when they open, answer the keyboard, close with Escape and
     // give the focus back to what had it.
     void overlaysTakeAndReturnTheFocus()

@@ -29,6 +29,7 @@ Pressable {
 
     height: Theme.rowHeight
     pressedScale: 0.98
+    hoverScale: 1
     haptic: false
     // Told as the grid's cards are.
     accessibleRole: Accessible.ListItem
