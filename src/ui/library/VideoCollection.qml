@@ -290,6 +290,9 @@ Item {
     ListView {
         id: list
 
+        // The rows built as the list shows come in one after another; those built later do not.
+        property bool entering: true
+
         anchors.fill: parent
         visible: root.view === "list"
         topMargin: headerSlot.height
@@ -304,6 +307,7 @@ Item {
         Accessible.role: Accessible.List
         Accessible.name: root.accessibleName
         onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
+        onVisibleChanged: list.entering = true
         onContentYChanged: {
             root.noteScroll(list)
             root.followScroll(list)
@@ -314,10 +318,17 @@ Item {
             x: root.sideMargin - 8
             width: list.width - 2 * root.sideMargin + 16
             collection: root.model
+            entering: list.entering
             activeFocusOnTab: row.index === root.keyStop || row.activeFocus
             onActiveFocusChanged: root.cardFocused(row)
             onVideoIdChanged: root.cardMoved(row)
             onVisibleChanged: root.cardMoved(row)
+        }
+
+        Timer {
+            running: list.visible && list.entering && list.count > 0
+            interval: 100
+            onTriggered: list.entering = false
         }
 
         ScrollBar.vertical: KScrollBar {}
