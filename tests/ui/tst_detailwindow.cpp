@@ -172,7 +172,8 @@ private Q_SLOTS:
 
         QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QVERIFY(!note->hasActiveFocus());
-        QCOMPARE(controller()->pageId(), ids[0]);
+        // The page is on the video paged to (the one a widened window shows in its pane).
+        QCOMPARE(controller()->pageId(), ids[1]);
         QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QCOMPARE(controller()->pageId(), QString());
         QTRY_VERIFY(!page->isVisible());
