@@ -570,6 +570,42 @@ private Q_SLOTS:
         QTRY_VERIFY(m_w->find("libraryView"));
     }
 
+    // A card tapped in a narrow window: its picture flies onto the page's hero above everything,
+    // taking no input, and is gone in a moment; the page is there and answers at once.
+    void cardPictureFliesToTheHero()
+    {
+        m_w->window()->resize(420, 860);
+        QTRY_COMPARE(m_w->find("shell")->width(), 420.0);
+        QObject *collection = m_w->find("libraryView")->property("collection").value<QObject *>();
+        collection->property("flickable").value<QObject *>()->setProperty("contentY", 0);
+        auto *masonry = collection->property("masonry").value<MasonryView *>();
+        QTRY_VERIFY(masonry->itemAt(0));
+        // Past the cards' entrance; the first card with a picture.
+        QTest::qWait(700);
+        QQuickItem *card = nullptr;
+        for (int row = 0; row < 4 && !card; ++row)
+            if (QQuickItem *item = masonry->itemAt(row); item && !item->property("thumbnail").toString().isEmpty())
+                card = item;
+        QVERIFY(card);
+        const auto flights = [this] {
+            QList<QQuickItem *> found;
+            for (QQuickItem *item : m_w->items())
+                if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"FlyingThumb"))
+                    found.append(item);
+            return found;
+        };
+        m_w->click(card);
+        QTRY_COMPARE(flights().size(), 1);
+        QVERIFY(!flights()[0]->isEnabled());
+        QQuickItem *page = m_w->find("narrowDetailPage");
+        QVERIFY(page->isVisible());
+        QTRY_VERIFY(flights().isEmpty());
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!page->isVisible());
+        m_w->window()->resize(1280, 800);
+        QTRY_COMPARE(m_w->find("shell")->width(), 1280.0);
+    }
+
     // A sheet and a menu take the focus when they open, answer the keyboard, close with Escape and
     // give the focus back to what had it.
     void overlaysTakeAndReturnTheFocus()

@@ -22,9 +22,10 @@ Item {
     property bool playing: false
     property int startAt: 0
 
-    // The picture of a card tapped to open this video flies onto the hero.
+    // The picture of a card tapped to open this video flies onto the hero of the page a narrow
+    // window pushes (the side pane slides in beside the card, which stays in sight).
     function meetFlight() {
-        if (root.current && !root.video.music)
+        if (root.current && !root.pager.inPane && !root.video.music)
             ThumbFlight.land(hero.picture, root.pageId)
     }
 
