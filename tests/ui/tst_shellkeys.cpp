@@ -411,6 +411,8 @@ private Q_SLOTS:
 
         list->open(2);
         QTRY_VERIFY(m_w->find("pageBack")->isVisible());
+        // Pressed where it is once the page has slid in.
+        QTRY_COMPARE(page->mapToScene(QPointF(0, 0)).x(), 0.0);
         m_w->click(m_w->find("pageBack"));
         QCOMPARE(controller()->pageId(), QString());
         resize(1280, 800);

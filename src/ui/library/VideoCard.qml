@@ -48,7 +48,7 @@ Pressable {
         if (!root.collection)
             return
         if (!root.selecting)
-            ThumbFlight.takeOff(block, root.videoId, root.thumbnail, root.letterboxed)
+            ThumbFlight.takeOff(Overlays.layer, block, root.videoId, root.thumbnail, root.letterboxed)
         root.collection.open(root.index)
     }
     // The video's context menu: at the pointer for a right click, at the card for a long press,

@@ -1,7 +1,6 @@
 pragma Singleton
 pragma ComponentBehavior: Bound
 import QtQuick
-import Kavrel
 
 // A card's picture flying to the detail's hero as the card opens. The card leaves its picture and
 // place here when it is tapped; the hero that shows the same video right after asks for the flight,
@@ -10,17 +9,19 @@ import Kavrel
 QtObject {
     id: root
 
-    // { videoId, link, letterboxed, rect (in the overlay layer), at (ms) } of the last tap.
+    // { layer, videoId, link, letterboxed, rect (in the layer), at (ms) } of the last tap.
     property var pending: null
     property Component flyer: null
 
-    function takeOff(picture: Item, videoId: string, link: string, letterboxed: bool) {
-        const layer = Overlays.layer
+    // The card's `picture` of `videoId` was tapped; the flight goes in `layer` (the window's top
+    // layer, above every screen).
+    function takeOff(layer: Item, picture: Item, videoId: string, link: string, letterboxed: bool) {
         if (!layer || !picture || link === "") {
             root.pending = null
             return
         }
         root.pending = {
+            layer: layer,
             videoId: videoId,
             link: link,
             letterboxed: letterboxed,
@@ -36,13 +37,13 @@ QtObject {
             return
         root.pending = null
         // A tap long ago (the hero was built for another reason) flies nowhere.
-        if (Date.now() - flight.at > 1000 || !Overlays.layer || !hero)
+        if (Date.now() - flight.at > 1000 || !hero)
             return
         if (!root.flyer)
             root.flyer = Qt.createComponent("FlyingThumb.qml")
         if (root.flyer.status !== Component.Ready)
             return
-        root.flyer.createObject(Overlays.layer, {
+        root.flyer.createObject(flight.layer, {
             link: flight.link,
             letterboxed: flight.letterboxed,
             from: flight.rect,
