@@ -486,9 +486,9 @@ private Q_SLOTS:
         QCOMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("Порядок категорий")));
     }
 
-    // A scroll by the wheel with no card focused takes the collection's Tab stop along: coming back
+    // A scroll with no card focused takes the collection's Tab stop along: coming back
     // with the keyboard (Shift+Tab from the add bar) lands on a card in sight.
-    void wheelTakesTheTabStopAlong()
+    void scrollTakesTheTabStopAlong()
     {
         m_w->window()->resize(1280, 800);
         QTRY_COMPARE(m_w->find("shell")->width(), 1280.0);
@@ -504,14 +504,11 @@ private Q_SLOTS:
         addBar->forceActiveFocus();
         QTRY_COMPARE(collection->property("keyStop").toInt(), 0);
 
-        const QPointF centre = flickable->mapToScene(QPointF(flickable->width() / 2, flickable->height() / 2));
-        for (int i = 0; i < 15; ++i) {
-            QWheelEvent wheel(centre, m_w->window()->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
-                Qt::NoModifier, Qt::NoScrollPhase, false);
-            QGuiApplication::sendEvent(m_w->window(), &wheel);
-            QTest::qWait(20);
-        }
-        QTRY_VERIFY(flickable->property("contentY").toReal() > 1200);
+        // Moved as the wheel or the scroll bar moves it: no flick, so the view tells of no movement
+        // ending. Far enough that the first card, the Tab stop before, is out of sight.
+        auto *masonry = collection->property("masonry").value<MasonryView *>();
+        flickable->setProperty("contentY", masonry->cellRect(0).bottom() + 600);
+        QTest::qWait(100);
         QTRY_VERIFY(!flickable->property("moving").toBool());
 
         QTest::keyClick(m_w->window(), Qt::Key_Backtab);
