@@ -1252,6 +1252,15 @@ def runs_first_action(window, node, effect, what):
         poll(f"{what} after the first action ({name}) of {node.name!r}", effect, deadline=10)
 
 
+def in_settings(node):
+    """Whether the node is on the settings screen (the library's chips show under its sheet)."""
+    while node is not None:
+        if node.name == "Настройки" and node.getRoleName() == "panel":
+            return True
+        node = node.parent
+    return False
+
+
 def first_actions(session):
     """Each shown check box, radio button and tab does what its first action says, the action an
     assistive tool runs: on the settings sheet the choice is stored (the settings file changes, with
@@ -1276,7 +1285,7 @@ def first_actions(session):
     # Every choice of the sheet: one not made yet changes the settings file. The names are taken
     # first, as choosing a language renames them all.
     controls = [(node, node.name) for node in window.walk()
-                if window.role(node) in ("check box", "radio button")]
+                if window.role(node) in ("check box", "radio button") and in_settings(node)]
     if len(controls) < 8:
         raise StepFailed(f"the settings sheet shows {len(controls)} choices: {[n for _, n in controls]}")
     for node, name in controls:
