@@ -8,6 +8,7 @@
 #include "overlays/Answer.h"
 #include "overlays/Notice.h"
 #include "support/WindowFixture.h"
+#include "theme/Theme.h"
 
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -486,8 +487,9 @@ private Q_SLOTS:
         QCOMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("Порядок категорий")));
     }
 
-    // A scroll with no card focused takes the collection's Tab stop along: coming back
-    // with the keyboard (Shift+Tab from the add bar) lands on a card in sight.
+    // A scroll with no card focused takes the collection's Tab stop along: coming back with the
+    // keyboard (Shift+Tab from the add bar) lands on a card in sight, and the grid stays where it
+    // was scrolled to.
     void scrollTakesTheTabStopAlong()
     {
         m_w->window()->resize(1280, 800);
@@ -507,15 +509,22 @@ private Q_SLOTS:
         // Moved as the wheel or the scroll bar moves it: no flick, so the view tells of no movement
         // ending. Far enough that the first card, the Tab stop before, is out of sight.
         auto *masonry = collection->property("masonry").value<MasonryView *>();
-        flickable->setProperty("contentY", masonry->cellRect(0).bottom() + 600);
+        const qreal scrolled = std::round(masonry->cellRect(0).bottom() + 600);
+        // Once the grid has settled at its top (a window just opened places its header first).
+        QTest::qWait(500);
+        flickable->setProperty("contentY", scrolled);
         QTest::qWait(100);
-        QTRY_VERIFY(!flickable->property("moving").toBool());
+        QCOMPARE(flickable->property("contentY").toReal(), scrolled);
 
         QTest::keyClick(m_w->window(), Qt::Key_Backtab);
         QCOMPARE(roleOf(focused()), QAccessible::ListItem);
         const QRectF card = focused()->mapRectToScene(focused()->boundingRect());
         QVERIFY2(card.bottom() > 0 && card.top() < m_w->window()->height(),
             qPrintable(QStringLiteral("the card at %1 is out of sight").arg(card.top())));
+        // The keyboard came to a card where the user had scrolled, not one it scrolled back to.
+        QTest::qWait(Theme::normal() + 100);
+        QVERIFY2(std::abs(flickable->property("contentY").toReal() - scrolled) < 100,
+            qPrintable(QStringLiteral("the grid went from %1 to %2").arg(scrolled).arg(flickable->property("contentY").toReal())));
         flickable->setProperty("contentY", 0);
     }
 
