@@ -1225,6 +1225,138 @@ def update_offer(session):
     server.shutdown()
 
 
+
+# What an assistive tool runs: a control's first action -------------------------------------------
+
+# The switch that would have the program listen on the machine's interfaces: a journey never does.
+LISTENS = "Принимать с других устройств"
+
+
+def first_action(window, node):
+    action = node.queryAction()
+    if action.nActions == 0:
+        raise StepFailed(f"{window.role(node)} {node.name!r} offers no action")
+    return action.getName(0)
+
+
+def runs_first_action(window, node, effect, what):
+    """Runs the node's first action, as an assistive tool does, and waits for it to do what its name
+    says: "SetFocus" gives the node the keyboard, any other (Toggle, Press) brings `effect` about."""
+    name = first_action(window, node)
+    print(f"{window.role(node)} {node.name!r}: {name}")
+    node.queryAction().doAction(0)
+    if name == "SetFocus":
+        poll(f"{node.name!r} focused by its first action",
+             lambda: node.getState().contains(window.pyatspi.STATE_FOCUSED))
+    else:
+        poll(f"{what} after the first action ({name}) of {node.name!r}", effect, deadline=10)
+
+
+def in_settings(node):
+    """Whether the node is on the settings screen (the library's chips show under its sheet)."""
+    while node is not None:
+        if node.name == "Настройки" and node.getRoleName() == "panel":
+            return True
+        node = node.parent
+    return False
+
+
+def first_actions(session):
+    """Each shown check box, radio button and tab does what its first action says, the action an
+    assistive tool runs: on the settings sheet the choice is stored (the settings file changes, with
+    «Тёмная» and «Раскладывать само» among them); a category chip filters the cards; the narrow
+    window's tabs and a card take the keyboard."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seed_library(session, two_categories())
+    window = open_shell(session)
+    window.resize(1280, 800)
+
+    window.press(window.find(BUTTON, "Настройки"))
+    dark = window.find("radio button", "Тёмная")
+    auto = window.find("check box", "Раскладывать само")
+    session.shot(window, "first-actions-settings")
+    runs_first_action(window, dark, lambda: session.home.read_settings().get("theme") == "dark",
+                      "the dark theme in the settings file")
+    runs_first_action(window, auto, lambda: session.home.read_settings().get("sort.auto") == "false",
+                      "sorting off in the settings file")
+    runs_first_action(window, auto, lambda: session.home.read_settings().get("sort.auto") == "true",
+                      "sorting on again in the settings file")
+
+    # Every choice of the sheet: one not made yet changes the settings file. The names are taken
+    # first, as choosing a language renames them all.
+    controls = [(node, node.name) for node in window.walk()
+                if window.role(node) in ("check box", "radio button") and in_settings(node)]
+    if len(controls) < 8:
+        raise StepFailed(f"the settings sheet shows {len(controls)} choices: {[n for _, n in controls]}")
+    for node, name in controls:
+        if name == LISTENS or window.checked(node) and window.role(node) == "radio button":
+            continue
+        before = session.home.read_settings()
+        runs_first_action(window, node, lambda: session.home.read_settings() != before,
+                          "a change in the settings file")
+    stored = session.home.read_settings()
+    if stored.get("theme") != "dark" or stored.get("language") != "uk":
+        raise StepFailed(f"the last choices of each group are not what is stored: {stored}")
+    session.shot(window, "first-actions-after")
+    runs_first_action(window, window.find("radio button", "RU"),
+                      lambda: session.home.read_settings().get("language") == "ru", "Russian in the settings file")
+    window.keys("Escape")
+    window.absent("radio button", "Тёмная")
+
+    # The category chips of the library: each one not chosen shows other cards.
+    for chip in [node for node in window.find_all("radio button") if not window.checked(node)]:
+        before = card_titles(window)
+        runs_first_action(window, chip, lambda: card_titles(window) != before, "other cards shown")
+
+    # The narrow window's tabs and a card: their first action gives them the keyboard.
+    window.resize(420, 860)
+    for tab in window.find_all("page tab"):
+        runs_first_action(window, tab, None, "")
+    runs_first_action(window, window.find_all(LIST_ITEM)[0], None, "")
+
+
+
+# The narrow window's page and the side pane -----------------------------------------------------
+
+
+def narrow_page(session):
+    """A video opened in a narrow window is on a page over the window; widened, the window shows it
+    in the side pane beside the sidebar and the page is gone; narrowed again, it is back on the page.
+    Ctrl+2 and Ctrl+F with the page open close it and show their tab, and Ctrl+1 the library."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seed_library(session, two_categories())
+    window = open_shell(session)
+    window.resize(420, 860)
+    opened = TRAVEL[0]
+    window.press(window.find(LIST_ITEM, opened))
+    window.find(BUTTON, "Назад")
+    on_shown_page(window, "heading", opened)
+    session.shot(window, "narrow-page")
+
+    window.resize(1280, 800)
+    window.absent(BUTTON, "Назад")
+    window.find(BUTTON, "Закрыть")
+    on_shown_page(window, "heading", opened)
+    # The sidebar is there to use beside the pane.
+    window.find(BUTTON, "Настройки")
+    session.shot(window, "narrow-page-widened")
+
+    window.resize(420, 860)
+    window.find(BUTTON, "Назад")
+    window.absent(BUTTON, "Закрыть")
+    for keys, shown in (("ctrl+2", (BUTTON, "Новая папка")), ("ctrl+f", ("heading", "Поиск"))):
+        window.keys(keys)
+        window.absent(BUTTON, "Назад")
+        window.find(*shown)
+        window.keys("ctrl+1")
+        poll("the library's cards", lambda: len(card_titles(window)) == len(FOOD + TRAVEL))
+        window.press(window.find(LIST_ITEM, opened))
+        window.find(BUTTON, "Назад")
+    window.keys("ctrl+1")
+    window.absent(BUTTON, "Назад")
+    poll("the library's cards", lambda: len(card_titles(window)) == len(FOOD + TRAVEL))
+
+
 JOURNEYS = {
     "tree": tree,
     "welcome": welcome,
@@ -1247,6 +1379,8 @@ JOURNEYS = {
     "update_offer": update_offer,
     "folders": folders,
     "backup_dialog": backup_dialog,
+    "first_actions": first_actions,
+    "narrow_page": narrow_page,
 }
 
 if __name__ == "__main__":

@@ -172,7 +172,8 @@ private Q_SLOTS:
 
         QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QVERIFY(!note->hasActiveFocus());
-        QCOMPARE(controller()->pageId(), ids[0]);
+        // The page is on the video paged to (the one a widened window shows in its pane).
+        QCOMPARE(controller()->pageId(), ids[1]);
         QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QCOMPARE(controller()->pageId(), QString());
         QTRY_VERIFY(!page->isVisible());
@@ -232,6 +233,54 @@ private Q_SLOTS:
         while (page && !page->property("pageId").isValid())
             page = page->parentItem();
         QVERIFY(!page->property("playing").toBool());
+        m_w->nav()->closePane();
+        PlayerPages::setWebViews(true);
+    }
+
+    // While the hero plays, the player has the keyboard: the arrows still page, and Shift with an
+    // arrow seeks the player.
+    void arrowsPageWhilePlaying()
+    {
+        PlayerPages::setWebViews(false);
+        resize(1280, 800);
+        const QString playable = idStarting("36F675CC");
+        QStringList others = videos()->ids();
+        others.removeAll(playable);
+        const QStringList ids{others[0], playable, others[1]};
+        QVERIFY(m_w->library()->setNote(playable, QStringLiteral("склейка на 0:42")));
+        m_w->nav()->openPane(playable, ids);
+        QTRY_COMPARE(shownId(), playable);
+        QQuickItem *pill = nullptr;
+        QTRY_VERIFY((pill = onShownPage("timecode")));
+        WindowFixture::press(pill);
+        QQuickItem *page = pill;
+        while (page && !page->property("pageId").isValid())
+            page = page->parentItem();
+        QVERIFY(page);
+        QTRY_VERIFY(page->property("playing").toBool());
+        auto *player = page->findChild<PlayerController *>();
+        QVERIFY(player);
+        player->setAttached(true);
+        const auto playerHasKeys = [this] {
+            const QQuickItem *item = m_w->window()->activeFocusItem();
+            return item && QString::fromLatin1(item->metaObject()->className()).startsWith(u"InlinePlayer");
+        };
+        QTRY_VERIFY(playerHasKeys());
+
+        QSignalSpy scripts(player, &PlayerController::script);
+        QTest::keyClick(m_w->window(), Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(scripts.size(), 1);
+        QVERIFY(scripts[0][0].toString().startsWith(u"seek("));
+        QCOMPARE(shownId(), playable);
+        QTest::keyClick(m_w->window(), Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(scripts.size(), 2);
+
+        QTest::keyClick(m_w->window(), Qt::Key_Right);
+        QTRY_COMPARE(shownId(), ids[2]);
+        QCOMPARE(m_w->nav()->paneId(), ids[2]);
+        QCOMPARE(scripts.size(), 2);
+        QTest::keyClick(m_w->window(), Qt::Key_Left);
+        QTRY_COMPARE(shownId(), playable);
         m_w->nav()->closePane();
         PlayerPages::setWebViews(true);
     }

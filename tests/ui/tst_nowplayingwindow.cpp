@@ -115,7 +115,8 @@ private Q_SLOTS:
         for (const auto &[object, name] : names)
             QCOMPARE(WindowFixture::nameOf(m_w->find(object)), name);
 
-        // The keys: Space plays and pauses, the arrows seek.
+        // The keys: Space plays and pauses, the arrows seek, with Shift as well (as in the detail's
+        // player, where the plain arrows page).
         PlayerController *c = controller();
         c->setAttached(true);
         QSignalSpy scripts(c, &PlayerController::script);
@@ -124,12 +125,15 @@ private Q_SLOTS:
         QCOMPARE(WindowFixture::nameOf(m_w->find("nowPlayingPlay")), QStringLiteral("Пауза"));
         QTest::keyClick(m_w->window(), Qt::Key_Right);
         QTest::keyClick(m_w->window(), Qt::Key_Left);
+        QTest::keyClick(m_w->window(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(m_w->window(), Qt::Key_Left, Qt::ShiftModifier);
         QStringList sent;
         for (const auto &args : scripts)
             sent << args.at(0).toString();
         QCOMPARE(sent,
             (QStringList{
-                QStringLiteral("cmd(\"playVideo\")"), QStringLiteral("seek(25)"), QStringLiteral("seek(15)")}));
+                QStringLiteral("cmd(\"playVideo\")"), QStringLiteral("seek(25)"), QStringLiteral("seek(15)"),
+                QStringLiteral("seek(25)"), QStringLiteral("seek(15)")}));
 
         // Tab reaches the controls.
         QTest::keyClick(m_w->window(), Qt::Key_Tab);

@@ -176,7 +176,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(c->state(), 1, 5000);
     }
 
-    // The player item takes the keys: Space pauses and plays, the arrows step five seconds.
+    // The player item takes the keys: Space pauses and plays, Shift with an arrow steps five seconds
+    // (a plain arrow is left to the screen behind, which pages).
     void keys()
     {
         QVERIFY(open(u"https://www.youtube.com/watch?v=dQw4w9WgXcQ"_qs, 100));
@@ -195,11 +196,11 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(c->state(), 2, 5000);
         // A step seeks, and the page plays on from there.
         const double before = c->time();
-        QTest::keyClick(window(), Qt::Key_Right);
+        QTest::keyClick(window(), Qt::Key_Right, Qt::ShiftModifier);
         QTRY_VERIFY_WITH_TIMEOUT(c->time() >= before + 4, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(c->state(), 1, 5000);
         const double after = c->time();
-        QTest::keyClick(window(), Qt::Key_Left);
+        QTest::keyClick(window(), Qt::Key_Left, Qt::ShiftModifier);
         QTRY_VERIFY_WITH_TIMEOUT(c->time() <= after - 4, 5000);
         QTest::keyClick(window(), Qt::Key_Space);
         QTRY_COMPARE_WITH_TIMEOUT(c->state(), 2, 5000);

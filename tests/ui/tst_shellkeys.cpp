@@ -382,7 +382,7 @@ private Q_SLOTS:
     }
 
     // A narrow window opens a video on a page over the content, never in the pane; the page
-    // closes with Escape or "Назад", and widening the window opens no pane.
+    // closes with Escape or "Назад", and widening the window then opens no pane.
     void narrowWindowPushesAPage()
     {
         resize(420, 860);
@@ -411,6 +411,8 @@ private Q_SLOTS:
 
         list->open(2);
         QTRY_VERIFY(m_w->find("pageBack")->isVisible());
+        // Pressed where it is once the page has slid in.
+        QTRY_COMPARE(page->mapToScene(QPointF(0, 0)).x(), 0.0);
         m_w->click(m_w->find("pageBack"));
         QCOMPARE(controller()->pageId(), QString());
         resize(1280, 800);
@@ -430,6 +432,70 @@ private Q_SLOTS:
         QCOMPARE(controller()->pageId(), id);
         QCOMPARE(m_w->nav()->paneId(), QString());
         controller()->closePage();
+        resize(1280, 800);
+    }
+
+    // Widened with the page open, the window shows the page's video (as paged to) in the pane, with
+    // the page's queue, and the page is gone; narrowed again, the video is back on the page.
+    void wideningTakesThePageToThePane()
+    {
+        resize(420, 860);
+        VideoListModel *list = videos();
+        QVERIFY(list && list->count() > 3);
+        const QStringList ids = list->ids();
+        list->open(1);
+        QQuickItem *page = m_w->find("narrowDetailPage");
+        QTRY_VERIFY(page->isVisible());
+        QTRY_VERIFY(m_w->find("pageBack") && m_w->find("pageBack")->hasActiveFocus());
+        QTest::keyClick(m_w->window(), Qt::Key_Right);
+        QTRY_COMPARE(controller()->pageId(), ids[2]);
+
+        resize(1280, 800);
+        QCOMPARE(controller()->pageId(), QString());
+        QCOMPARE(m_w->nav()->paneId(), ids[2]);
+        QCOMPARE(m_w->nav()->paneQueue(), ids);
+        QTRY_VERIFY(!page->isVisible());
+        QCOMPARE(shell()->property("paneWidth").toReal(), OverlayGeometry::paneWidth(1280));
+        QTRY_VERIFY(m_w->find("paneClose") && m_w->find("paneClose")->isVisible());
+
+        resize(420, 860);
+        QCOMPARE(controller()->pageId(), ids[2]);
+        QCOMPARE(m_w->nav()->paneId(), QString());
+        controller()->closePage();
+        resize(1280, 800);
+        QCOMPARE(m_w->nav()->paneId(), QString());
+    }
+
+    // With the page open, the tab keys close it and go where they say; the tab beneath does not
+    // change unseen.
+    void tabKeysLeaveThePage_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addRow("Ctrl+1") << int(Qt::Key_1) << int(AppTab::folders) << int(AppTab::library);
+        QTest::addRow("Ctrl+2") << int(Qt::Key_2) << int(AppTab::library) << int(AppTab::folders);
+        QTest::addRow("Ctrl+F") << int(Qt::Key_F) << int(AppTab::library) << int(AppTab::search);
+    }
+    void tabKeysLeaveThePage()
+    {
+        QFETCH(int, key);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        resize(420, 860);
+        m_w->nav()->go(AppTab::library);
+        VideoListModel *list = videos();
+        QVERIFY(list && list->count() > 1);
+        list->open(0);
+        m_w->nav()->go(AppTab(from));
+        QQuickItem *page = m_w->find("narrowDetailPage");
+        QTRY_VERIFY(page->isVisible());
+        QTRY_VERIFY(m_w->find("pageBack") && m_w->find("pageBack")->hasActiveFocus());
+        QTest::keyClick(m_w->window(), Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(controller()->pageId(), QString());
+        QCOMPARE(m_w->nav()->tab(), AppTab(to));
+        QTRY_VERIFY(!page->isVisible());
+        m_w->nav()->go(AppTab::library);
         resize(1280, 800);
     }
 

@@ -8,6 +8,7 @@
 #include "overlays/Answer.h"
 #include "overlays/Notice.h"
 #include "support/WindowFixture.h"
+#include "theme/Theme.h"
 
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -484,6 +485,131 @@ private Q_SLOTS:
         // Back to the last category chip's arrange button before the cards.
         QTest::keyClick(m_w->window(), Qt::Key_Backtab);
         QCOMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("Порядок категорий")));
+    }
+
+    // A scroll with no card focused takes the collection's Tab stop along: coming back with the
+    // keyboard (Shift+Tab from the add bar) lands on a card in sight, and the grid stays where it
+    // was scrolled to.
+    void scrollTakesTheTabStopAlong()
+    {
+        m_w->window()->resize(1280, 800);
+        QTRY_COMPARE(m_w->find("shell")->width(), 1280.0);
+        QObject *collection = m_w->find("libraryView")->property("collection").value<QObject *>();
+        auto *flickable = collection->property("flickable").value<QQuickItem *>();
+        QVERIFY(flickable);
+        flickable->setProperty("contentY", 0);
+        QQuickItem *addBar = nullptr;
+        for (QQuickItem *bar : m_w->window()->findChildren<QQuickItem *>(QStringLiteral("addBar")))
+            if (bar->isVisible() && bar->parentItem()->isVisible())
+                addBar = bar;
+        QVERIFY(addBar);
+        addBar->forceActiveFocus();
+        QTRY_COMPARE(collection->property("keyStop").toInt(), 0);
+
+        // Moved as the wheel or the scroll bar moves it: no flick, so the view tells of no movement
+        // ending. Far enough that the first card, the Tab stop before, is out of sight.
+        auto *masonry = collection->property("masonry").value<MasonryView *>();
+        const qreal scrolled = std::round(masonry->cellRect(0).bottom() + 600);
+        // Once the grid has settled at its top (a window just opened places its header first).
+        QTest::qWait(500);
+        flickable->setProperty("contentY", scrolled);
+        QTest::qWait(100);
+        QCOMPARE(flickable->property("contentY").toReal(), scrolled);
+
+        QTest::keyClick(m_w->window(), Qt::Key_Backtab);
+        QCOMPARE(roleOf(focused()), QAccessible::ListItem);
+        const QRectF card = focused()->mapRectToScene(focused()->boundingRect());
+        QVERIFY2(card.bottom() > 0 && card.top() < m_w->window()->height(),
+            qPrintable(QStringLiteral("the card at %1 is out of sight").arg(card.top())));
+        // The keyboard came to a card where the user had scrolled, not one it scrolled back to.
+        QTest::qWait(Theme::normal() + 100);
+        QVERIFY2(std::abs(flickable->property("contentY").toReal() - scrolled) < 100,
+            qPrintable(QStringLiteral("the grid went from %1 to %2").arg(scrolled).arg(flickable->property("contentY").toReal())));
+        flickable->setProperty("contentY", 0);
+    }
+
+    // The pointer over a row leaves its icon and text where they were: a sidebar row, a row of the
+    // list view. (A small control may grow a touch; a row must not shift.)
+    void hoverLeavesRowsInPlace()
+    {
+        m_w->window()->resize(1280, 800);
+        QTRY_COMPARE(m_w->find("shell")->width(), 1280.0);
+        m_w->prefs()->setView(LibraryView::list);
+        QTRY_VERIFY(m_w->find("libraryView"));
+        // The sidebar's rows and the list's rows, by the QML type that makes them.
+        const auto typeOf = [](const QQuickItem *item) { return QString::fromLatin1(item->metaObject()->className()); };
+        QList<QQuickItem *> rows;
+        int sidebarRows = 0;
+        int listRows = 0;
+        for (QQuickItem *item : m_w->items()) {
+            const QAccessible::Role role = roleOf(item);
+            if (!item->isVisible() || (role != QAccessible::Button && role != QAccessible::ListItem)
+                || item->mapRectToScene(item->boundingRect()).bottom() > m_w->window()->height() - 150)
+                continue;
+            if (item->parentItem() && typeOf(item->parentItem()).startsWith(u"SidebarRow") && sidebarRows < 5) {
+                ++sidebarRows;
+                rows.append(item);
+            } else if (typeOf(item).startsWith(u"VideoRow") && listRows < 5) {
+                ++listRows;
+                rows.append(item);
+            }
+        }
+        QCOMPARE(sidebarRows, 5);
+        QCOMPARE(listRows, 5);
+        for (QQuickItem *row : rows) {
+            QQuickItem *text = nullptr;
+            for (QQuickItem *item : m_w->items({}, row))
+                if (item->inherits("QQuickText") && item->isVisible() && !item->property("text").toString().isEmpty())
+                    text = item;
+            if (!text)
+                continue;
+            const QPointF before = text->mapToScene(QPointF(0, 0));
+            const QPointF centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+            QTest::mouseMove(m_w->window(), centre.toPoint());
+            // Past the spring that scales a pressable under the pointer.
+            QTest::qWait(400);
+            QVERIFY2(QLineF(before, text->mapToScene(QPointF(0, 0))).length() < 0.5,
+                qPrintable(WindowFixture::nameOf(row) + QStringLiteral(" shifts under the pointer")));
+        }
+        QTest::mouseMove(m_w->window(), QPoint(5, m_w->window()->height() - 5));
+        m_w->prefs()->setView(LibraryView::grid);
+        QTRY_VERIFY(m_w->find("libraryView"));
+    }
+
+    // A card tapped in a narrow window: its picture flies onto the page's hero above everything,
+    // taking no input, and is gone in a moment; the page is there and answers at once.
+    void cardPictureFliesToTheHero()
+    {
+        m_w->window()->resize(420, 860);
+        QTRY_COMPARE(m_w->find("shell")->width(), 420.0);
+        QObject *collection = m_w->find("libraryView")->property("collection").value<QObject *>();
+        collection->property("flickable").value<QObject *>()->setProperty("contentY", 0);
+        auto *masonry = collection->property("masonry").value<MasonryView *>();
+        QTRY_VERIFY(masonry->itemAt(0));
+        // Past the cards' entrance; the first card with a picture.
+        QTest::qWait(700);
+        QQuickItem *card = nullptr;
+        for (int row = 0; row < 4 && !card; ++row)
+            if (QQuickItem *item = masonry->itemAt(row); item && !item->property("thumbnail").toString().isEmpty())
+                card = item;
+        QVERIFY(card);
+        const auto flights = [this] {
+            QList<QQuickItem *> found;
+            for (QQuickItem *item : m_w->items())
+                if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"FlyingThumb"))
+                    found.append(item);
+            return found;
+        };
+        m_w->click(card);
+        QTRY_COMPARE(flights().size(), 1);
+        QVERIFY(!flights()[0]->isEnabled());
+        QQuickItem *page = m_w->find("narrowDetailPage");
+        QVERIFY(page->isVisible());
+        QTRY_VERIFY(flights().isEmpty());
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!page->isVisible());
+        m_w->window()->resize(1280, 800);
+        QTRY_COMPARE(m_w->find("shell")->width(), 1280.0);
     }
 
     // A sheet and a menu take the focus when they open, answer the keyboard, close with Escape and

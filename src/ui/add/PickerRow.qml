@@ -14,6 +14,7 @@ Pressable {
 
     height: 48
     pressedScale: 0.98
+    hoverScale: 1
     accessibleName: root.title
     accessibleDescription: root.count > 0 ? String(root.count) : ""
     focusRadius: Theme.radiusSmall

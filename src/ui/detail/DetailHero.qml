@@ -19,6 +19,8 @@ Item {
     readonly property real windowHeight: root.Window.height > 0 ? root.Window.height : 800
     readonly property real maxHeight: root.windowHeight * (root.landscape ? 0.5 : 0.62)
     readonly property real boxWidth: Math.min(root.width, root.maxHeight * root.shape)
+    // The picture's own box, where a card's picture flies to.
+    readonly property Item picture: box
 
     signal play()
 
@@ -146,7 +148,7 @@ Item {
                 startAt: root.startAt
                 controller: root.controller
                 opacity: 0
-                // Straight to the player, so Space and the arrows work at once.
+                // Straight to the player, so Space and Shift with an arrow work at once.
                 Component.onCompleted: {
                     inlinePlayer.opacity = 1
                     inlinePlayer.forceActiveFocus()

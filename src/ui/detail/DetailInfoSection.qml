@@ -82,6 +82,14 @@ Column {
                 width: parent.width
                 text: root.video.url || ""
                 textStyle: TextStyle.BodyMedium
+                // Set as a link: in the look's one colour (it has no accent), underlined under the
+                // pointer and while the keyboard is on it; the pointer is the hand.
+                color: Theme.ink
+                font: {
+                    const font = Theme.font(linkText.textStyle, linkText.textSize)
+                    font.underline = link.hovered || link.activeFocus
+                    return font
+                }
                 wrapMode: Text.WrapAnywhere
                 maximumLineCount: 2
                 elide: Text.ElideRight

@@ -22,6 +22,16 @@ Item {
     property bool playing: false
     property int startAt: 0
 
+    // The picture of a card tapped to open this video flies onto the hero of the page a narrow
+    // window pushes (the side pane slides in beside the card, which stays in sight).
+    function meetFlight() {
+        if (root.current && !root.pager.inPane && !root.video.music)
+            ThumbFlight.land(hero.picture, root.pageId)
+    }
+
+    onCurrentChanged: root.meetFlight()
+    Component.onCompleted: Qt.callLater(root.meetFlight)
+
     // Plays the video from `at` seconds (below 0: no time given, from the start) in the hero; a
     // link that cannot play inside the program opens outside. While playing, a time given seeks.
     function play(at: int) {
@@ -100,6 +110,8 @@ Item {
             spacing: Theme.gapLarge
 
             DetailHero {
+                id: hero
+
                 visible: !root.video.music
                 width: parent.width
                 video: root.video

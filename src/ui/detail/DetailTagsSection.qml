@@ -94,6 +94,7 @@ Column {
 
                 icon: "plus"
                 label: "#" + suggestion.modelData
+                outlined: true
                 checkable: false
                 onTapped: root.model.addTags(suggestion.modelData)
             }

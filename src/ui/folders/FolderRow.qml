@@ -22,6 +22,7 @@ Pressable {
 
     height: 68
     pressedScale: 0.98
+    hoverScale: 1
     longPressable: root.hasMenu
     secondaryClickable: root.hasMenu
     accessibleName: root.title

@@ -44,7 +44,13 @@ Pressable {
     activeFocusOnTab: false
     revealOnFocus: false
     focusRadius: Theme.radiusCard
-    onTapped: if (root.collection) root.collection.open(root.index)
+    onTapped: {
+        if (!root.collection)
+            return
+        if (!root.selecting)
+            ThumbFlight.takeOff(Overlays.layer, block, root.videoId, root.thumbnail, root.letterboxed)
+        root.collection.open(root.index)
+    }
     // The video's context menu: at the pointer for a right click, at the card for a long press,
     // and from the keyboard (the menu key, Shift+F10) on the current card.
     secondaryClickable: true

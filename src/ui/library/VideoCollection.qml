@@ -141,6 +141,35 @@ Item {
         return Math.max(0, low)
     }
 
+    // Whether any of the row's card is inside the shown band of the view.
+    function rowInSight(row: int): bool {
+        const view = root.flickable
+        let top = 0
+        let height = 0
+        if (root.view === "list") {
+            const item = list.itemAtIndex(row)
+            if (!item)
+                return false
+            top = item.y
+            height = item.height
+        } else {
+            const r = masonry.cellRect(row)
+            top = r.y
+            height = r.height
+        }
+        return height > 0 && top + height > view.contentY && top < view.contentY + view.height
+    }
+
+    // A scroll (the wheel, a drag, the scroll bar) with no card focused takes the Tab stop along
+    // to a card in sight: one scrolled away may be taken back by the view, and Tab would skip the
+    // collection.
+    function followScroll(view: Flickable) {
+        if (view !== root.flickable || root.pendingRow >= 0 || root.focusedCard())
+            return
+        if (!root.rowInSight(root.keyStop))
+            root.keyRow = root.firstShownRow()
+    }
+
     // A card took the focus: the keyboard is on its row and its video from now on.
     function cardFocused(card: Item) {
         if (!card.activeFocus)
@@ -221,7 +250,10 @@ Item {
         Accessible.role: Accessible.List
         Accessible.name: root.accessibleName
         onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
-        onContentYChanged: root.noteScroll(grid)
+        onContentYChanged: {
+            root.noteScroll(grid)
+            root.followScroll(grid)
+        }
 
         MasonryView {
             id: masonry
@@ -258,6 +290,9 @@ Item {
     ListView {
         id: list
 
+        // The rows built as the list shows come in one after another; those built later do not.
+        property bool entering: true
+
         anchors.fill: parent
         visible: root.view === "list"
         topMargin: headerSlot.height
@@ -272,17 +307,28 @@ Item {
         Accessible.role: Accessible.List
         Accessible.name: root.accessibleName
         onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
-        onContentYChanged: root.noteScroll(list)
+        onVisibleChanged: list.entering = true
+        onContentYChanged: {
+            root.noteScroll(list)
+            root.followScroll(list)
+        }
         delegate: VideoRow {
             id: row
 
             x: root.sideMargin - 8
             width: list.width - 2 * root.sideMargin + 16
             collection: root.model
+            entering: list.entering
             activeFocusOnTab: row.index === root.keyStop || row.activeFocus
             onActiveFocusChanged: root.cardFocused(row)
             onVideoIdChanged: root.cardMoved(row)
             onVisibleChanged: root.cardMoved(row)
+        }
+
+        Timer {
+            running: list.visible && list.entering && list.count > 0
+            interval: 100
+            onTriggered: list.entering = false
         }
 
         ScrollBar.vertical: KScrollBar {}

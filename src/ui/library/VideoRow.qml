@@ -26,9 +26,13 @@ Pressable {
     required property bool selecting
     required property bool current
     property VideoListModel collection: null
+    // One of the rows there when the list first shows: it comes in after those above it, as the
+    // grid's cards do (a row built later, by a scroll, is simply there).
+    property bool entering: false
 
     height: Theme.rowHeight
     pressedScale: 0.98
+    hoverScale: 1
     haptic: false
     // Told as the grid's cards are.
     accessibleRole: Accessible.ListItem
@@ -49,6 +53,19 @@ Pressable {
     longPressable: true
     onLongPressed: VideoActions.menu(root, root.videoId)
     onSecondaryTapped: position => VideoActions.menu(root, root.videoId, position)
+    Component.onCompleted: if (root.entering) entrance.start()
+
+    SequentialAnimation {
+        id: entrance
+
+        PropertyAction { target: root.body; property: "opacity"; value: 0 }
+        PropertyAction { target: root.body; property: "y"; value: root.height * 0.06 }
+        PauseAnimation { duration: Math.max(0, Math.min(12, root.index)) * 28 }
+        ParallelAnimation {
+            NumberAnimation { target: root.body; property: "opacity"; to: 1; duration: 520; easing.type: Easing.OutCubic }
+            NumberAnimation { target: root.body; property: "y"; to: 0; duration: 520; easing.type: Easing.OutCubic }
+        }
+    }
 
     Rectangle {
         anchors.fill: parent

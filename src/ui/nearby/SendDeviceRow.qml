@@ -34,6 +34,7 @@ Pressable {
     objectName: "sendDevice"
     implicitHeight: 64
     pressedScale: 0.98
+    hoverScale: 1
     accessibleName: root.name
     accessibleDescription: root.status
 

@@ -19,6 +19,7 @@ Pressable {
 
     height: root.side + Theme.gapSmall * 2
     pressedScale: 0.98
+    hoverScale: 1
     accessibleName: root.title
     checkable: true
     checked: root.current

@@ -3,8 +3,8 @@ import QtQuick
 import Kavrel
 
 // The embedded player of one video link, from `startAt` seconds. A link that cannot play inside the
-// program shows nothing. The item takes the keyboard: Space plays and pauses, the arrows step five
-// seconds (and so do not page the screen behind it).
+// program shows nothing. The item takes the keyboard: Space plays and pauses, Shift with an arrow
+// steps five seconds.
 Item {
     id: root
 
@@ -28,14 +28,13 @@ Item {
             root.controller.toggle()
         event.accepted = true
     }
-    Keys.onLeftPressed: event => {
+    // Shift with an arrow seeks; a plain arrow goes on to the screen behind (the detail pages with it).
+    Keys.onPressed: event => {
+        const arrow = event.key === Qt.Key_Left || event.key === Qt.Key_Right
+        if (!arrow || (event.modifiers & ~Qt.KeypadModifier) !== Qt.ShiftModifier)
+            return
         if (root.controller)
-            root.controller.seekBy(-5)
-        event.accepted = true
-    }
-    Keys.onRightPressed: event => {
-        if (root.controller)
-            root.controller.seekBy(5)
+            root.controller.seekBy(event.key === Qt.Key_Left ? -5 : 5)
         event.accepted = true
     }
 

@@ -20,6 +20,7 @@ Pressable {
     implicitWidth: 320
     implicitHeight: Math.max(Theme.buttonHeight, texts.implicitHeight + 22, slot.height + 16)
     pressedScale: 0.99
+    hoverScale: 1
     focusRadius: Theme.radiusCard
     focusInset: true
     // A row that only shows something is read as text.

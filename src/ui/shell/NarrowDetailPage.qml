@@ -17,9 +17,26 @@ Rectangle {
 
     objectName: "narrowDetailPage"
     color: Theme.paper
+    // It slides in from the right; it takes the keys and presses at once, whatever the slide.
+    transform: Translate {
+        id: slide
+    }
     onVisibleChanged: {
-        if (!root.visible)
+        if (root.visible)
+            slideIn.restart()
+        else
             root.closed()
+    }
+
+    NumberAnimation {
+        id: slideIn
+
+        target: slide
+        property: "x"
+        from: root.width
+        to: 0
+        duration: Theme.normal
+        easing.type: Easing.OutCubic
     }
 
     // The page takes every press, so nothing beneath it answers.
@@ -40,6 +57,7 @@ Rectangle {
                 ids: root.controller.pageQueue
                 inPane: false
                 onCloseRequested: root.back()
+                onCurrentIdChanged: root.controller.pageShows(currentId, queue.ids)
             }
         }
     }

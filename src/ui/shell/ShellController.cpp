@@ -130,12 +130,21 @@ void ShellController::setPage(const QString &id, const QStringList &queue)
 }
 
 // A narrow window has no room for the side pane: the video opened there goes on a page pushed over
-// the content instead, and the pane stays closed, so widening the window does not open it.
+// the content instead. Widened again, the window has the room: the page's video goes back to the pane.
 void ShellController::followPane()
 {
-    if (!m_services || m_wide)
+    if (!m_services)
         return;
     Nav &nav = *m_services->nav();
+    if (m_wide) {
+        if (m_pageId.isEmpty())
+            return;
+        const QString id = m_pageId;
+        const QStringList queue = m_pageQueue;
+        closePage();
+        nav.openPane(id, queue);
+        return;
+    }
     if (nav.paneId().isEmpty())
         return;
     setPage(nav.paneId(), nav.paneQueue());
@@ -147,13 +156,16 @@ void ShellController::tapTab(int tab)
     if (!m_services)
         return;
     Nav &nav = *m_services->nav();
+    closePage();
     if (tab == int(AppTab::library) && nav.tab() == AppTab::library)
         nav.filter();
     nav.go(tab);
 }
 
+// The page lies over every tab: going to one closes it, or the tab would change unseen beneath it.
 void ShellController::go(int tab)
 {
+    closePage();
     if (m_services)
         m_services->nav()->go(tab);
 }
@@ -167,6 +179,12 @@ void ShellController::closePane()
 void ShellController::closePage()
 {
     setPage({}, {});
+}
+
+void ShellController::pageShows(const QString &id, const QStringList &queue)
+{
+    if (!m_pageId.isEmpty() && !id.isEmpty())
+        setPage(id, queue);
 }
 
 bool ShellController::back()

@@ -56,6 +56,8 @@ public:
     Q_INVOKABLE void go(int tab);
     Q_INVOKABLE void closePane();
     Q_INVOKABLE void closePage();
+    // The page's pager moved on to another video of its queue: the one the pane takes on widening.
+    Q_INVOKABLE void pageShows(const QString &id, const QStringList &queue);
     // Escape: closes the page, else the pane. False when neither was open.
     Q_INVOKABLE bool back();
     Q_INVOKABLE void openSettings() { Q_EMIT settingsRequested(); }

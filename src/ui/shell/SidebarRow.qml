@@ -37,6 +37,7 @@ Item {
         visible: root.kind !== "section"
         anchors.fill: parent
         pressedScale: 0.98
+        hoverScale: 1
         haptic: false
         accessibleName: root.label
         accessibleDescription: root.count >= 0 ? String(root.count) : ""

@@ -10,6 +10,8 @@ Pressable {
     property string icon
     property int count: -1
     property bool selected: false
+    // Only a line around it, for what is offered rather than there (a suggested tag).
+    property bool outlined: false
     property real chipHeight: 36
 
     readonly property color contentColor: root.selected ? Theme.paper : Theme.ink
@@ -30,9 +32,9 @@ Pressable {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: root.selected ? Theme.ink : Theme.glassStrong
+        color: root.selected ? Theme.ink : (root.outlined ? "transparent" : Theme.glassStrong)
         border.width: root.selected ? 0 : 1
-        border.color: Theme.alpha(Theme.hairline, 0.5)
+        border.color: root.outlined ? Theme.alpha(Theme.ink, 0.3) : Theme.alpha(Theme.hairline, 0.5)
 
         Behavior on color {
             ColorAnimation { duration: Theme.fast }

@@ -21,4 +21,7 @@ ScrollBar {
         }
     }
     background: Item {}
+    // A scroll bar offers "Increase" and "Decrease" to assistive tools; they move it by a step.
+    Accessible.onIncreaseAction: root.increase()
+    Accessible.onDecreaseAction: root.decrease()
 }

@@ -19,6 +19,9 @@ Item {
     property bool longPressable: false
     property bool secondaryClickable: false
     property real pressedScale: 0.94
+    // A small control grows a touch under the pointer; a row keeps its size, or its icon and text
+    // would shift sideways as the pointer passes.
+    property real hoverScale: 1.02
     property bool haptic: true
     property string tooltip
     // What a screen reader says: the visible label, which the controls with one set; else the tooltip.
@@ -75,6 +78,9 @@ Item {
     Accessible.checkable: root.checkable
     Accessible.checked: root.checkable && root.checked
     Accessible.onPressAction: root.activate()
+    // A check box, radio button or switch offers "Toggle" first, and assistive tools run the first
+    // action: it does what a tap does.
+    Accessible.onToggleAction: root.activate()
 
     Keys.onPressed: function(event) {
         if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
@@ -98,7 +104,7 @@ Item {
         width: root.width
         height: root.height
         transformOrigin: Item.Center
-        scale: root.pressed ? root.pressedScale : (root.hovered ? 1.02 : 1.0)
+        scale: root.pressed ? root.pressedScale : (root.hovered ? root.hoverScale : 1.0)
 
         Behavior on scale {
             SpringAnimation {
