@@ -21,9 +21,11 @@ Item {
     implicitHeight: header.height + column.implicitHeight + actions.height
 
     function pickCategory() {
-        Overlays.sheet(root, categoryPicker, false, { services: root.services, current: sheetModel.categoryKey })
+        Overlays.sheet(root, categoryPicker, false,
+                       { services: root.services, current: sheetModel.categoryKey, automatic: true })
             .then(key => {
-                if (typeof key === "string" && key !== "")
+                // "" is "Kavrel решит сам"; "Готово" answers nothing and changes nothing.
+                if (typeof key === "string")
                     sheetModel.chooseCategory(key)
             })
     }

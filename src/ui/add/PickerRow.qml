@@ -11,6 +11,17 @@ Pressable {
     property string title
     property int count: 0
     property bool marked: false
+    // Up and Down step from row to row, as in any list (Tab reaches the rows too); the list
+    // scrolls to the row the keyboard lands on.
+    readonly property bool pickerRow: true
+
+    function step(forward: bool): bool {
+        const next = root.nextItemInFocusChain(forward)
+        if (!next || next.pickerRow !== true)
+            return false
+        next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        return true
+    }
 
     height: 48
     pressedScale: 0.98
@@ -19,6 +30,8 @@ Pressable {
     focusRadius: Theme.radiusSmall
     focusInset: true
     checked: root.marked
+    Keys.onUpPressed: event => event.accepted = root.step(false)
+    Keys.onDownPressed: event => event.accepted = root.step(true)
 
     Rectangle {
         anchors.fill: parent
