@@ -1247,12 +1247,29 @@ def extents(window, node):
 
 
 def sheet_box(window, header_button, bottom_row=None):
-    """The part of the sheet a row may occupy: below its header (whose action is `header_button`),
-    above the row pinned under the list (or the window's bottom), within the window's width."""
-    _, header_y, _, header_h = extents(window, header_button)
+    """The part of the sheet a row may occupy: across the sheet's width (a centred dialog at most
+    540 wide from 700 up, the window's width below), below its header (whose action is
+    `header_button`), above the row pinned under the list or else the sheet's bottom edge (the
+    dialog is centred, its header as far below its top as its bottom lies above the window's)."""
     fx, fy, fw, fh = extents(window, window.frame())
-    bottom = extents(window, bottom_row)[1] if bottom_row is not None else fy + fh
-    return fx, header_y + header_h, fx + fw, bottom
+    width = min(540, fw - 32) if fw >= 700 else fw
+    left = fx + (fw - width) // 2
+    _, header_y, _, header_h = extents(window, header_button)
+    if bottom_row is not None:
+        bottom = extents(window, bottom_row)[1]
+    elif fw >= 700:
+        bottom = fy + fh - (header_y - 18 - fy) + 24
+    else:
+        bottom = fy + fh
+    return left, header_y + header_h, left + width, bottom
+
+
+def in_sheet_width(window, nodes):
+    """The nodes across the sheet's width: the sidebar beside a dialog holds rows of the same names."""
+    fx, _, fw, _ = extents(window, window.frame())
+    width = min(540, fw - 32) if fw >= 700 else fw
+    left = fx + (fw - width) // 2
+    return [n for n in nodes if left <= extents(window, n)[0] < left + width]
 
 
 def rows_inside(window, rows, box, what):
@@ -1281,10 +1298,13 @@ CATEGORY_TITLES = ("Монтаж", "Переходы", "Цветокоррекц
 
 
 def category_rows(window):
-    """The category rows the tree shows, in the picker's order (the sidebar has no such buttons
-    while a sheet covers it, but its rows may share a title: those lie outside the sheet's width
-    only in the wide window, so they are told apart by their place)."""
-    return [node for node in window.find_all(BUTTON) if node.name in CATEGORY_TITLES]
+    """The picker's category rows the tree shows."""
+    return in_sheet_width(window, [node for node in window.find_all(BUTTON) if node.name in CATEGORY_TITLES])
+
+
+def folder_rows(window):
+    """The picker's folder rows the tree shows."""
+    return in_sheet_width(window, [node for node in window.find_all(BUTTON) if node.name in PICKER_FOLDERS])
 
 
 def pickers(session):
@@ -1303,12 +1323,10 @@ def pickers(session):
         window.press(window.find("menu item", "В папку…"))
         done = window.find(BUTTON, "Готово")
         new_folder = window.find(BUTTON, "Новая папка")
-        rows = poll("the folder rows", lambda: [n for n in window.find_all(BUTTON) if n.name in PICKER_FOLDERS]
-                    if len(window.find_all(BUTTON)) else None)
-        poll_equal(f"{size}: every folder listed", lambda: sorted(
-            n.name for n in window.find_all(BUTTON) if n.name in PICKER_FOLDERS), sorted(PICKER_FOLDERS))
         time.sleep(0.6)  # the sheet has risen
-        rows = [n for n in window.find_all(BUTTON) if n.name in PICKER_FOLDERS]
+        poll_equal(f"{size}: every folder listed", lambda: sorted(n.name for n in folder_rows(window)),
+                   sorted(PICKER_FOLDERS))
+        rows = folder_rows(window)
         rows_inside(window, rows, sheet_box(window, done, new_folder), f"the folder picker at {size}")
         session.shot(window, f"folder-picker-{size}")
         window.press(done)
@@ -1317,12 +1335,12 @@ def pickers(session):
         context_click(session, window, window.find(LIST_ITEM, FOOD[0]))
         window.press(window.find("menu item", "Категория…"))
         done = window.find(BUTTON, "Готово")
-        window.find(BUTTON, "Новая категория")
+        window.find(BUTTON, "Монтаж")
         time.sleep(0.6)
         box = sheet_box(window, done)
         shown = poll("the category rows", lambda: category_rows(window) or None)
-        rows_inside(window, shown, box, f"the category picker at {size}")
         session.shot(window, f"category-picker-{size}")
+        rows_inside(window, shown, box, f"the category picker at {size}")
         # The wheel over the list moves its rows up.
         row = shown[0]
         before = extents(window, row)[1]
@@ -1332,7 +1350,7 @@ def pickers(session):
         rows_inside(window, category_rows(window), box, f"the scrolled category picker at {size}")
         session.shot(window, f"category-picker-{size}-scrolled")
         window.press(done)
-        window.absent(BUTTON, "Новая категория")
+        window.absent(BUTTON, "Монтаж")
 
     # The add sheet's picker: a category chosen, and the choice taken back.
     window.resize(1280, 800)

@@ -84,6 +84,7 @@ Item {
                 title: slot.title
                 count: slot.count
                 marked: slot.current
+                inView: slot.y >= list.contentY - 1 && slot.y + slot.height <= list.contentY + list.height + 1
                 onTapped: {
                     if (slot.kind === "create")
                         root.newCategory()

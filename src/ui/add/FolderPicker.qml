@@ -102,6 +102,8 @@ Item {
                     icon: folderRow.icon
                     title: folderRow.name
                     marked: folderRow.checked
+                    inView: folderRow.y >= list.contentY - 1
+                            && folderRow.y + folderRow.height <= list.contentY + list.height + 1
                     checkable: true
                     onTapped: folders.toggle(folderRow.index)
                 }
