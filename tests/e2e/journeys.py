@@ -1358,14 +1358,15 @@ def pickers(session):
     window.keys("ctrl+n")
     pill = window.find(BUTTON, "Kavrel решит сам")
     window.press(pill)
-    window.press(window.find(BUTTON, "Игры"))
-    window.absent(BUTTON, "Новая категория")
-    window.press(window.find(BUTTON, "Игры"))
-    window.find(BUTTON, "Новая категория")
+    window.press(poll("the picker's «Монтаж»", lambda: next(iter(category_rows(window)), None)))
+    window.absent(BUTTON, "Kavrel решит сам")
+    window.press(window.find(BUTTON, "Монтаж"))
+    time.sleep(0.6)
     back = window.find(BUTTON, "Kavrel решит сам")
     session.shot(window, "category-picker-automatic")
     window.press(back)
-    window.absent(BUTTON, "Новая категория")
+    # The pill says so again, and the picker is gone.
+    poll("the picker closed", lambda: not window.find_all(BUTTON, "Переходы"), deadline=10)
     window.find(BUTTON, "Kavrel решит сам")
 
 

@@ -324,6 +324,12 @@ Item {
                             selectedTextColor: Theme.ink
                             Accessible.name: L10n.tr("Заметка")
                             onTextChanged: sheetModel.note = noteField.text
+                            Keys.onPressed: event => {
+                                if (event.key === Qt.Key_V && (event.modifiers & Qt.ShiftModifier) && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
+                                    noteField.paste()
+                                    event.accepted = true
+                                }
+                            }
                             // Tab leaves the note like any other field rather than writing a tab.
                             Keys.onTabPressed: event => {
                                 event.accepted = true
