@@ -179,6 +179,35 @@ private Q_SLOTS:
         QTRY_VERIFY(!sheet());
     }
 
+    // Down walks the category picker's rows, and the list keeps the one with the keyboard in view.
+    void pickerScrollsByKeys()
+    {
+        requests()->push(u"https://example.org/b"_qs);
+        QTRY_VERIFY(sheet());
+        tap(inSheet(sheet(), "addCategory"));
+        QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 1);
+        QQuickItem *picker = shown(u"categoryPicker"_qs).first();
+        QTRY_VERIFY(itemsNamed(picker, u"categoryPickerRow"_qs).size() > 24);
+        const auto rows = itemsNamed(picker, u"categoryPickerRow"_qs);
+        QQuickItem *list = rows.first()->parentItem()->parentItem()->parentItem();
+        QVERIFY(list && list->inherits("QQuickListView"));
+        QTest::qWait(500); // risen
+        rows.at(1)->forceActiveFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(m_w->window(), Qt::Key_Down);
+        QQuickItem *focused = m_w->window()->activeFocusItem();
+        QVERIFY(focused);
+        QCOMPARE(focused->property("title").toString(), ItemCategories::title(ItemCategories::all().at(20)));
+        QTRY_VERIFY([&] {
+            const QRectF inList = focused->mapRectToItem(list, QRectF(0, 0, focused->width(), focused->height()));
+            return inList.top() >= -1 && inList.bottom() <= list->height() + 1;
+        }());
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 0);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet());
+    }
+
     // The shell hands the video commands its pickers.
     void pickersForTheCommands()
     {
