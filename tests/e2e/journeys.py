@@ -1357,6 +1357,174 @@ def narrow_page(session):
     poll("the library's cards", lambda: len(card_titles(window)) == len(FOOD + TRAVEL))
 
 
+# The pickers and the paste shortcut in a text field -------------------------------------------
+
+PICKER_FOLDERS = [f"Папка {i + 1}" for i in range(8)]
+
+
+def a_shelf_with_folders():
+    """The two categories' videos and eight folders, one of them holding the first video."""
+    symbols = ["folder", "heart", "star", "film", "scissors", "bookmark", "flame", "clock"]
+    folders = [{"id": f"F0000000-0000-4000-8000-{i + 1:012d}", "name": name, "symbol": symbols[i], "sortIndex": i}
+               for i, name in enumerate(PICKER_FOLDERS)]
+    document = two_categories()
+    document["folders"] = folders
+    document["videos"][0]["folderIDs"] = [folders[0]["id"]]
+    return document
+
+
+def extents(window, node):
+    box = node.queryComponent().getExtents(window.pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def sheet_box(window, header_button, bottom_row=None):
+    """The part of the sheet a row may occupy: across the sheet's width (a centred dialog at most
+    540 wide from 700 up, the window's width below), below its header (whose action is
+    `header_button`), above the row pinned under the list or else the sheet's bottom edge (the
+    dialog is centred, its header as far below its top as its bottom lies above the window's)."""
+    fx, fy, fw, fh = extents(window, window.frame())
+    width = min(540, fw - 32) if fw >= 700 else fw
+    left = fx + (fw - width) // 2
+    _, header_y, _, header_h = extents(window, header_button)
+    if bottom_row is not None:
+        bottom = extents(window, bottom_row)[1]
+    elif fw >= 700:
+        bottom = fy + fh - (header_y - 18 - fy) + 24
+    else:
+        bottom = fy + fh
+    return left, header_y + header_h, left + width, bottom
+
+
+def in_sheet_width(window, nodes):
+    """The nodes across the sheet's width: the sidebar beside a dialog holds rows of the same names."""
+    fx, _, fw, _ = extents(window, window.frame())
+    width = min(540, fw - 32) if fw >= 700 else fw
+    left = fx + (fw - width) // 2
+    return [n for n in nodes if left <= extents(window, n)[0] < left + width]
+
+
+def rows_inside(window, rows, box, what):
+    left, top, right, bottom = box
+    for row in rows:
+        x, y, w, h = extents(window, row)
+        if w <= 0 or h <= 0 or x < left - 1 or x + w > right + 1 or y < top - 1 or y + h > bottom + 1:
+            raise StepFailed(f"{what}: the row {row.name!r} at {x},{y} {w}x{h} lies outside the sheet's "
+                             f"{left},{top}..{right},{bottom}")
+
+
+def wheel_over(session, window, node, clicks=3):
+    """Turns the wheel down over the middle of the node."""
+    x, y, w, h = extents(window, node)
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2)], check=True, env=session.env)
+    for _ in range(clicks):
+        subprocess.run(["xdotool", "click", "5"], check=True, env=session.env)
+        time.sleep(0.05)
+
+
+# The built-in categories' titles, in the picker's order.
+CATEGORY_TITLES = ("Монтаж", "Переходы", "Цветокоррекция", "Моушн и VFX", "Музыка", "Съёмка и свет", "Обучение",
+                   "Кино и анимация", "Клипы", "Реклама", "Вдохновение", "Юмор", "Блоги и интервью",
+                   "Путешествия и природа", "Еда", "Мода и красота", "Спорт", "ИИ и нейросети", "Технологии", "Игры",
+                   "Животные", "Документы", "Скриншоты", "Разное")
+
+
+def category_rows(window):
+    """The picker's category rows the tree shows."""
+    return in_sheet_width(window, [node for node in window.find_all(BUTTON) if node.name in CATEGORY_TITLES])
+
+
+def folder_rows(window):
+    """The picker's folder rows the tree shows."""
+    return in_sheet_width(window, [node for node in window.find_all(BUTTON) if node.name in PICKER_FOLDERS])
+
+
+def pickers(session):
+    """The folder picker from a card's menu lists every folder inside its sheet, and the category
+    picker scrolls with the wheel, in the wide and in the narrow window; the add sheet's picker
+    offers the way back to "Kavrel решит сам"."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seed_library(session, a_shelf_with_folders())
+    window = open_shell(session)
+    poll_equal("every video shown", lambda: card_titles(window), sorted(FOOD + TRAVEL))
+    for width, height in ((1280, 800), (420, 860)):
+        window.resize(width, height)
+        size = f"{width}x{height}"
+        time.sleep(0.5)
+        context_click(session, window, window.find(LIST_ITEM, FOOD[0]))
+        window.press(window.find("menu item", "В папку…"))
+        done = window.find(BUTTON, "Готово")
+        new_folder = window.find(BUTTON, "Новая папка")
+        time.sleep(0.6)  # the sheet has risen
+        poll_equal(f"{size}: every folder listed", lambda: sorted(n.name for n in folder_rows(window)),
+                   sorted(PICKER_FOLDERS))
+        rows = folder_rows(window)
+        rows_inside(window, rows, sheet_box(window, done, new_folder), f"the folder picker at {size}")
+        session.shot(window, f"folder-picker-{size}")
+        window.press(done)
+        window.absent(BUTTON, "Новая папка")
+
+        context_click(session, window, window.find(LIST_ITEM, FOOD[0]))
+        window.press(window.find("menu item", "Категория…"))
+        done = window.find(BUTTON, "Готово")
+        window.find(BUTTON, "Монтаж")
+        time.sleep(0.6)
+        box = sheet_box(window, done)
+        shown = poll("the category rows", lambda: category_rows(window) or None)
+        session.shot(window, f"category-picker-{size}")
+        rows_inside(window, shown, box, f"the category picker at {size}")
+        # The wheel over the list moves its rows up.
+        row = shown[0]
+        before = extents(window, row)[1]
+        wheel_over(session, window, row)
+        poll(f"{size}: the category list scrolled by the wheel", lambda: extents(window, row)[1] < before - 20,
+             deadline=10)
+        rows_inside(window, category_rows(window), box, f"the scrolled category picker at {size}")
+        session.shot(window, f"category-picker-{size}-scrolled")
+        window.press(done)
+        window.absent(BUTTON, "Монтаж")
+
+    # The add sheet's picker: a category chosen, and the choice taken back.
+    window.resize(1280, 800)
+    set_clipboard(session, "https://vimeo.com/424242")
+    window.keys("ctrl+n")
+    pill = window.find(BUTTON, "Kavrel решит сам")
+    window.press(pill)
+    window.press(poll("the picker's «Монтаж»", lambda: next(iter(category_rows(window)), None)))
+    window.absent(BUTTON, "Kavrel решит сам")
+    window.press(window.find(BUTTON, "Монтаж"))
+    time.sleep(0.6)
+    back = window.find(BUTTON, "Kavrel решит сам")
+    session.shot(window, "category-picker-automatic")
+    window.press(back)
+    # The pill says so again, and the picker is gone.
+    poll("the picker closed", lambda: not window.find_all(BUTTON, "Переходы"), deadline=10)
+    window.find(BUTTON, "Kavrel решит сам")
+
+
+def paste_in_field(session):
+    """Ctrl+Shift+V in the search field pastes the clipboard's text there and opens no add sheet."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seed_library(session, a_mixed_shelf())
+    window = open_shell(session)
+    window.keys("ctrl+f")
+    hint = "Название, автор, заметка, #тег"
+    field = poll("the search field", lambda: next((n for n in window.find_all(None, hint)
+                                                  if n.getState().contains(window.pyatspi.STATE_EDITABLE)), None))
+    focus_field(window, field)
+    set_clipboard(session, "sunset https://vimeo.com/31337")
+    window.keys("ctrl+shift+v")
+
+    def text():
+        node = field.queryText()
+        return node.getText(0, node.characterCount)
+    poll_equal("the pasted text in the search field", text, "sunset https://vimeo.com/31337", deadline=10)
+    session.shot(window, "paste-in-search")
+    time.sleep(1)
+    if window.find_all(BUTTON, "Сохранить в Kavrel"):
+        raise StepFailed("the paste in the search field opened the add sheet")
+
+
 JOURNEYS = {
     "tree": tree,
     "welcome": welcome,
@@ -1381,6 +1549,8 @@ JOURNEYS = {
     "backup_dialog": backup_dialog,
     "first_actions": first_actions,
     "narrow_page": narrow_page,
+    "pickers": pickers,
+    "paste_in_field": paste_in_field,
 }
 
 if __name__ == "__main__":

@@ -127,6 +127,51 @@ private Q_SLOTS:
         QCOMPARE(again->handledClipboard(), link);
     }
 
+    // The offer goes as soon as the library holds its link, however it got there: the bar would
+    // otherwise open the sheet as if the video were new. Other saves leave it.
+    void savedLinkWithdrawsTheOffer_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<bool>("withdrawn");
+        QTest::addRow("the offered link") << u"https://vimeo.com/777222"_qs << true;
+        QTest::addRow("its other form") << u"https://www.vimeo.com/777222?share=copy"_qs << true;
+        QTest::addRow("another link") << u"https://vimeo.com/777333"_qs << false;
+    }
+    void savedLinkWithdrawsTheOffer()
+    {
+        QFETCH(QString, saved);
+        QFETCH(bool, withdrawn);
+        AddBarModel model;
+        model.setServices(m_services.get());
+        setClipboard(u"глянь https://vimeo.com/777222"_qs);
+        model.checkClipboard();
+        QVERIFY(!model.offeredLink().isEmpty());
+        QSignalSpy changed(&model, &AddBarModel::offeredLinkChanged);
+        m_library->add(*Link::parse(saved));
+        QCOMPARE(model.offeredLink().isEmpty(), withdrawn);
+        QCOMPARE(changed.size(), withdrawn ? 1 : 0);
+        // Not taken by the user: the clipboard's link is not remembered as handled.
+        QCOMPARE(m_prefs->handledClipboard(), QString());
+    }
+
+    // A saved short link that turns out to lead to the offered link withdraws it too.
+    void resolvedLinkWithdrawsTheOffer()
+    {
+        AddBarModel model;
+        model.setServices(m_services.get());
+        setClipboard(u"https://vimeo.com/777444"_qs);
+        model.checkClipboard();
+        QVERIFY(!model.offeredLink().isEmpty());
+        const QString id = m_library->add(*Link::parse(u"https://vm.tiktok.com/ZMshort/"_qs)).video->id;
+        QVERIFY(!model.offeredLink().isEmpty());
+        const Link target = *Link::parse(u"https://vimeo.com/777444"_qs);
+        m_library->edit(id, VideoField::link, [&target](Video &video) {
+            video.url = target.toString();
+            video.canonicalKey = LinkParser::canonicalKey(target);
+        });
+        QCOMPARE(model.offeredLink(), QString());
+    }
+
     void requestsKeepTheirOrder()
     {
         AddRequests requests;

@@ -17,6 +17,8 @@ using namespace std::chrono_literals;
 namespace {
 const QString kVimeo = QStringLiteral("https://vimeo.com/76979871");
 const QString kVimeoTitle = QStringLiteral("Grading the Arctic: a colour breakdown");
+const QString kShortTikTok = QStringLiteral("https://vm.tiktok.com/ZMabc/");
+const QString kFullTikTok = QStringLiteral("https://www.tiktok.com/@scout2015/video/6718335390845095173");
 } // namespace
 
 // One open add sheet without its window: what the text handed to it becomes, the preview that
@@ -211,7 +213,8 @@ private Q_SLOTS:
         QCOMPARE(AddSheetModel::suggestion({ItemCategory::color, confidence}).value_or(QString()), key);
     }
 
-    // The pill names the chosen category, else the suggestion, else says the program decides.
+    // The pill names the chosen category, else the suggestion, else says the program decides; the
+    // choice can be taken back.
     void categoryPill()
     {
         QCOMPARE(m_model->categoryTitle(), u"Kavrel решит сам"_qs);
@@ -223,6 +226,15 @@ private Q_SLOTS:
         m_model->chooseCategory(u"custom:Свадьбы"_qs);
         QCOMPARE(m_model->categoryTitle(), u"Свадьбы"_qs);
         QCOMPARE(m_model->categoryIcon(), u"sparkles"_qs);
+        // "" takes the choice back: the suggestion shows again, and saving leaves the category to
+        // the sorter.
+        m_model->chooseCategory(QString());
+        QCOMPARE(m_model->chosenCategory(), QString());
+        QCOMPARE(m_model->categoryKey(), m_model->suggestedCategory());
+        m_model->save();
+        const Video *video = m_library->matching(*Link::parse(kVimeo));
+        QVERIFY(video);
+        QVERIFY(!video->isCategoryManual);
     }
 
     void folderHint()
@@ -282,6 +294,66 @@ private Q_SLOTS:
         // Once closed, saving again does nothing.
         m_model->save();
         QCOMPARE(m_library->videos().size(), size_t(1));
+    }
+
+    // A preview belongs to the link it was fetched for. The field's link replaced (pasted, or typed
+    // and saved within the wait) and saved before its own preview came: the new link is saved as
+    // it is, for the sorter to fetch, with nothing of the other video's.
+    void saveBeforeTheNewPreview_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("pasted");
+        const QString slow = u"https://example.org/slow-clip"_qs;
+        QTest::addRow("pasted") << kVimeo << slow << true;
+        QTest::addRow("typed, saved within the wait") << kVimeo << slow << false;
+        QTest::addRow("after a short link, pasted") << kShortTikTok << slow << true;
+        QTest::addRow("after a short link, typed") << kShortTikTok << slow << false;
+        // Its own preview: the short link is saved as the link it leads to, complete.
+        QTest::addRow("a short link with its preview") << kShortTikTok << QString() << true;
+    }
+    void saveBeforeTheNewPreview()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, pasted);
+        m_server->route("vm.tiktok.com", "/ZMabc/", FixtureServer::redirect(301, kFullTikTok.toUtf8()));
+        m_server->route(
+            "www.tiktok.com", "/oembed", FixtureServer::file(u"metadata/tiktok-oembed.json"_qs, "application/json"));
+        FixtureServer::Reply slow = FixtureServer::file(u"metadata/title-only.html"_qs, "text/html");
+        slow.delay = 1500ms;
+        m_server->route("example.org", "/slow-clip", slow);
+
+        m_model->setText(first);
+        waitForPreview();
+        QVERIFY(!m_model->previewTitle().isEmpty());
+        if (!second.isEmpty()) {
+            if (pasted)
+                m_model->setText(second);
+            else
+                m_model->edit(second);
+        }
+        m_model->save();
+
+        QCOMPARE(library().videos().size(), size_t(1));
+        const Video *video = library().videos().front().get();
+        if (second.isEmpty()) {
+            QCOMPARE(video->url, kFullTikTok);
+            QCOMPARE(video->canonicalKey, LinkParser::canonicalKey(*Link::parse(kFullTikTok)));
+            QCOMPARE(video->metadataState, MetadataState::ready);
+            QVERIFY(!video->title.isEmpty());
+            return;
+        }
+        const Link link = *LinkParser::firstUrl(second);
+        QCOMPARE(video->url, link.toString());
+        QCOMPARE(video->canonicalKey, LinkParser::canonicalKey(link));
+        QCOMPARE(video->source, Source::web);
+        QCOMPARE(video->title, QString());
+        QCOMPARE(video->author, QString());
+        QCOMPARE(video->thumbnailUrl, std::optional<QString>());
+        QCOMPARE(video->duration, std::optional<double>());
+        QCOMPARE(video->metadataState, MetadataState::pending);
+        QCOMPARE(video->fetchAttempts, 0);
     }
 
     // A preview that brought neither title nor picture leaves the video to the sorter.

@@ -152,22 +152,58 @@ private Q_SLOTS:
         QCOMPARE(m_w->library()->videos().size(), size_t(1));
     }
 
-    // The pill opens the category picker; a row picked there becomes the sheet's category.
+    // The pill opens the category picker; a row picked there becomes the sheet's category, and the
+    // picker's first row, "Kavrel решит сам", takes the choice back.
     void categoryFromThePicker()
     {
         requests()->push(u"https://example.org/a"_qs);
         QTRY_VERIFY(sheet());
+        const auto pick = [this](int row) {
+            tap(inSheet(sheet(), "addCategory"));
+            QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 1);
+            QQuickItem *picker = shown(u"categoryPicker"_qs).first();
+            const auto rows = itemsNamed(picker, u"categoryPickerRow"_qs);
+            QVERIFY(rows.size() > row);
+            QCOMPARE(rows.first()->property("title").toString(), u"Kavrel решит сам"_qs);
+            QCOMPARE(rows.at(1)->property("title").toString(), ItemCategories::title(ItemCategory::editing));
+            tap(rows.at(row));
+            QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 0);
+        };
+        pick(1);
+        QCOMPARE(model()->chosenCategory(), u"editing"_qs);
+        QCOMPARE(WindowFixture::nameOf(inSheet(sheet(), "addCategory")), ItemCategories::title(ItemCategory::editing));
+        pick(0);
+        QCOMPARE(model()->chosenCategory(), QString());
+        QCOMPARE(WindowFixture::nameOf(inSheet(sheet(), "addCategory")), model()->categoryTitle());
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet());
+    }
+
+    // Down walks the category picker's rows, and the list keeps the one with the keyboard in view.
+    void pickerScrollsByKeys()
+    {
+        requests()->push(u"https://example.org/b"_qs);
+        QTRY_VERIFY(sheet());
         tap(inSheet(sheet(), "addCategory"));
         QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 1);
         QQuickItem *picker = shown(u"categoryPicker"_qs).first();
+        QTRY_VERIFY(itemsNamed(picker, u"categoryPickerRow"_qs).size() > 24);
         const auto rows = itemsNamed(picker, u"categoryPickerRow"_qs);
-        QVERIFY(!rows.isEmpty());
-        const QString title = ItemCategories::title(ItemCategory::editing);
-        QCOMPARE(rows.first()->property("title").toString(), title);
-        tap(rows.first());
-        QTRY_COMPARE(model()->chosenCategory(), u"editing"_qs);
+        QQuickItem *list = rows.first()->parentItem()->parentItem()->parentItem();
+        QVERIFY(list && list->inherits("QQuickListView"));
+        QTest::qWait(500); // risen
+        rows.at(1)->forceActiveFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 20; ++i)
+            QTest::keyClick(m_w->window(), Qt::Key_Down);
+        QQuickItem *focused = m_w->window()->activeFocusItem();
+        QVERIFY(focused);
+        QCOMPARE(focused->property("title").toString(), ItemCategories::title(ItemCategories::all().at(20)));
+        QTRY_VERIFY([&] {
+            const QRectF inList = focused->mapRectToItem(list, QRectF(0, 0, focused->width(), focused->height()));
+            return inList.top() >= -1 && inList.bottom() <= list->height() + 1;
+        }());
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 0);
-        QCOMPARE(WindowFixture::nameOf(inSheet(sheet(), "addCategory")), title);
         QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(!sheet());
     }

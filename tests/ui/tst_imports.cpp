@@ -7,6 +7,8 @@
 #include "core/ReadTextFile.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,17 +23,17 @@ class ScriptedDialogs : public FileDialogs
 {
 public:
     std::optional<QString> answer;
-    QString askedTitle;
-    QString askedName;
+    std::optional<FileRequest> askedOpen;
+    std::optional<FileRequest> askedSave;
 
-    QCoro::Task<std::optional<QString>> chooseOpen(QString title) override
+    QCoro::Task<std::optional<QString>> chooseOpen(FileRequest request) override
     {
-        askedTitle = title;
+        askedOpen = request;
         co_return answer;
     }
-    QCoro::Task<std::optional<QString>> chooseSave(QString suggestedName) override
+    QCoro::Task<std::optional<QString>> chooseSave(FileRequest request) override
     {
-        askedName = suggestedName;
+        askedSave = request;
         co_return answer;
     }
 };
@@ -120,10 +122,42 @@ private Q_SLOTS:
         FileIO files(dialogs);
         dialogs.answer = write(QStringLiteral("bad.txt"), QByteArray("ok \xff end"));
         const auto text = QCoro::waitFor(files.open());
-        QCOMPARE(dialogs.askedTitle, QStringLiteral("Kavrel"));
+        QCOMPARE(dialogs.askedOpen->title, QStringLiteral("Kavrel"));
         QCOMPARE(text, std::optional<QString>(QStringLiteral("ok \uFFFD end")));
         dialogs.answer.reset();
         QVERIFY(!QCoro::waitFor(files.open()));
+    }
+
+    // Both backup dialogs start in the documents folder and list backups first, then any file, in
+    // the interface's language.
+    void backupDialogsStartInDocuments_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("filters");
+        QTest::addRow("ru") << u"ru"_qs
+                            << QStringList{u"Резервные копии Kavrel (*.json *.kavrel)"_qs, u"Все файлы (*)"_qs};
+        QTest::addRow("en") << u"en"_qs << QStringList{u"Kavrel backups (*.json *.kavrel)"_qs, u"All files (*)"_qs};
+        QTest::addRow("uk") << u"uk"_qs
+                            << QStringList{u"Резервні копії Kavrel (*.json *.kavrel)"_qs, u"Усі файли (*)"_qs};
+    }
+    void backupDialogsStartInDocuments()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, filters);
+        L10n::resolve(language);
+        const auto restore = qScopeGuard([] { L10n::resolve(QStringLiteral("ru")); });
+        ScriptedDialogs dialogs;
+        FileIO files(dialogs);
+        QCoro::waitFor(files.open());
+        QCoro::waitFor(files.saveTextFile(u"Kavrel.json"_qs, u"{}"_qs));
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(!documents.isEmpty());
+        for (const auto &asked : {dialogs.askedOpen, dialogs.askedSave}) {
+            QVERIFY(asked.has_value());
+            QCOMPARE(asked->folder, documents);
+            QCOMPARE(asked->filters, filters);
+        }
+        QCOMPARE(dialogs.askedSave->suggestedName, u"Kavrel.json"_qs);
     }
 
     void saveWritesUtf8ReplacingTheFile()
@@ -134,7 +168,7 @@ private Q_SLOTS:
         dialogs.answer = path;
         QVERIFY(
             QCoro::waitFor(files.saveTextFile(QStringLiteral("Kavrel — 5 марта 2025.json"), QStringLiteral("Привет"))));
-        QCOMPARE(dialogs.askedName, QStringLiteral("Kavrel — 5 марта 2025.json"));
+        QCOMPARE(dialogs.askedSave->suggestedName, QStringLiteral("Kavrel — 5 марта 2025.json"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QStringLiteral("Привет").toUtf8());

@@ -22,12 +22,12 @@ class ScriptedDialogs : public FileDialogs
 {
 public:
     int opened = 0;
-    QCoro::Task<std::optional<QString>> chooseOpen(QString) override
+    QCoro::Task<std::optional<QString>> chooseOpen(FileRequest) override
     {
         ++opened;
         co_return std::nullopt;
     }
-    QCoro::Task<std::optional<QString>> chooseSave(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> chooseSave(FileRequest) override { co_return std::nullopt; }
 };
 
 QStringList field(const QVariantList &entries, const char *name)

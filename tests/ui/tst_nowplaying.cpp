@@ -58,8 +58,8 @@ public:
     void openUrl(const QUrl &url) override { opened << url; }
     void setClipboardText(const QString &text) override { clipboard = text; }
     FileDialogs &dialogs() override { return *this; }
-    QCoro::Task<std::optional<QString>> chooseOpen(QString) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QString>> chooseSave(QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> chooseOpen(FileRequest) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> chooseSave(FileRequest) override { co_return std::nullopt; }
 
 private:
     QObject m_owner;

@@ -39,6 +39,7 @@ class TestPickers : public QObject
             case CategoryPickerModel::Kind::category: out << row.key; break;
             case CategoryPickerModel::Kind::divider: out << u"—"_qs; break;
             case CategoryPickerModel::Kind::create: out << u"+"_qs; break;
+            case CategoryPickerModel::Kind::automatic: out << u"auto"_qs; break;
             }
         }
         return out;
@@ -127,6 +128,33 @@ private Q_SLOTS:
         model.setServices(m_services.get());
         QCOMPARE(model.rowCount(), ItemCategories::count + 2);
         QCOMPARE(keys(model).mid(ItemCategories::count), (QStringList{u"—"_qs, u"+"_qs}));
+    }
+
+    // Where no category need be chosen, "Kavrel решит сам" leads the list, marked while nothing is
+    // current; elsewhere it is not offered.
+    void automaticRow()
+    {
+        CategoryPickerModel model;
+        QAbstractItemModelTester tester(&model);
+        model.setServices(m_services.get());
+        QVERIFY(!keys(model).contains(u"auto"_qs));
+        model.setAutomatic(true);
+        QCOMPARE(keys(model).first(), u"auto"_qs);
+        QCOMPARE(model.rowCount(), ItemCategories::count + 3);
+        QCOMPARE(model.rows().first().title, u"Kavrel решит сам"_qs);
+        QCOMPARE(model.rows().first().icon, u"sparkles"_qs);
+        const auto current = [&](int row) { return model.data(model.index(row), CategoryPickerModel::CurrentRole).toBool(); };
+        const int food = int(keys(model).indexOf(u"food"_qs));
+        QCOMPARE(model.data(model.index(0), CategoryPickerModel::KindRole).toString(), u"automatic"_qs);
+        QVERIFY(current(0));
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.setCurrent(u"food"_qs);
+        QVERIFY(!current(0));
+        QVERIFY(current(food));
+        QCOMPARE(changed.size(), 2);
+        model.setCurrent(QString());
+        QVERIFY(current(0));
+        QVERIFY(!current(food));
     }
 
     // Three selected videos: a folder is checked only when it holds all three; tapping it takes it

@@ -30,10 +30,10 @@ public:
     // The user takes a while to answer.
     bool slow = false;
 
-    QCoro::Task<std::optional<QString>> chooseOpen(QString) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QString>> chooseSave(QString name) override
+    QCoro::Task<std::optional<QString>> chooseOpen(FileRequest) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> chooseSave(FileRequest request) override
     {
-        suggested << name;
+        suggested << request.suggestedName;
         const std::optional<QString> path = answer;
         if (slow)
             co_await QCoro::sleepFor(50ms);

@@ -224,20 +224,22 @@ private Q_SLOTS:
         QCOMPARE(requests()->takeAll().size(), 4);
     }
 
-    // The paste shortcut leaves a focused text field alone, and the shortcuts leave a sheet above
-    // the shell alone.
+    // The paste shortcut in a focused text field pastes the clipboard's text there and opens
+    // nothing, also in a sheet; the other shortcuts leave a sheet above the shell alone.
     void shortcutsStepAside()
     {
         QGuiApplication::clipboard()->setText(QStringLiteral("https://vimeo.com/9090902"));
         QQmlComponent field(m_w->engine());
-        field.setData("import QtQuick\nTextInput { width: 100; height: 20 }", QUrl());
+        field.setData("import QtQuick\nTextInput { width: 100; height: 20; text: 'до ' }", QUrl());
         std::unique_ptr<QObject> object(field.createWithInitialProperties({}, qmlContext(shell())));
         auto *input = qobject_cast<QQuickItem *>(object.get());
         QVERIFY(input);
         input->setParentItem(shell());
         input->forceActiveFocus();
+        input->setProperty("cursorPosition", 3);
         QTest::keyClick(m_w->window(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(requests()->count(), 0);
+        QCOMPARE(input->property("text").toString(), QStringLiteral("до https://vimeo.com/9090902"));
         input->setProperty("readOnly", true);
         QTest::keyClick(m_w->window(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(requests()->takeAll().size(), 1);
@@ -249,6 +251,12 @@ private Q_SLOTS:
         QObject *answer = open.evaluate().value<QObject *>();
         QVERIFY(answer);
         QTest::qWait(300);
+        QQuickItem *sheetField = m_w->find("askTextField");
+        QVERIFY(sheetField);
+        QTRY_VERIFY(sheetField->hasActiveFocus());
+        QGuiApplication::clipboard()->setText(QStringLiteral("монтаж"));
+        QTest::keyClick(m_w->window(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(sheetField->property("text").toString(), QStringLiteral("монтаж"));
         QTest::keyClick(m_w->window(), Qt::Key_N, Qt::ControlModifier);
         QTest::keyClick(m_w->window(), Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(requests()->count(), 0);

@@ -85,10 +85,10 @@ public:
     void setClipboardText(const QString &text) override { clipboard = text; }
     FileDialogs &dialogs() override { return *this; }
 
-    QCoro::Task<std::optional<QString>> chooseOpen(QString) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QString>> chooseSave(QString name) override
+    QCoro::Task<std::optional<QString>> chooseOpen(FileRequest) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> chooseSave(FileRequest request) override
     {
-        suggestedNames << name;
+        suggestedNames << request.suggestedName;
         co_return savePath;
     }
 

@@ -349,7 +349,7 @@ QCoro::Task<> VideoActions::sendToKavrelTask(QQuickItem *context, QStringList id
     if (videos.isEmpty())
         co_return;
     const QByteArray bytes = Backup::exportLibrary(*lib, &videos);
-    const std::optional<QString> path = co_await surface().dialogs().chooseSave(suggestedFileName(videos));
+    const std::optional<QString> path = co_await surface().dialogs().chooseSave(FileRequest::backup(suggestedFileName(videos)));
     if (!path || !self)
         co_return;
     // A selection of thousands makes a file of megabytes: written by a worker, off the window's thread.

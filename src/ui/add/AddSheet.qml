@@ -21,9 +21,11 @@ Item {
     implicitHeight: header.height + column.implicitHeight + actions.height
 
     function pickCategory() {
-        Overlays.sheet(root, categoryPicker, false, { services: root.services, current: sheetModel.categoryKey })
+        Overlays.sheet(root, categoryPicker, false,
+                       { services: root.services, current: sheetModel.categoryKey, automatic: true })
             .then(key => {
-                if (typeof key === "string" && key !== "")
+                // "" is "Kavrel решит сам"; "Готово" answers nothing and changes nothing.
+                if (typeof key === "string")
                     sheetModel.chooseCategory(key)
             })
     }
@@ -322,6 +324,12 @@ Item {
                             selectedTextColor: Theme.ink
                             Accessible.name: L10n.tr("Заметка")
                             onTextChanged: sheetModel.note = noteField.text
+                            Keys.onPressed: event => {
+                                if (event.key === Qt.Key_V && (event.modifiers & Qt.ShiftModifier) && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
+                                    noteField.paste()
+                                    event.accepted = true
+                                }
+                            }
                             // Tab leaves the note like any other field rather than writing a tab.
                             Keys.onTabPressed: event => {
                                 event.accepted = true

@@ -245,9 +245,11 @@ QString AddSheetModel::categoryIcon() const
 
 void AddSheetModel::chooseCategory(const QString &key)
 {
-    if (key.isEmpty() || m_chosen == key)
+    // "" takes the choice back: the sorter classifies the video.
+    std::optional<QString> chosen = key.isEmpty() ? std::nullopt : std::optional(key);
+    if (m_chosen == chosen)
         return;
-    m_chosen = key;
+    m_chosen = std::move(chosen);
     Q_EMIT categoryChanged();
 }
 
@@ -348,6 +350,7 @@ void AddSheetModel::changed(const QString &text, bool immediate)
         // Anything a running fetch brings back now belongs to no link.
         ++m_generation;
         setLoading(false);
+        m_metadataLink.reset();
         if (m_metadata) {
             m_metadata.reset();
             Q_EMIT previewChanged();
@@ -378,6 +381,7 @@ QCoro::Task<> AddSheetModel::load(Link link)
     const KeywordVerdict verdict
         = KeywordClassifier::classify(metadata.author, link.host() + link.path(), metadata.description, metadata.title);
     self->m_metadata = std::move(metadata);
+    self->m_metadataLink = std::move(link);
     self->m_loading = false;
     Q_EMIT self->previewChanged();
     self->setSuggested(suggestion(verdict));
@@ -430,7 +434,9 @@ void AddSheetModel::save()
         finish(::tr(QStringLiteral("Уже в Kavrel — обновили папки и заметку")), QStringLiteral("check_mark"));
         return;
     }
-    if (result.outcome == AddOutcome::added && result.video && m_metadata
+    // A preview still showing the link the field held before is another video's: the sorter
+    // fetches this one's own.
+    if (result.outcome == AddOutcome::added && result.video && m_metadata && m_metadataLink == m_link
         && (!m_metadata->title.isEmpty() || m_metadata->thumbnailUrl)) {
         const Metadata m = *m_metadata;
         library->edit(result.video->id, VideoField::all, [&m](Video &video) {

@@ -117,6 +117,7 @@ public:
     // The sheet closed: pending and running fetches change nothing any more.
     Q_INVOKABLE void close();
 
+    // A category key, or "" to leave the choice to the program again.
     Q_INVOKABLE void chooseCategory(const QString &key);
     Q_INVOKABLE void toggleFolder(const QString &folderId);
     // A folder made from the sheet; a blank name makes nothing.
@@ -160,6 +161,9 @@ private:
     bool m_favorite = false;
     std::optional<Link> m_link;
     std::optional<Metadata> m_metadata;
+    // The link m_metadata was fetched for: the preview may go on showing it while a newer link
+    // waits for its own, but only this link may be saved with it.
+    std::optional<Link> m_metadataLink;
     bool m_loading = false;
     QTimer m_debounce;
     int m_generation = 0;

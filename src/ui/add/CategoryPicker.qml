@@ -3,15 +3,16 @@ import QtQuick
 import QtQuick.Controls
 import Kavrel
 
-// The category picker: answers the chosen key (a built-in name or "custom:" + name), or nothing
-// when closed with "Готово". Open it with
-// `Overlays.sheet(context, component, false, { services: …, current: … })`.
+// The category picker: answers the chosen key (a built-in name or "custom:" + name), "" for
+// "Kavrel решит сам" (offered with `automatic`), or nothing when closed with "Готово". Open it with
+// `Overlays.sheet(context, component, false, { services: …, current: …, automatic: … })`.
 Item {
     id: root
 
     required property Answer answer
     required property AppServices services
     property string current
+    property bool automatic: false
     readonly property real room: root.parent ? root.parent.height - header.height : list.contentHeight
 
     objectName: "categoryPicker"
@@ -50,6 +51,7 @@ Item {
 
             services: root.services
             current: root.current
+            automatic: root.automatic
         }
 
         delegate: Item {
@@ -82,9 +84,12 @@ Item {
                 title: slot.title
                 count: slot.count
                 marked: slot.current
+                inView: slot.y >= list.contentY - 1 && slot.y + slot.height <= list.contentY + list.height + 1
                 onTapped: {
                     if (slot.kind === "create")
                         root.newCategory()
+                    else if (slot.kind === "automatic")
+                        root.answer.resolve("")
                     else
                         root.answer.resolve(slot.key)
                 }

@@ -33,13 +33,33 @@ void CategoryPickerModel::setCurrent(const QString &key)
         return;
     QList<int> touched;
     for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].kind == Kind::category && (m_rows[i].key == m_current || m_rows[i].key == key))
+        if (isCurrent(m_rows[i], m_current) || isCurrent(m_rows[i], key))
             touched << i;
     }
     m_current = key;
     for (const int i : std::as_const(touched))
         Q_EMIT dataChanged(index(i), index(i), {CurrentRole});
     Q_EMIT currentChanged();
+}
+
+void CategoryPickerModel::setAutomatic(bool automatic)
+{
+    if (m_automatic == automatic)
+        return;
+    m_automatic = automatic;
+    refresh();
+    Q_EMIT automaticChanged();
+}
+
+bool CategoryPickerModel::isCurrent(const Row &row, const QString &current) const
+{
+    switch (row.kind) {
+    case Kind::category: return !current.isEmpty() && row.key == current;
+    case Kind::automatic: return current.isEmpty();
+    case Kind::divider:
+    case Kind::create: break;
+    }
+    return false;
 }
 
 QString CategoryPickerModel::customKey(const QString &name)
@@ -52,6 +72,8 @@ QList<CategoryPickerModel::Row> CategoryPickerModel::build() const
     const LibraryCounts *counts = m_services ? m_services->counts() : nullptr;
     const auto count = [counts](const QString &key) { return counts ? counts->category(key) : 0; };
     QList<Row> rows;
+    if (m_automatic)
+        rows.append({Kind::automatic, {}, ::tr(QStringLiteral("Kavrel решит сам")), QStringLiteral("sparkles"), 0});
     for (const ItemCategory category : ItemCategories::all()) {
         const QString key = ItemCategories::name(category);
         rows.append({Kind::category, key, ItemCategories::title(category), ItemCategories::icon(category), count(key)});
@@ -102,6 +124,7 @@ QVariant CategoryPickerModel::data(const QModelIndex &index, int role) const
         switch (row.kind) {
         case Kind::divider: return QStringLiteral("divider");
         case Kind::create: return QStringLiteral("create");
+        case Kind::automatic: return QStringLiteral("automatic");
         case Kind::category: break;
         }
         return QStringLiteral("category");
@@ -109,7 +132,7 @@ QVariant CategoryPickerModel::data(const QModelIndex &index, int role) const
     case TitleRole: return row.title;
     case IconRole: return row.icon;
     case CountRole: return row.count;
-    case CurrentRole: return row.kind == Kind::category && !m_current.isEmpty() && row.key == m_current;
+    case CurrentRole: return isCurrent(row, m_current);
     default: return {};
     }
 }

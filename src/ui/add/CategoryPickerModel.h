@@ -7,9 +7,11 @@
 
 class AppServices;
 
-// The rows of the category picker: the built-in categories in their natural order, then (after a
-// divider) the user's own categories by name, then a divider and "Новая категория". Each category
-// row carries the number of videos under its key; the current key's row is marked.
+// The rows of the category picker: where no category need be chosen, first "Kavrel решит сам"
+// (answered as ""); the built-in categories in their natural order, then (after a divider) the
+// user's own categories by name, then a divider and "Новая категория". Each category row carries
+// the number of videos under its key; the current key's row is marked ("Kavrel решит сам" with
+// no current key).
 class CategoryPickerModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -18,9 +20,11 @@ class CategoryPickerModel : public QAbstractListModel
     // input
     Q_PROPERTY(AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(QString current READ current WRITE setCurrent NOTIFY currentChanged)
+    // Whether leaving the choice to the program is offered (a video not yet saved).
+    Q_PROPERTY(bool automatic READ automatic WRITE setAutomatic NOTIFY automaticChanged)
 
 public:
-    enum class Kind : quint8 { category, divider, create };
+    enum class Kind : quint8 { category, divider, create, automatic };
 
     struct Row
     {
@@ -44,6 +48,8 @@ public:
     void setServices(AppServices *services);
     [[nodiscard]] QString current() const { return m_current; }
     void setCurrent(const QString &key);
+    [[nodiscard]] bool automatic() const { return m_automatic; }
+    void setAutomatic(bool automatic);
     [[nodiscard]] const QList<Row> &rows() const { return m_rows; }
 
     // The key a name typed for a new category gives; "" for a blank name.
@@ -52,13 +58,16 @@ public:
 Q_SIGNALS:
     void servicesChanged();
     void currentChanged();
+    void automaticChanged();
 
 private:
     void refresh();
     [[nodiscard]] QList<Row> build() const;
+    [[nodiscard]] bool isCurrent(const Row &row, const QString &current) const;
 
     QPointer<AppServices> m_services;
     QString m_current;
+    bool m_automatic = false;
     QList<Row> m_rows;
     QList<QMetaObject::Connection> m_connections;
 };

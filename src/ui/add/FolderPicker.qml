@@ -13,10 +13,16 @@ Item {
     required property AppServices services
     // The ids of the videos (a list of texts).
     property var videoIds: []
-    readonly property real room: root.parent ? root.parent.height - header.height : body.implicitHeight
+    // What the rows around the list take: the gap above it, the empty text, the divider and
+    // "Новая папка".
+    readonly property real around: body.topPadding + (empty.visible ? empty.height : 0) + divider.height + newRow.height
+    // The sheet is sized from the picker's full height, never from the list's visible part (a
+    // list sized by the sheet sized by the list would keep whatever height it started with); the
+    // list then takes the room the sheet has left and scrolls.
+    readonly property real room: root.parent ? root.parent.height - header.height - root.around : list.contentHeight
 
     objectName: "folderPicker"
-    implicitHeight: header.height + body.implicitHeight
+    implicitHeight: header.height + root.around + list.contentHeight
 
     function newFolder() {
         Overlays.askText(root, L10n.tr("Новая папка"), L10n.tr("Название"), "").then(name => {
@@ -49,6 +55,8 @@ Item {
         topPadding: 6
 
         KText {
+            id: empty
+
             objectName: "folderPickerEmpty"
             visible: list.count === 0
             width: body.width
@@ -68,7 +76,7 @@ Item {
             id: list
 
             width: body.width
-            height: Math.min(list.contentHeight, Math.max(0, root.room - 6 - 61))
+            height: Math.max(0, Math.min(list.contentHeight, root.room))
             interactive: list.contentHeight > list.height
             boundsBehavior: Flickable.StopAtBounds
             clip: true
@@ -94,6 +102,8 @@ Item {
                     icon: folderRow.icon
                     title: folderRow.name
                     marked: folderRow.checked
+                    inView: folderRow.y >= list.contentY - 1
+                            && folderRow.y + folderRow.height <= list.contentY + list.height + 1
                     checkable: true
                     onTapped: folders.toggle(folderRow.index)
                 }
@@ -103,10 +113,14 @@ Item {
         }
 
         PickerDivider {
+            id: divider
+
             width: body.width
         }
 
         PickerRow {
+            id: newRow
+
             objectName: "folderPickerNew"
             width: body.width
             icon: "plus"

@@ -11,6 +11,21 @@ Pressable {
     property string title
     property int count: 0
     property bool marked: false
+    // Up and Down step from row to row, as in any list (Tab reaches the rows too); the list
+    // scrolls to the row the keyboard lands on.
+    readonly property bool pickerRow: true
+    // Whether the row lies wholly inside its list's view; one scrolled out of it (or cut by its
+    // edge) is left out of what assistive tools are shown, as it is out of sight. The keyboard
+    // still reaches it, and reaching it scrolls it into view.
+    property bool inView: true
+
+    function step(forward: bool): bool {
+        const next = root.nextItemInFocusChain(forward)
+        if (!next || next.pickerRow !== true)
+            return false
+        next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        return true
+    }
 
     height: 48
     pressedScale: 0.98
@@ -20,6 +35,9 @@ Pressable {
     focusRadius: Theme.radiusSmall
     focusInset: true
     checked: root.marked
+    Accessible.ignored: !root.inView
+    Keys.onUpPressed: event => event.accepted = root.step(false)
+    Keys.onDownPressed: event => event.accepted = root.step(true)
 
     Rectangle {
         anchors.fill: parent

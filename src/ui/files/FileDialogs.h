@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileRequest.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -11,15 +13,15 @@ class FileDialogs
 {
 public:
     virtual ~FileDialogs() = default;
-    // One file of any type; nothing when cancelled.
-    virtual QCoro::Task<std::optional<QString>> chooseOpen(QString title) = 0;
-    // Any number of files; none when cancelled. Links, since a file may come from somewhere that
-    // is no local path.
+    // One file; nothing when cancelled.
+    virtual QCoro::Task<std::optional<QString>> chooseOpen(FileRequest request) = 0;
+    // Any number of files of any type; none when cancelled. Links, since a file may come from
+    // somewhere that is no local path.
     virtual QCoro::Task<QList<QUrl>> chooseOpenFiles(QString title)
     {
-        const std::optional<QString> one = co_await chooseOpen(std::move(title));
+        const std::optional<QString> one = co_await chooseOpen(FileRequest{.title = std::move(title)});
         co_return one ? QList<QUrl>{QUrl::fromLocalFile(*one)} : QList<QUrl>{};
     }
     // Where to save, starting from the suggested name; nothing when cancelled.
-    virtual QCoro::Task<std::optional<QString>> chooseSave(QString suggestedName) = 0;
+    virtual QCoro::Task<std::optional<QString>> chooseSave(FileRequest request) = 0;
 };

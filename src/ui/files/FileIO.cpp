@@ -16,7 +16,7 @@ QString FileIO::decodeLenient(const QByteArray &bytes)
 
 QCoro::Task<std::optional<QString>> FileIO::open()
 {
-    const auto path = co_await m_dialogs.chooseOpen(QStringLiteral("Kavrel"));
+    const auto path = co_await m_dialogs.chooseOpen(FileRequest::backup());
     if (!path)
         co_return std::nullopt;
     QFile file(*path);
@@ -39,7 +39,7 @@ QCoro::Task<std::optional<QString>> FileIO::open()
 
 QCoro::Task<bool> FileIO::saveTextFile(QString name, QString text)
 {
-    const auto path = co_await m_dialogs.chooseSave(name);
+    const auto path = co_await m_dialogs.chooseSave(FileRequest::backup(name));
     if (!path)
         co_return false;
     QSaveFile file(*path);

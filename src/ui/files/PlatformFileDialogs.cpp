@@ -1,5 +1,6 @@
 #include "PlatformFileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPointer>
 #include <QStandardPaths>
@@ -7,17 +8,31 @@
 
 namespace {
 
+// The folder the platform names does not always exist yet (a fresh account): it is made, as the
+// places the program writes to are, rather than the dialog falling back to wherever it likes.
+void startIn(QFileDialog &dialog, const QString &folder)
+{
+    const QString start = folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : folder;
+    if (!start.isEmpty() && QDir().mkpath(start))
+        dialog.setDirectory(start);
+    else
+        dialog.setDirectory(QDir::homePath());
+}
+
 // The dialog is not deleted on close: the awaited signal resumes the caller from the event loop,
 // after a deletion on close would already have taken the chosen files with it. It goes once they
 // are read.
-QCoro::Task<std::optional<QString>> run(QFileDialog::AcceptMode mode, QString title, QString name)
+QCoro::Task<std::optional<QString>> run(QFileDialog::AcceptMode mode, FileRequest request)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, title);
+    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, request.title);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    if (!name.isEmpty())
-        dialog->selectFile(name);
+    if (!request.filters.isEmpty())
+        dialog->setNameFilters(request.filters);
+    startIn(*dialog, request.folder);
+    // A bare name would be looked for in the working folder, and the dialog would move there.
+    if (!request.suggestedName.isEmpty())
+        dialog->selectFile(QDir(dialog->directory()).filePath(request.suggestedName));
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
     if (!dialog)
@@ -31,9 +46,9 @@ QCoro::Task<std::optional<QString>> run(QFileDialog::AcceptMode mode, QString ti
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> PlatformFileDialogs::chooseOpen(QString title)
+QCoro::Task<std::optional<QString>> PlatformFileDialogs::chooseOpen(FileRequest request)
 {
-    co_return co_await run(QFileDialog::AcceptOpen, title, {});
+    co_return co_await run(QFileDialog::AcceptOpen, std::move(request));
 }
 
 QCoro::Task<QList<QUrl>> PlatformFileDialogs::chooseOpenFiles(QString title)
@@ -41,7 +56,7 @@ QCoro::Task<QList<QUrl>> PlatformFileDialogs::chooseOpenFiles(QString title)
     QPointer<QFileDialog> dialog = new QFileDialog(nullptr, title);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFiles);
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    startIn(*dialog, {});
     dialog->open();
     const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
     if (!dialog)
@@ -51,7 +66,7 @@ QCoro::Task<QList<QUrl>> PlatformFileDialogs::chooseOpenFiles(QString title)
     co_return chosen;
 }
 
-QCoro::Task<std::optional<QString>> PlatformFileDialogs::chooseSave(QString suggestedName)
+QCoro::Task<std::optional<QString>> PlatformFileDialogs::chooseSave(FileRequest request)
 {
-    co_return co_await run(QFileDialog::AcceptSave, QStringLiteral("Kavrel"), suggestedName);
+    co_return co_await run(QFileDialog::AcceptSave, std::move(request));
 }

@@ -6,7 +6,7 @@
 class PlatformFileDialogs : public FileDialogs
 {
 public:
-    QCoro::Task<std::optional<QString>> chooseOpen(QString title) override;
+    QCoro::Task<std::optional<QString>> chooseOpen(FileRequest request) override;
     QCoro::Task<QList<QUrl>> chooseOpenFiles(QString title) override;
-    QCoro::Task<std::optional<QString>> chooseSave(QString suggestedName) override;
+    QCoro::Task<std::optional<QString>> chooseSave(FileRequest request) override;
 };

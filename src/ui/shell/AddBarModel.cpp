@@ -22,8 +22,33 @@ void AddBarModel::setServices(AppServices *services)
 {
     if (m_services == services)
         return;
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
     m_services = services;
+    if (services) {
+        // A link saved (from the add sheet, a backup, another device) is no longer offered: the
+        // bar would open the sheet as if the video were new. A short link resolved to the offered
+        // one counts too.
+        Library *library = services->library();
+        m_connections << connect(library, &Library::videosInserted, this, &AddBarModel::withdrawIfSaved)
+                      << connect(library, &Library::videosChanged, this,
+                             [this](const QStringList &, VideoFields fields) {
+                                 if (fields & VideoField::link)
+                                     withdrawIfSaved();
+                             })
+                      << connect(library, &Library::libraryReset, this, &AddBarModel::withdrawIfSaved);
+    }
     Q_EMIT servicesChanged();
+}
+
+void AddBarModel::withdrawIfSaved()
+{
+    if (m_offeredLink.isEmpty() || !m_services)
+        return;
+    const std::optional<Link> link = Link::parse(m_offeredLink);
+    if (link && m_services->library()->matching(*link))
+        setOfferedLink({});
 }
 
 void AddBarModel::setRequests(AddRequests *requests)

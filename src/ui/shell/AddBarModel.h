@@ -70,6 +70,7 @@ Q_SIGNALS:
 private:
     void firstFrame();
     void setOfferedLink(const QString &link);
+    void withdrawIfSaved();
 
     QPointer<AppServices> m_services;
     QPointer<AddRequests> m_requests;
@@ -77,4 +78,5 @@ private:
     bool m_waitingForFrame = false;
     QString m_offeredLink;
     std::optional<AppUpdate> m_update;
+    QList<QMetaObject::Connection> m_connections;
 };

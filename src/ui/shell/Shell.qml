@@ -21,6 +21,11 @@ Item {
         }
         return true
     }
+    // The editable text field that has the keyboard (in the shell or in a sheet above it), else null.
+    readonly property Item typingIn: {
+        const item = root.Window.activeFocusItem
+        return (item instanceof TextInput || item instanceof TextEdit) && !item.readOnly ? item : null
+    }
 
     // The sheet of the first waiting offer, once none is open.
     function showOffer() {
@@ -375,11 +380,17 @@ Item {
         onActivated: addBarModel.add()
     }
 
+    // A text field takes the clipboard's plain text: the field itself knows only Ctrl+V.
     Shortcut {
         sequences: ["Ctrl+Shift+V", "Meta+Shift+V"]
-        enabled: root.keysHere
+        enabled: root.keysHere || root.typingIn !== null
         autoRepeat: true
-        onActivated: controller.pasteShortcut()
+        onActivated: {
+            if (root.typingIn)
+                root.typingIn.paste()
+            else
+                controller.pasteShortcut()
+        }
     }
 
     Shortcut {

@@ -17,6 +17,14 @@ TextField {
     selectedTextColor: Theme.ink
     // A field says what it asks for, like its placeholder does on screen.
     Accessible.name: root.placeholderText
+    // Ctrl+Shift+V pastes the clipboard's plain text here too: in a sheet the window's own paste
+    // shortcut waits, and the field by itself knows only Ctrl+V.
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_V && (event.modifiers & Qt.ShiftModifier) && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
+            root.paste()
+            event.accepted = true
+        }
+    }
     cursorDelegate: Rectangle {
         width: 2
         color: Theme.ink
