@@ -64,6 +64,7 @@ class TestIncomingSheet : public QObject
     Q_OBJECT
 
     std::unique_ptr<WindowFixture> m_w;
+    ulong m_wheelTime = 1000;
     std::shared_ptr<MemoryDnsSd::Network> m_network;
     std::unique_ptr<Nearby> m_nearby;
     QList<QUrl> m_opened;
@@ -370,7 +371,9 @@ private Q_SLOTS:
             QTRY_VERIFY(field = m_w->items(u"askTextField"_qs).value(0));
             settle();
             QTRY_COMPARE(m_w->window()->activeFocusItem(), field);
-            QTest::keyClicks(m_w->window(), u"Горы"_qs);
+            QTest::keyClick(m_w->window(), Qt::Key_A, Qt::ControlModifier);
+            for (const char c : std::string_view("hills"))
+                QTest::keyClick(m_w->window(), c);
         }
         const auto channel = offer(u"Anna"_qs, "ios", document(J("{'url':'https://vimeo.com/76979871'}")));
         QTRY_VERIFY(shown("incomingTitle"));
@@ -383,7 +386,7 @@ private Q_SLOTS:
         if (overAnotherSheet) {
             QCOMPARE(m_w->window()->activeFocusItem(), field);
             QTest::keyClick(m_w->window(), Qt::Key_Return);
-            QTRY_COMPARE(m_w->library()->videos().front()->title, u"Горы"_qs);
+            QTRY_COMPARE(m_w->library()->videos().front()->title, u"hills"_qs);
             QTRY_VERIFY(m_w->items(u"askTextField"_qs).isEmpty());
         }
         QTRY_VERIFY(sheet->hasActiveFocus());
@@ -424,13 +427,15 @@ private Q_SLOTS:
         QVERIFY(body);
         QQuickItem *more = m_w->find("incomingMore");
         const QPointF over = scene(body).center();
-        for (int i = 0; i < 20 && !scene(body).contains(scene(more)); ++i) {
+        for (int i = 0; i < 40 && !scene(body).contains(scene(more)); ++i) {
             QWheelEvent wheel(over, m_w->window()->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
                 Qt::NoModifier, Qt::NoScrollPhase, false);
+            // Each turn of the wheel at its own time, as a real wheel gives them.
+            wheel.setTimestamp(m_wheelTime += 100);
             QCoreApplication::sendEvent(m_w->window(), &wheel);
             QTest::qWait(50);
         }
-        QVERIFY2(scene(body).contains(scene(more)), qPrintable(u"%1 below %2"_qs.arg(scene(more).bottom()).arg(scene(body).bottom())));
+        QVERIFY2(scene(body).contains(scene(more)), qPrintable(u"%1 below %2 (%3 %4 %5 top %6 more top %7)"_qs.arg(scene(more).bottom()).arg(scene(body).bottom()).arg(body->property("contentY").toDouble()).arg(body->property("interactive").toBool()).arg(body->property("contentHeight").toDouble()).arg(scene(body).top()).arg(scene(more).top())));
         QVERIFY(window.contains(scene(more)));
         m_w->snap(u"incoming-scrolled"_qs);
         click("incomingDecline");

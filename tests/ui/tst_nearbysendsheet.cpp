@@ -22,6 +22,7 @@ class TestNearbySendSheet : public QObject
     Q_OBJECT
 
     std::unique_ptr<WindowFixture> m_w;
+    ulong m_wheelTime = 1000;
     std::shared_ptr<MemoryDnsSd::Network> m_network;
     std::unique_ptr<Nearby> m_nearby;
     std::unique_ptr<Nearby> m_peer;
@@ -177,6 +178,8 @@ private Q_SLOTS:
             for (int i = 0; i < 40 && !scene(body).contains(scene(device)); ++i) {
                 QWheelEvent wheel(over, m_w->window()->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
+                // Each turn of the wheel at its own time, as a real wheel gives them.
+                wheel.setTimestamp(m_wheelTime += 100);
                 QCoreApplication::sendEvent(m_w->window(), &wheel);
                 QTest::qWait(30);
             }
