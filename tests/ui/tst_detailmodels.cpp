@@ -66,6 +66,7 @@ private Q_SLOTS:
         QFETCH(int, seconds);
         QFETCH(QString, card);
         QFETCH(QString, detail);
+        L10n::resolve(QStringLiteral("ru"));
         const Video *video = m_library->add(*Link::parse(QStringLiteral("https://vimeo.com/777"))).video;
         const DateTime created = video->createdAt;
         AgeClock::instance().pin(created);
