@@ -594,9 +594,9 @@ def delete_undo(session):
 
 
 def undo_stack(session):
-    """Two videos deleted one after the other from their context menus: Ctrl+Z brings back the
-    second, Ctrl+Z again the first, both back in the library file. The notice with «Вернуть» stays
-    while the pointer rests on it, well past its usual time."""
+    """Two videos deleted one after the other from their context menus, the first notice left to go:
+    Ctrl+Z brings back the second, Ctrl+Z again the first, both back in the library file. The notice
+    with «Вернуть» stays while the pointer rests on it, well past its usual time."""
     session.home.write_settings(**SHELL_SETTINGS)
     seed_library(session, two_categories())
     window = open_shell(session)
@@ -606,12 +606,22 @@ def undo_stack(session):
     gone = set()
     for title in (FOOD[0], TRAVEL[0]):
         context_click(session, window, window.find(LIST_ITEM, title))
-        window.press(window.find("menu item", "Удалить"))
+        # "Удалить" is the menu's last entry, which End reaches however little of the menu shows.
+        window.find("menu item", "Открыть")
+        time.sleep(0.5)
+        window.keys("End")
+        window.keys("Return")
         window.press(window.find(BUTTON, "Удалить"))
         gone.add(title)
         poll_equal(f"«{title}» gone from the file", lambda: library_titles(session),
                    sorted(set(everything) - gone), deadline=20)
         window.absent(BUTTON, "Удалить")
+        if len(gone) == 1:
+            # The first notice leaves in its time (it may lie over the next card); its delete stays
+            # on the stack.
+            window.find(BUTTON, "Вернуть", deadline=5)
+            window.absent(BUTTON, "Вернуть", deadline=15)
+            time.sleep(0.5)
 
     # The pointer rests on the notice: it does not leave while it is there.
     undo = window.find(BUTTON, "Вернуть", deadline=5)
