@@ -1,3 +1,4 @@
+#include "core/L10n.h"
 #include "core/Link.h"
 #include "nearby/IncomingOffers.h"
 #include "overlays/Notice.h"
@@ -399,6 +400,23 @@ private Q_SLOTS:
         QCOMPARE(m_w->window()->activeFocusItem(), m_w->find("incomingAccept"));
         QTest::keyClick(m_w->window(), Qt::Key_Return);
         QTRY_COMPARE(answerBody(channel), std::optional(J("{'accepted':true,'transfer':'none'}")));
+        QTRY_COMPARE(sheets(), 0);
+    }
+
+    // A language change reaches the open sheet: its title, and its buttons.
+    void languageReachesTheOpenSheet()
+    {
+        open();
+        offer(u"Anna"_qs, "ios", document(J("{'url':'https://vimeo.com/76979871'}")));
+        QTRY_VERIFY(shown("incomingTitle"));
+        QCOMPARE(text("incomingTitle"), u"«Anna» хочет передать 1 материал"_qs);
+        L10n::resolve(u"en"_qs);
+        const QString english = text("incomingTitle");
+        L10n::resolve(u"ru"_qs);
+        QVERIFY2(english.contains(u"Anna"_qs) && !english.contains(u"хочет"_qs), qPrintable(english));
+        QCOMPARE(text("incomingTitle"), u"«Anna» хочет передать 1 материал"_qs);
+        settle();
+        click("incomingDecline");
         QTRY_COMPARE(sheets(), 0);
     }
 
