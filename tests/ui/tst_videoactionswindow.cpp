@@ -3,6 +3,7 @@
 #include "overlays/Notice.h"
 #include "support/WindowFixture.h"
 
+#include <QPointer>
 #include <QTest>
 #include <functional>
 
@@ -138,13 +139,14 @@ private Q_SLOTS:
         QTest::qWait(400);
         click(find(QStringLiteral("confirmAction")));
         QTRY_VERIFY(find(QStringLiteral("noticeAction")));
-        QQuickItem *banner = Notice::current();
+        const QPointer<QQuickItem> banner = Notice::current();
         QVERIFY(banner);
         QTest::qWait(600);
         const QPointF over = banner->mapToScene(QPointF(12, banner->height() / 2));
         QTest::mouseMove(m_w->window(), over.toPoint());
         QTest::qWait(Notice::actionDurationMs + 1000);
-        QCOMPARE(Notice::current(), banner);
+        QVERIFY(banner);
+        QCOMPARE(Notice::current(), banner.data());
         QVERIFY(!banner->property("leaving").toBool());
         QTest::mouseMove(m_w->window(), QPoint(m_w->window()->width() / 2, m_w->window()->height() - 20));
         QTRY_VERIFY_WITH_TIMEOUT(!Notice::current(), Notice::actionDurationMs + 3000);
