@@ -591,6 +591,56 @@ def delete_undo(session):
     poll_equal("the new title in the file", lambda: library_titles(session),
                sorted((set(everything) - {FOOD[1]}) | {"Renamed by hand"}), deadline=20)
     window.find(LIST_ITEM, "Renamed by hand")
+
+
+def undo_stack(session):
+    """Two videos deleted one after the other from their context menus, the first notice left to go:
+    Ctrl+Z brings back the second, Ctrl+Z again the first, both back in the library file. The notice
+    with «Вернуть» stays while the pointer rests on it, well past its usual time."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seed_library(session, two_categories())
+    window = open_shell(session)
+    everything = sorted(FOOD + TRAVEL)
+    poll_equal("every video shown", lambda: card_titles(window), everything)
+
+    gone = set()
+    for title in (FOOD[0], TRAVEL[0]):
+        context_click(session, window, window.find(LIST_ITEM, title))
+        # "Удалить" is the menu's last entry, which End reaches however little of the menu shows.
+        window.find("menu item", "Открыть")
+        time.sleep(0.5)
+        window.keys("End")
+        window.keys("Return")
+        window.press(window.find(BUTTON, "Удалить"))
+        gone.add(title)
+        poll_equal(f"«{title}» gone from the file", lambda: library_titles(session),
+                   sorted(set(everything) - gone), deadline=20)
+        window.absent(BUTTON, "Удалить")
+        if len(gone) == 1:
+            # The first notice leaves in its time (it may lie over the next card); its delete stays
+            # on the stack.
+            window.find(BUTTON, "Вернуть", deadline=5)
+            window.absent(BUTTON, "Вернуть", deadline=15)
+            time.sleep(0.5)
+
+    # The pointer rests on the notice: it does not leave while it is there.
+    undo = window.find(BUTTON, "Вернуть", deadline=5)
+    extents = undo.queryComponent().getExtents(window.pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(extents.x - 30), str(extents.y + extents.height // 2)],
+                   check=True, env=session.env)
+    time.sleep(8)
+    window.find(BUTTON, "Вернуть", deadline=1)
+    session.shot(window, "undo-notice-held")
+    subprocess.run(["xdotool", "mousemove", "5", "400"], check=True, env=session.env)
+
+    window.keys("ctrl+z")
+    poll_equal("the second back in the file", lambda: library_titles(session),
+               sorted(set(everything) - {FOOD[0]}), deadline=20)
+    window.keys("ctrl+z")
+    poll_equal("the first back too", lambda: library_titles(session), everything, deadline=20)
+    poll_equal("every video shown again", lambda: card_titles(window), everything)
+
+
 # The add sheet ----------------------------------------------------------------------------------
 
 FIXTURES = Path(__file__).resolve().parent.parent / "fixtures"
@@ -1539,6 +1589,7 @@ JOURNEYS = {
     "paste_backup": paste_backup,
     "detail_edit": detail_edit,
     "delete_undo": delete_undo,
+    "undo_stack": undo_stack,
     "add_video": add_video,
     "send_nearby": send_nearby,
     "play": play,

@@ -2,6 +2,8 @@
 #include "core/L10n.h"
 #include "detail/DetailPageModel.h"
 #include "detail/DetailQueue.h"
+#include "library/AgeClock.h"
+#include "library/VideoListModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -47,6 +49,45 @@ private Q_SLOTS:
     }
 
     // Ids are single letters, the queue a line of them.
+    // A card and the detail of the same video tell its age against one clock, and both move on
+    // when it ticks: never "только что" on the card beside "1 минуту назад" on the detail.
+    void cardAndDetailTellTheSameAge_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("detail");
+        QTest::addRow("at once") << 0 << "только что" << "только что";
+        QTest::addRow("59 s") << 59 << "только что" << "только что";
+        QTest::addRow("61 s") << 61 << "1 мин назад" << "1 минуту назад";
+        QTest::addRow("2 h") << 7300 << "2 ч назад" << "2 часа назад";
+    }
+    void cardAndDetailTellTheSameAge()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, card);
+        QFETCH(QString, detail);
+        L10n::resolve(QStringLiteral("ru"));
+        const Video *video = m_library->add(*Link::parse(QStringLiteral("https://vimeo.com/777"))).video;
+        const DateTime created = video->createdAt;
+        AgeClock::instance().pin(created);
+        VideoListModel list;
+        list.setLibrary(m_library.get());
+        DetailPageModel page;
+        page.setServices(m_services.get());
+        page.setVideoId(video->id);
+        const auto cardText = [&] { return list.data(list.index(0), VideoListModel::DateTextRole).toString(); };
+        const auto byline = [&] { return page.video().value(QStringLiteral("byline")).toString(); };
+        QCOMPARE(cardText(), u"только что"_qs);
+        QVERIFY(byline().contains(u"только что"_qs));
+        QSignalSpy cardChanged(&list, &QAbstractItemModel::dataChanged);
+        AgeClock::instance().pin(created + std::chrono::seconds(seconds));
+        // The card is told to read its age again.
+        QVERIFY(!cardChanged.isEmpty());
+        QCOMPARE(cardText(), card);
+        QVERIFY2(byline().contains(detail), qPrintable(byline()));
+        AgeClock::instance().pin(std::nullopt);
+    }
+
     void show_data()
     {
         QTest::addColumn<QString>("ids");

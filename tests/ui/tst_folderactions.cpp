@@ -194,6 +194,11 @@ private Q_SLOTS:
                 "music.note", "lightbulb", "bookmark", "flame", "paintbrush", "camera", "person.2", "airplane",
                 "gamecontroller", "graduationcap"}));
         QCOMPARE(field(symbols, "icon")[6], KavrelIcons::symbol(QStringLiteral("camera.filters")));
+        // A screen reader says words, in the interface language, never the symbol's id.
+        QCOMPARE(field(symbols, "label")[6], QStringLiteral("Фильтры"));
+        QCOMPARE(field(symbols, "label")[14], QStringLiteral("Люди"));
+        for (const QString &label : field(symbols, "label"))
+            QVERIFY2(!label.isEmpty() && !label.contains(u'.'), qPrintable(label));
         for (const QString &icon : field(symbols, "icon"))
             QVERIFY2(KavrelIcons::known(icon), qPrintable(icon));
         const QVariantList categories = editor.categoryChoices();

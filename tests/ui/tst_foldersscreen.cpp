@@ -203,7 +203,7 @@ private Q_SLOTS:
 
         for (const char c : QByteArray("Splices"))
             QTest::keyClick(m_w->window(), c);
-        m_w->click(named(QStringLiteral("folderEditorSymbol"), QStringLiteral("film")));
+        m_w->click(named(QStringLiteral("folderEditorSymbol"), QStringLiteral("Плёнка")));
         m_w->click(named(QStringLiteral("folderEditorCategory"), QStringLiteral("Монтаж")));
         m_w->click(done);
         QTRY_VERIFY(!m_w->find(QStringLiteral("folderEditor")));

@@ -1,3 +1,5 @@
+#include "core/L10n.h"
+#include "core/Link.h"
 #include "nearby/IncomingOffers.h"
 #include "overlays/Notice.h"
 #include "services/nearby/MemoryDnsSd.h"
@@ -6,6 +8,7 @@
 #include "support/WindowFixture.h"
 #include "widgets/DiskImage.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -62,6 +65,7 @@ class TestIncomingSheet : public QObject
     Q_OBJECT
 
     std::unique_ptr<WindowFixture> m_w;
+    ulong m_wheelTime = 1000;
     std::shared_ptr<MemoryDnsSd::Network> m_network;
     std::unique_ptr<Nearby> m_nearby;
     QList<QUrl> m_opened;
@@ -235,8 +239,9 @@ private Q_SLOTS:
         QVERIFY(!shown("receiveBanner"));
     }
 
-    // Files only, from another device over 127.0.0.1: Enter accepts, nothing is imported, and the
-    // banner follows the transfer to its end; "Показать" opens the folder, "Готово" puts it away.
+    // Files only, from another device over 127.0.0.1: Enter on "Принять" (Tab moves there) accepts,
+    // nothing is imported, and the banner follows the transfer to its end; "Показать" opens the
+    // folder, "Готово" puts it away.
     void filesAccepted()
     {
         open();
@@ -264,6 +269,8 @@ private Q_SLOTS:
         QVERIFY(!shown("incomingMore"));
         settle();
         m_w->snap(u"incoming-files"_qs);
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QCOMPARE(m_w->window()->activeFocusItem(), m_w->find("incomingAccept"));
         QTest::keyClick(m_w->window(), Qt::Key_Return);
         QTRY_VERIFY(shown("receiveBanner"));
         QTRY_COMPARE(m_result, std::optional(SendResult::Done));
@@ -341,6 +348,116 @@ private Q_SLOTS:
         click("receiveDone");
         QVERIFY(!m_nearby->receiveState());
         QTRY_VERIFY(!m_w->find("receiveBanner")->isVisible());
+    }
+
+    // An offer comes unasked, so no stray key takes it: Enter does nothing until the user moves the
+    // keyboard to "Принять". Over another sheet the offer is announced as an alert and leaves the
+    // keyboard in that sheet's field, where Enter answers that sheet; then the offer has the keyboard.
+    void enterNeverAcceptsUnasked_data()
+    {
+        QTest::addColumn<bool>("overAnotherSheet");
+        QTest::addRow("alone") << false;
+        QTest::addRow("over another sheet") << true;
+    }
+    void enterNeverAcceptsUnasked()
+    {
+        QFETCH(bool, overAnotherSheet);
+        open();
+        QQuickItem *field = nullptr;
+        if (overAnotherSheet) {
+            const QString id = m_w->library()->add(*Link::parse(u"https://vimeo.com/5"_qs)).video->id;
+            auto *actions = m_w->engine()->singletonInstance<QObject *>(qmlTypeId("Kavrel", 1, 0, "VideoActions"));
+            QVERIFY(QMetaObject::invokeMethod(
+                actions, "rename", Q_ARG(QQuickItem *, m_w->find("shell")), Q_ARG(QString, id)));
+            QTRY_VERIFY(field = m_w->items(u"askTextField"_qs).value(0));
+            settle();
+            QTRY_COMPARE(m_w->window()->activeFocusItem(), field);
+            QTest::keyClick(m_w->window(), Qt::Key_A, Qt::ControlModifier);
+            for (const char c : std::string_view("hills"))
+                QTest::keyClick(m_w->window(), c);
+        }
+        const auto channel = offer(u"Anna"_qs, "ios", document(J("{'url':'https://vimeo.com/76979871'}")));
+        QTRY_VERIFY(shown("incomingTitle"));
+        settle();
+        QQuickItem *sheet = m_w->items(u"incomingSheet"_qs).value(0);
+        QAccessibleInterface *announced = QAccessible::queryAccessibleInterface(sheet);
+        QVERIFY(announced);
+        QCOMPARE(announced->role(), QAccessible::AlertMessage);
+        QCOMPARE(announced->text(QAccessible::Name), u"«Anna» хочет передать 1 материал"_qs);
+        if (overAnotherSheet) {
+            QCOMPARE(m_w->window()->activeFocusItem(), field);
+            QTest::keyClick(m_w->window(), Qt::Key_Return);
+            QTRY_COMPARE(m_w->library()->videos().front()->title, u"hills"_qs);
+            QTRY_VERIFY(m_w->items(u"askTextField"_qs).isEmpty());
+        }
+        QTRY_VERIFY(sheet->hasActiveFocus());
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
+        QTest::keyClick(m_w->window(), Qt::Key_Enter);
+        QTest::qWait(300);
+        QVERIFY(!answerBody(channel));
+        QCOMPARE(sheets(), 1);
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QCOMPARE(m_w->window()->activeFocusItem(), m_w->find("incomingAccept"));
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
+        QTRY_COMPARE(answerBody(channel), std::optional(J("{'accepted':true,'transfer':'none'}")));
+        QTRY_COMPARE(sheets(), 0);
+    }
+
+    // A language change reaches the open sheet: its title, and its buttons.
+    void languageReachesTheOpenSheet()
+    {
+        open();
+        offer(u"Anna"_qs, "ios", document(J("{'url':'https://vimeo.com/76979871'}")));
+        QTRY_VERIFY(shown("incomingTitle"));
+        QCOMPARE(text("incomingTitle"), u"«Anna» хочет передать 1 материал"_qs);
+        L10n::resolve(u"en"_qs);
+        const QString english = text("incomingTitle");
+        L10n::resolve(u"ru"_qs);
+        QVERIFY2(english.contains(u"Anna"_qs) && !english.contains(u"хочет"_qs), qPrintable(english));
+        QCOMPARE(text("incomingTitle"), u"«Anna» хочет передать 1 материал"_qs);
+        settle();
+        click("incomingDecline");
+        QTRY_COMPARE(sheets(), 0);
+    }
+
+    // However small the window, the buttons stay in view and the offer's records scroll above
+    // them: the last line is reached with the wheel.
+    void recordsScrollAboveTheButtons_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("360x480") << QSize(360, 480);
+        QTest::addRow("1280x800") << QSize(1280, 800);
+    }
+    void recordsScrollAboveTheButtons()
+    {
+        QFETCH(QSize, size);
+        open();
+        m_w->window()->resize(size);
+        QTRY_COMPARE(m_w->find("shell")->size(), QSizeF(size));
+        offer(u"Anna"_qs, "ios", document(fiveLinks));
+        QTRY_VERIFY(shown("incomingAccept"));
+        settle();
+        const QRectF window(QPointF(0, 0), QSizeF(size));
+        const auto scene = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        for (const char *button : {"incomingAccept", "incomingDecline"})
+            QVERIFY2(window.contains(scene(m_w->find(button))), button);
+        QQuickItem *body = m_w->find("incomingBody");
+        QVERIFY(body);
+        QQuickItem *more = m_w->find("incomingMore");
+        const QPointF over = scene(body).center();
+        for (int i = 0; i < 40 && !scene(body).contains(scene(more)); ++i) {
+            QWheelEvent wheel(over, m_w->window()->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            // Each turn of the wheel at its own time, as a real wheel gives them.
+            wheel.setTimestamp(m_wheelTime += 100);
+            QCoreApplication::sendEvent(m_w->window(), &wheel);
+            QTest::qWait(50);
+        }
+        QVERIFY2(scene(body).contains(scene(more)), qPrintable(u"%1 below %2 (%3 %4 %5 top %6 more top %7)"_qs.arg(scene(more).bottom()).arg(scene(body).bottom()).arg(body->property("contentY").toDouble()).arg(body->property("interactive").toBool()).arg(body->property("contentHeight").toDouble()).arg(scene(body).top()).arg(scene(more).top())));
+        QVERIFY(window.contains(scene(more)));
+        m_w->snap(u"incoming-scrolled"_qs);
+        click("incomingDecline");
+        QTRY_COMPARE(sheets(), 0);
     }
 
     // In a narrow window the sheet rises from the bottom edge and comes to rest on it, whole, even

@@ -10,6 +10,7 @@
 #include <QQmlExpression>
 #include <QTcpServer>
 #include <QTest>
+#include <QWheelEvent>
 
 // The send sheet in the window, as the video commands open it: what it shows with no device and
 // with devices in several states, and a send that arrives closing it with its notice. Devices are
@@ -21,6 +22,7 @@ class TestNearbySendSheet : public QObject
     Q_OBJECT
 
     std::unique_ptr<WindowFixture> m_w;
+    ulong m_wheelTime = 1000;
     std::shared_ptr<MemoryDnsSd::Network> m_network;
     std::unique_ptr<Nearby> m_nearby;
     std::unique_ptr<Nearby> m_peer;
@@ -135,6 +137,57 @@ private Q_SLOTS:
         m_w->snap(u"send-empty"_qs);
         m_nearby->stop();
         QTRY_COMPARE(text("sendHint"), u"Передача выключена — включите её в Настройках Kavrel."_qs);
+    }
+
+    // Twelve devices around: however small the window, the header stays in view with its whole
+    // title, and every device row is reached with the wheel inside the sheet.
+    void everyDeviceReached_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("360x480") << QSize(360, 480);
+        QTest::addRow("420x860") << QSize(420, 860);
+        QTest::addRow("1280x800") << QSize(1280, 800);
+    }
+    void everyDeviceReached()
+    {
+        QFETCH(QSize, size);
+        for (int i = 0; i < 12; ++i)
+            advertise(u"D%1"_qs.arg(i, 3, 10, QLatin1Char('0')), u"Device %1"_qs.arg(i + 1), u"linux"_qs, 2,
+                m_peer->server().port());
+        open();
+        m_w->window()->resize(size);
+        QTRY_COMPARE(find("shell")->size(), QSizeF(size));
+        openSheet({});
+        QTRY_COMPARE(m_w->items(u"sendDevice"_qs).size(), 12);
+        QTest::qWait(300);
+        const QRectF window(QPointF(0, 0), QSizeF(size));
+        const auto scene = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        QQuickItem *title = nullptr;
+        for (QQuickItem *item : m_w->items(u"sheetTitle"_qs))
+            if (item->property("text").toString() == u"Отправить на устройство")
+                title = item;
+        QVERIFY(title);
+        QVERIFY(window.contains(scene(title)));
+        QVERIFY(!title->property("truncated").toBool());
+        QQuickItem *body = find("sendBody");
+        QVERIFY(body);
+        QVERIFY(window.contains(scene(body)));
+        QVERIFY(scene(body).top() >= scene(title).bottom());
+        const QPointF over = scene(body).center();
+        for (QQuickItem *device : m_w->items(u"sendDevice"_qs)) {
+            for (int i = 0; i < 40 && !scene(body).contains(scene(device)); ++i) {
+                QWheelEvent wheel(over, m_w->window()->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+                // Each turn of the wheel at its own time, as a real wheel gives them.
+                wheel.setTimestamp(m_wheelTime += 100);
+                QCoreApplication::sendEvent(m_w->window(), &wheel);
+                QTest::qWait(30);
+            }
+            QVERIFY2(scene(body).contains(scene(device)), qPrintable(device->property("name").toString()));
+            // The header did not move away.
+            QVERIFY(window.contains(scene(title)));
+        }
+        m_w->snap(u"send-many"_qs);
     }
 
     // Devices in several states side by side: one waits for its answer, one refused, one could

@@ -28,6 +28,31 @@ private Q_SLOTS:
         QTest::addRow("selection") << l.selection << d.selection << 0x14000000u << 0x1FFFFFFFu;
     }
 
+    // A menu's entries read at 4.5:1 or more over anything behind the menu, hovered or not, and
+    // what lies behind (text of either colour) barely shows through its backing.
+    void menuReadsOverAnyBackground_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addRow("light") << false;
+        QTest::addRow("dark") << true;
+    }
+    void menuReadsOverAnyBackground()
+    {
+        QFETCH(bool, dark);
+        const Palette p = dark ? Palette::dark() : Palette::light();
+        const QList<QColor> behind{Qt::black, Qt::white, p.ink, p.paper, p.secondaryText, p.sidebar};
+        for (const QColor &bottom : behind) {
+            const QColor opaqueBottom = Palette::over(bottom, p.paper);
+            const QColor backing = Palette::over(p.menu, opaqueBottom);
+            for (const QColor &under : {backing, Palette::over(p.selection, backing)}) {
+                const double ratio = Palette::contrast(p.ink, under);
+                QVERIFY2(ratio >= 4.5, qPrintable(u"%1 over %2: %3"_qs.arg(p.ink.name(), under.name()).arg(ratio)));
+            }
+        }
+        const double showThrough = Palette::contrast(Palette::over(p.menu, Qt::black), Palette::over(p.menu, Qt::white));
+        QVERIFY2(showThrough < 1.15, qPrintable(QString::number(showThrough)));
+    }
+
     void paletteColours()
     {
         QFETCH(QColor, light);

@@ -508,6 +508,48 @@ private Q_SLOTS:
         QVERIFY(file.readAll().contains(ids[2].toUtf8()));
     }
 
+    // Deletes in a row stay on a stack: Ctrl+Z walks it back, the latest first, and a notice's
+    // button brings back its own delete even after Ctrl+Z took a later one.
+    void undoWalksBackEveryDelete_data()
+    {
+        // "z" is Ctrl+Z, "n1".."n3" the button of the first..third delete's notice; after each
+        // step, which of the three deleted videos are back.
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("back");
+        QTest::addRow("Ctrl+Z three times") << QStringList{"z", "z", "z", "z"}
+                                            << QStringList{"3", "23", "123", "123"};
+        QTest::addRow("first notice, then Ctrl+Z") << QStringList{"n1", "z", "z", "n1"}
+                                                   << QStringList{"1", "13", "123", "123"};
+    }
+    void undoWalksBackEveryDelete()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, back);
+        const QStringList ids{add(QStringLiteral("https://vimeo.com/1")), add(QStringLiteral("https://vimeo.com/2")),
+            add(QStringLiteral("https://vimeo.com/3")), add(QStringLiteral("https://vimeo.com/4"))};
+        const QStringList order = idsOf(*m_library);
+        m_surface->confirmReply = true;
+        std::vector<std::function<void()>> buttons;
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(QCoro::waitFor(m_actions->removeTask(m_context.get(), {ids[i]})));
+            buttons.push_back(m_surface->noticeAction);
+        }
+        QCOMPARE(int(m_library->videos().size()), 1);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            if (steps[i] == u"z")
+                m_actions->undoDelete(m_context.get());
+            else
+                buttons[std::size_t(steps[i].mid(1).toInt() - 1)]();
+            QString present;
+            for (int k = 0; k < 3; ++k)
+                if (m_library->byId(ids[k]))
+                    present += QString::number(k + 1);
+            QCOMPARE(present, back[i]);
+        }
+        QCOMPARE(idsOf(*m_library), order);
+        QVERIFY(!m_actions->canUndo());
+    }
+
     // The selection header: a category for every selected video in one notification, and a
     // confirmed delete that ends the selection.
     void bulkActions()

@@ -1,7 +1,9 @@
 #include "core/L10n.h"
 #include "library/VideoListModel.h"
+#include "overlays/Notice.h"
 #include "support/WindowFixture.h"
 
+#include <QPointer>
 #include <QTest>
 #include <functional>
 
@@ -125,20 +127,55 @@ private Q_SLOTS:
         QTRY_VERIFY(card(id));
     }
 
-    // Ctrl+Z in the window takes back a delete; with nothing to take back it does nothing.
+    // The delete's notice stays while the pointer rests on it, however long, and leaves in its
+    // time once the pointer goes.
+    void noticeStaysWhileThePointerRests()
+    {
+        const QStringList before = ids();
+        auto *actions = m_w->engine()->singletonInstance<QObject *>(qmlTypeId("Kavrel", 1, 0, "VideoActions"));
+        QVERIFY(QMetaObject::invokeMethod(actions, "remove", Q_ARG(QQuickItem *, find(QStringLiteral("shell"))),
+            Q_ARG(QStringList, before.mid(0, 1))));
+        QTRY_VERIFY(find(QStringLiteral("confirmAction")));
+        QTest::qWait(400);
+        click(find(QStringLiteral("confirmAction")));
+        QTRY_VERIFY(find(QStringLiteral("noticeAction")));
+        const QPointer<QQuickItem> banner = Notice::current();
+        QVERIFY(banner);
+        QTest::qWait(600);
+        const QPointF over = banner->mapToScene(QPointF(12, banner->height() / 2));
+        QTest::mouseMove(m_w->window(), over.toPoint());
+        QTest::qWait(Notice::actionDurationMs + 1000);
+        QVERIFY(banner);
+        QCOMPARE(Notice::current(), banner.data());
+        QVERIFY(!banner->property("leaving").toBool());
+        QTest::mouseMove(m_w->window(), QPoint(m_w->window()->width() / 2, m_w->window()->height() - 20));
+        QTRY_VERIFY_WITH_TIMEOUT(!Notice::current(), Notice::actionDurationMs + 3000);
+        QVERIFY(QMetaObject::invokeMethod(actions, "undoDelete", Q_ARG(QQuickItem *, find(QStringLiteral("shell")))));
+        QTRY_COMPARE(ids(), before);
+    }
+
+    // Ctrl+Z in the window takes back every delete of the run, the latest first.
     void shortcutBringsBack()
     {
         const QStringList before = ids();
         auto *actions = m_w->engine()->singletonInstance<QObject *>(qmlTypeId("Kavrel", 1, 0, "VideoActions"));
         QVERIFY(actions);
-        QVERIFY(QMetaObject::invokeMethod(actions, "remove", Q_ARG(QQuickItem *, find(QStringLiteral("shell"))),
-            Q_ARG(QStringList, before.mid(2, 2))));
-        QTRY_VERIFY(find(QStringLiteral("confirmAction")));
-        QTest::qWait(400);
-        click(find(QStringLiteral("confirmAction")));
-        QTRY_COMPARE(int(m_w->library()->videos().size()), before.size() - 2);
-        QTRY_VERIFY(!find(QStringLiteral("confirmAction")));
+        // Two deletes in a row, the second of two videos at once.
+        const QList<QStringList> deletes{before.mid(1, 1), before.mid(2, 2)};
+        for (const QStringList &doomed : deletes) {
+            QVERIFY(QMetaObject::invokeMethod(actions, "remove",
+                Q_ARG(QQuickItem *, find(QStringLiteral("shell"))), Q_ARG(QStringList, doomed)));
+            QTRY_VERIFY(find(QStringLiteral("confirmAction")));
+            QTest::qWait(400);
+            click(find(QStringLiteral("confirmAction")));
+            QTRY_VERIFY(!m_w->library()->byId(doomed.first()));
+            QTRY_VERIFY(!find(QStringLiteral("confirmAction")));
+        }
+        QCOMPARE(int(m_w->library()->videos().size()), before.size() - 3);
         find(QStringLiteral("shell"))->forceActiveFocus();
+        QTest::keyClick(m_w->window(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(int(m_w->library()->videos().size()), before.size() - 1);
+        QVERIFY(!m_w->library()->byId(before[1]));
         QTest::keyClick(m_w->window(), Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(ids(), before);
         QTest::keyClick(m_w->window(), Qt::Key_Z, Qt::ControlModifier);

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <qcorosignal.h>
 
 namespace {
@@ -56,8 +57,8 @@ void VideoActions::setServices(AppServices *services)
     if (m_services == services)
         return;
     m_services = services;
-    if (!m_lastRemoved.empty()) {
-        m_lastRemoved.clear();
+    if (!m_undoStack.empty()) {
+        m_undoStack.clear();
         Q_EMIT canUndoChanged();
     }
     Q_EMIT servicesChanged();
@@ -403,15 +404,17 @@ QCoro::Task<bool> VideoActions::removeTask(QQuickItem *context, QStringList ids)
     if (removed.empty())
         co_return false;
     const qsizetype gone = qsizetype(removed.size());
-    m_lastRemoved = std::move(removed);
+    const quint64 serial = m_nextSerial++;
+    m_undoStack.push_back({serial, std::move(removed)});
     Q_EMIT canUndoChanged();
     if (host) {
         const QString text = gone == 1
             ? ::tr(QStringLiteral("Удалено"))
             : ::trf(QStringLiteral("Удалено: {n}"), {{QStringLiteral("n"), countText(gone)}});
-        surface().notice(host, text, QStringLiteral("delete"), ::tr(QStringLiteral("Вернуть")), [self, host] {
+        // The notice's button brings back its own delete, even when Ctrl+Z took a later one first.
+        surface().notice(host, text, QStringLiteral("delete"), ::tr(QStringLiteral("Вернуть")), [self, serial] {
             if (self)
-                self->undoDelete(host);
+                self->undoDeleteNumbered(serial);
         });
     }
     co_return true;
@@ -419,11 +422,22 @@ QCoro::Task<bool> VideoActions::removeTask(QQuickItem *context, QStringList ids)
 
 void VideoActions::undoDelete(QQuickItem *)
 {
+    if (!m_undoStack.empty())
+        undoDeleteNumbered(m_undoStack.back().serial);
+}
+
+bool VideoActions::undoDeleteNumbered(quint64 serial)
+{
     Library *lib = library();
-    if (!lib || m_lastRemoved.empty())
-        return;
-    lib->restoreVideos(std::exchange(m_lastRemoved, {}));
+    const auto it = std::find_if(
+        m_undoStack.begin(), m_undoStack.end(), [serial](const Deleted &d) { return d.serial == serial; });
+    if (!lib || it == m_undoStack.end())
+        return false;
+    std::vector<Library::Removed> removed = std::move(it->removed);
+    m_undoStack.erase(it);
+    lib->restoreVideos(std::move(removed));
     Q_EMIT canUndoChanged();
+    return true;
 }
 
 // --- the selection header

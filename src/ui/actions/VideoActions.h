@@ -35,7 +35,7 @@ class VideoActions : public QObject
     Q_PROPERTY(QQmlComponent *categoryPicker READ categoryPicker WRITE setCategoryPicker NOTIFY componentsChanged)
     Q_PROPERTY(QQmlComponent *folderPicker READ folderPicker WRITE setFolderPicker NOTIFY componentsChanged)
     Q_PROPERTY(QQmlComponent *sendSheet READ sendSheet WRITE setSendSheet NOTIFY componentsChanged)
-    // The last delete of this run can still be taken back.
+    // A delete of this run can still be taken back.
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY canUndoChanged)
 
 public:
@@ -49,7 +49,7 @@ public:
     void setFolderPicker(QQmlComponent *component);
     [[nodiscard]] QQmlComponent *sendSheet() const { return m_sendSheet; }
     void setSendSheet(QQmlComponent *component);
-    [[nodiscard]] bool canUndo() const { return !m_lastRemoved.empty(); }
+    [[nodiscard]] bool canUndo() const { return !m_undoStack.empty(); }
     // For tests; by default the window's overlays and the system's opener, clipboard and dialogs.
     void setSurface(ActionSurface *surface);
 
@@ -82,7 +82,7 @@ public:
     Q_INVOKABLE void rename(QQuickItem *context, const QString &id);
     // Deletes after a confirmation; the notice offers to bring them back.
     Q_INVOKABLE void remove(QQuickItem *context, const QStringList &ids);
-    // Brings back what the last delete of this run removed.
+    // Brings back what the latest delete not yet taken back removed; called again, the one before.
     Q_INVOKABLE void undoDelete(QQuickItem *context);
 
     // Runs the context menu's entry with this id (see VideoMenu) on the video.
@@ -116,9 +116,21 @@ private:
     Answer *answerFor(QCoro::Task<QVariant> task);
     QCoro::Task<QVariant> sheetTask(QQuickItem *context, QQmlComponent *content, QStringList ids);
 
+    // Brings back the delete with this serial, wherever it stands on the stack; false when it is
+    // back already.
+    bool undoDeleteNumbered(quint64 serial);
+
+    // One delete that can still be taken back.
+    struct Deleted
+    {
+        quint64 serial = 0;
+        std::vector<Library::Removed> removed;
+    };
+
     ActionSurface *m_surface = nullptr;
-    // What the last delete took away, until it is brought back.
-    std::vector<Library::Removed> m_lastRemoved;
+    // Every delete of this run, the latest last, until it is brought back.
+    std::vector<Deleted> m_undoStack;
+    quint64 m_nextSerial = 1;
     QPointer<AppServices> m_services;
     QPointer<QQmlComponent> m_categoryPicker;
     QPointer<QQmlComponent> m_folderPicker;

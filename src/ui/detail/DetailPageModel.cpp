@@ -5,6 +5,7 @@
 #include "core/L10n.h"
 #include "core/LanguageNotifier.h"
 #include "core/LinkParser.h"
+#include "library/AgeClock.h"
 #include "library/VideoListModel.h"
 #include "theme/KavrelIcons.h"
 
@@ -29,6 +30,9 @@ DetailPageModel::DetailPageModel(QObject *parent) : QObject(parent)
         refresh();
         refreshFolders();
     });
+    // The age in the byline moves on with the clock the cards read too (a change only when the
+    // words change).
+    connect(&AgeClock::instance(), &AgeClock::ticked, this, &DetailPageModel::refresh);
 }
 
 DetailPageModel::~DetailPageModel()
@@ -269,7 +273,7 @@ QVariantMap DetailPageModel::fields(const Video &video)
     QStringList byline;
     if (!video.author.isEmpty())
         byline.append(video.author);
-    byline.append(Fmt::relative(video.createdAt));
+    byline.append(Fmt::relative(video.createdAt, AgeClock::instance().now()));
     byline.append(sourceName);
     const QString summary = video.summary.trimmed();
     const QString thumbnail = video.thumbnailUrl.value_or(QString());

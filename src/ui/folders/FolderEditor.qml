@@ -102,7 +102,7 @@ Item {
                         objectName: "folderEditorSymbol"
                         width: root.symbolSize
                         height: root.symbolSize
-                        accessibleName: choice.modelData.name
+                        accessibleName: choice.modelData.label
                         checkable: true
                         checked: choice.chosen
                         focusRadius: root.symbolSize / 2

@@ -15,10 +15,33 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The symbols a folder is offered in the editor, in this order.
-constexpr std::array<const char *, 18> kSymbols = {"folder", "heart", "star", "film", "sparkles", "scissors",
-    "camera.filters", "waveform", "music.note", "lightbulb", "bookmark", "flame", "paintbrush", "camera", "person.2",
-    "airplane", "gamecontroller", "graduationcap"};
+// The symbols a folder is offered in the editor, in this order, with the words a screen reader
+// says for each.
+struct Symbol
+{
+    const char *name;
+    QString (*label)();
+};
+const std::array<Symbol, 18> kSymbols = {{
+    {"folder", [] { return tr(QStringLiteral("Папка")); }},
+    {"heart", [] { return tr(QStringLiteral("Сердце")); }},
+    {"star", [] { return tr(QStringLiteral("Звезда")); }},
+    {"film", [] { return tr(QStringLiteral("Плёнка")); }},
+    {"sparkles", [] { return tr(QStringLiteral("Искры")); }},
+    {"scissors", [] { return tr(QStringLiteral("Ножницы")); }},
+    {"camera.filters", [] { return tr(QStringLiteral("Фильтры")); }},
+    {"waveform", [] { return tr(QStringLiteral("Звуковая волна")); }},
+    {"music.note", [] { return tr(QStringLiteral("Нота")); }},
+    {"lightbulb", [] { return tr(QStringLiteral("Лампочка")); }},
+    {"bookmark", [] { return tr(QStringLiteral("Закладка")); }},
+    {"flame", [] { return tr(QStringLiteral("Пламя")); }},
+    {"paintbrush", [] { return tr(QStringLiteral("Кисть")); }},
+    {"camera", [] { return tr(QStringLiteral("Камера")); }},
+    {"person.2", [] { return tr(QStringLiteral("Люди")); }},
+    {"airplane", [] { return tr(QStringLiteral("Самолёт")); }},
+    {"gamecontroller", [] { return tr(QStringLiteral("Геймпад")); }},
+    {"graduationcap", [] { return tr(QStringLiteral("Учёба")); }},
+}};
 
 // The longest the rules pass holds the window at a time.
 constexpr auto kSlice = 8ms;
@@ -102,9 +125,10 @@ QString FolderEditorModel::title() const
 QVariantList FolderEditorModel::symbols() const
 {
     QVariantList out;
-    for (const char *symbol : kSymbols) {
-        const QString name = QString::fromLatin1(symbol);
-        out.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("icon"), KavrelIcons::symbol(name)}});
+    for (const Symbol &symbol : kSymbols) {
+        const QString name = QString::fromLatin1(symbol.name);
+        out.append(QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("icon"), KavrelIcons::symbol(name)},
+            {QStringLiteral("label"), symbol.label()}});
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "VideoListModel.h"
 
+#include "AgeClock.h"
 #include "app/Nav.h"
 #include "core/Fmt.h"
 #include "core/Hosts.h"
@@ -24,6 +25,11 @@ VideoListModel::VideoListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
     connect(L10n::notifier(), &LanguageNotifier::languageChanged, this, &VideoListModel::languageChanged);
+    // The ages on the cards move on with the clock the detail reads too.
+    connect(&AgeClock::instance(), &AgeClock::ticked, this, [this] {
+        if (count() > 0)
+            Q_EMIT dataChanged(index(0), index(count() - 1), {DateTextRole});
+    });
 }
 
 void VideoListModel::setLibrary(Library *library)
@@ -634,7 +640,7 @@ QVariant VideoListModel::value(const Video &v, int role) const
     case AuthorRole:
         return v.author;
     case DateTextRole:
-        return Fmt::shortDate(v.createdAt);
+        return Fmt::shortDate(v.createdAt, AgeClock::instance().now());
     case SourceIconRole:
         return Sources::icon(v.source);
     case SourceNameRole:

@@ -2,9 +2,15 @@
 
 #include "IncomingOffer.h"
 #include "app/AppServices.h"
+#include "core/L10n.h"
+#include "core/LanguageNotifier.h"
 #include "overlays/Answer.h"
 
-IncomingOffers::IncomingOffers(QObject *parent) : QObject(parent) { }
+IncomingOffers::IncomingOffers(QObject *parent) : QObject(parent)
+{
+    // The open sheet tells its offer in the language the interface has now.
+    connect(L10n::notifier(), &LanguageNotifier::languageChanged, this, &IncomingOffers::update);
+}
 
 IncomingOffers::~IncomingOffers()
 {

@@ -87,10 +87,11 @@ Popup {
         Accessible.name: "menu"
     }
 
+    // Dense enough that no text behind the menu reads through its entries.
     background: Glass {
         shape: GlassShape.Rect
         radius: 18
-        strong: true
+        color: Theme.menu
         shadow: true
     }
 

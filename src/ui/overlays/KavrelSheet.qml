@@ -8,6 +8,11 @@ import Kavrel
 // with the sheet's `answer`; resolving the answer closes the sheet, and closing it any other way
 // answers undefined. The keyboard focus moves into the sheet when it opens (to what the content
 // focuses itself, else its first control), Escape closes it, and the focus returns where it was.
+// A sheet that comes unasked (`leavesFocus`) and opens over another leaves the keyboard there; it
+// takes it once the sheets below have closed.
+// Content taller than the room scrolls: a content that keeps parts of itself in view (a header,
+// buttons) declares `room`, sizes itself to its parent's height and scrolls the rest itself; any
+// other scrolls whole, with the wheel, by dragging, and to the control the keyboard moves to.
 Popup {
     id: root
 
@@ -26,6 +31,14 @@ Popup {
     readonly property real maxHeight: OverlayGeometry.sheetMaxHeight(root.windowWidth, root.windowHeight, root.expand)
     // What had the keyboard focus before the sheet opened; it gets it back.
     property Item returnFocus: null
+    // Opened over another sheet, this one leaves the keyboard where it is.
+    property bool leavesFocus: false
+    // It opened over another sheet and left the keyboard there; it takes it when they are gone.
+    property bool waitsForFocus: false
+    // What `builder` made.
+    property Item content: null
+    // The content keeps its own parts in view and scrolls the rest itself.
+    readonly property bool scrollsItself: root.content !== null && ("room" in root.content)
     // The clip around the content leaves this much room on every side, so the focus ring of a
     // control as wide as the sheet is not cut; the padding is smaller by as much.
     readonly property real ringSpace: Theme.focusRingGap + Theme.focusRingWidth
@@ -47,7 +60,7 @@ Popup {
 
     modal: true
     dim: true
-    focus: true
+    focus: !root.waitsForFocus
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 22 - root.ringSpace
     topPadding: (root.dialog ? 18 : 12) - root.ringSpace
@@ -56,11 +69,16 @@ Popup {
     x: root.dialog ? Math.round((root.windowWidth - root.width) / 2) : 0
     y: root.dialog ? Math.round((root.windowHeight - root.height) / 2) : root.windowHeight - root.height * (1 - root.sunk)
 
-    onOpened: root.focusContent()
+    onOpened: {
+        if (!root.waitsForFocus)
+            root.focusContent()
+    }
     onClosed: {
+        Overlays.openSheets -= 1
         if (root.returnFocus)
             root.returnFocus.forceActiveFocus()
         root.answer.resolve(undefined)
+        Overlays.sheetClosed()
         root.destroy()
     }
 
@@ -106,11 +124,19 @@ Popup {
         }
     }
 
-    contentItem: Item {
+    contentItem: Flickable {
         id: frame
 
+        objectName: "sheetScroller"
         implicitHeight: holder.implicitHeight + 2 * root.ringSpace
+        contentWidth: frame.width
+        // A content that scrolls itself fits the room; any other scrolls here when taller.
+        contentHeight: root.scrollsItself ? frame.height : Math.max(frame.height, holder.implicitHeight + 2 * root.ringSpace)
+        interactive: frame.contentHeight > frame.height + 0.5
+        boundsBehavior: Flickable.StopAtBounds
         clip: true
+
+        ScrollBar.vertical: KScrollBar {}
 
         Item {
             id: holder
@@ -118,8 +144,47 @@ Popup {
             x: root.ringSpace
             y: root.ringSpace
             width: frame.width - 2 * root.ringSpace
+            // The room the content is given: what shows of the sheet, so a content that sizes
+            // itself to it keeps its header and buttons in view.
             height: frame.height - 2 * root.ringSpace
-            implicitHeight: holder.childrenRect.height
+            implicitHeight: root.content ? root.content.implicitHeight : 0
+        }
+    }
+
+    // The keyboard moved to a control out of view: the content scrolls to show it.
+    Connections {
+        target: root.Window.window
+        enabled: frame.interactive
+
+        function onActiveFocusItemChanged() {
+            const item = root.Window.window ? root.Window.window.activeFocusItem : null
+            let inside = false
+            for (let p = item; p && !inside; p = p.parent)
+                inside = p === holder
+            if (!inside)
+                return
+            const top = item.mapToItem(holder, 0, 0).y + root.ringSpace
+            const margin = 8
+            const highest = Math.max(0, frame.contentHeight - frame.height)
+            if (top - margin < frame.contentY)
+                frame.contentY = Math.max(0, top - margin)
+            else if (top + item.height + margin > frame.contentY + frame.height)
+                frame.contentY = Math.min(highest, top + item.height + margin - frame.height)
+        }
+    }
+
+    // The sheets below have closed: one that left them the keyboard takes it now.
+    Connections {
+        target: Overlays
+        enabled: root.waitsForFocus
+
+        function onSheetClosed() {
+            if (Overlays.openSheets !== 1 || !root.opened)
+                return
+            root.waitsForFocus = false
+            root.returnFocus = root.parent ? root.parent.Window.activeFocusItem : null
+            root.forceActiveFocus()
+            root.focusContent()
         }
     }
 
@@ -160,9 +225,16 @@ Popup {
     Component.onCompleted: {
         const properties = Object.assign({ answer: root.answer }, root.contentProperties)
         const item = root.builder.createObject(holder, properties)
-        if (item)
+        if (item) {
             item.width = Qt.binding(() => holder.width)
-        root.returnFocus = root.parent ? root.parent.Window.activeFocusItem : null
+            if ("room" in item)
+                item.height = Qt.binding(() => Math.min(item.implicitHeight, holder.height))
+            root.content = item
+        }
+        root.waitsForFocus = root.leavesFocus && Overlays.openSheets > 0
+        if (!root.waitsForFocus)
+            root.returnFocus = root.parent ? root.parent.Window.activeFocusItem : null
+        Overlays.openSheets += 1
         root.open()
     }
 }

@@ -61,6 +61,20 @@ void Notice::remove(QQuickItem *banner)
     banner->deleteLater();
 }
 
+void Notice::hold(QQuickItem *banner, bool held)
+{
+    Slot &s = slot();
+    if (!banner || banner != s.banner)
+        return;
+    if (held) {
+        s.timer.stop();
+        return;
+    }
+    // Only a banner still in its place waits again; one already leaving goes on leaving.
+    if (!banner->property("leaving").toBool())
+        s.timer.start(s.action ? actionDurationMs : durationMs);
+}
+
 void Notice::show(QQuickItem *context, const QString &text, const QString &icon)
 {
     show(context, text, icon, {}, {});

@@ -10,7 +10,7 @@
 // The short notice banner: `Notice.show(item, text, icon)`. One at a time for the whole program:
 // a new notice removes the shown one at once; each stays 2.6 seconds, then leaves. A notice may
 // carry one action (a button on the banner, such as bringing back what was deleted); it stays
-// longer, so there is time to reach it.
+// longer, so there is time to reach it, and does not leave while the pointer rests on it.
 class Notice : public QObject
 {
     Q_OBJECT
@@ -31,6 +31,10 @@ public:
         std::function<void()> onAction);
     // Called by a banner's action button.
     Q_INVOKABLE void act(QQuickItem *banner);
+
+    // Called by a banner as the pointer comes over it (held) and leaves it: a held notice does not
+    // time out, and once let go it stays its full time again.
+    Q_INVOKABLE void hold(QQuickItem *banner, bool held);
 
     // Called by a banner once its exit has played: it goes, unless a newer notice took it away already.
     Q_INVOKABLE void remove(QQuickItem *banner);

@@ -15,7 +15,13 @@ Item {
     readonly property real maxTextWidth: Math.min(420, (root.parent ? root.parent.width : 400) - 110
                                                   - (root.actionText !== "" ? action.width + 10 : 0))
 
+    // The exit has begun; holding the banner no longer keeps it.
+    property bool leaving: false
+    // The pointer rests on the banner or the keyboard is on its button: it does not time out.
+    readonly property bool held: hover.hovered || action.activeFocus
+
     function leave() {
+        root.leaving = true
         drop.stop()
         lift.start()
     }
@@ -29,6 +35,11 @@ Item {
     // Shown on its own, away from the focus: an alert is what screen readers announce as it appears.
     Accessible.role: Accessible.AlertMessage
     Accessible.name: root.text
+    onHeldChanged: Notice.hold(root, root.held)
+
+    HoverHandler {
+        id: hover
+    }
 
     Glass {
         id: capsule

@@ -15,6 +15,13 @@ QtObject {
     // The separator row shared by every menu.
     readonly property var separator: ({ title: "", action: null })
 
+    // How many sheets are open, one over another; a sheet is counted from the moment it is made
+    // until it has closed.
+    property int openSheets: 0
+
+    // A sheet has closed (the count already without it).
+    signal sheetClosed()
+
     // The overlay files are loaded when first needed: naming them here as types would make this
     // file depend on types that use it.
     property var components: ({})
@@ -37,6 +44,16 @@ QtObject {
     // A sheet built from `builder`, whose root declares `required property Answer answer`;
     // `properties` go to the content as well.
     function sheet(context: Item, builder: Component, expand: bool, properties: var): Answer {
+        return root.openSheet(context, builder, expand, properties, false)
+    }
+
+    // A sheet that comes unasked (an offer from outside): opened over another sheet, it is
+    // announced but leaves the keyboard where it is.
+    function sheetAside(context: Item, builder: Component, properties: var): Answer {
+        return root.openSheet(context, builder, false, properties, true)
+    }
+
+    function openSheet(context: Item, builder: Component, expand: bool, properties: var, leavesFocus: bool): Answer {
         const answer = root.newAnswer(context)
         const overlay = root.overlayOf(context)
         if (!overlay) {
@@ -44,7 +61,8 @@ QtObject {
             return answer
         }
         root.component("KavrelSheet").createObject(overlay, {
-            answer: answer, builder: builder, expand: !!expand, contentProperties: properties || {}
+            answer: answer, builder: builder, expand: !!expand, contentProperties: properties || {},
+            leavesFocus: leavesFocus
         })
         return answer
     }

@@ -30,7 +30,7 @@ Item {
     // The sheet of the first waiting offer, once none is open.
     function showOffer() {
         if (offers.ready)
-            offers.show(Overlays.sheet(root, incomingSheet, false, { offer: offers.current }))
+            offers.show(Overlays.sheetAside(root, incomingSheet, { offer: offers.current, source: offers }))
     }
 
     // The sheet where categories are pinned, ordered and hidden.

@@ -17,6 +17,9 @@ struct Palette
     QColor shadow;
     QColor sidebar;
     QColor selection;
+    // The backing of menus and tooltips: glass, but dense enough that nothing behind it reads
+    // through the entries.
+    QColor menu;
     // Not a colour: lets a control pick its own light or dark variant.
     bool isDark = false;
 
@@ -24,6 +27,11 @@ struct Palette
     [[nodiscard]] static Palette dark();
     // Every colour moves linearly from a to b; the dark flag flips at the halfway point.
     [[nodiscard]] static Palette lerp(const Palette &a, const Palette &b, double t);
+
+    // `top` laid over the opaque `bottom`.
+    [[nodiscard]] static QColor over(const QColor &top, const QColor &bottom);
+    // The contrast ratio of two opaque colours by their relative luminance (1 to 21).
+    [[nodiscard]] static double contrast(const QColor &a, const QColor &b);
 
     bool operator==(const Palette &other) const = default;
 };

@@ -35,6 +35,7 @@ class Theme : public QObject
     Q_PROPERTY(QColor shadow READ shadow NOTIFY paletteChanged)
     Q_PROPERTY(QColor sidebar READ sidebar NOTIFY paletteChanged)
     Q_PROPERTY(QColor selection READ selection NOTIFY paletteChanged)
+    Q_PROPERTY(QColor menu READ menu NOTIFY paletteChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY paletteChanged)
     // The keyboard focus ring: drawn in ink, like every other ring of the monochrome look.
     Q_PROPERTY(QColor focusRing READ ink NOTIFY paletteChanged)
@@ -101,6 +102,7 @@ public:
     [[nodiscard]] QColor shadow() const { return m_current.shadow; }
     [[nodiscard]] QColor sidebar() const { return m_current.sidebar; }
     [[nodiscard]] QColor selection() const { return m_current.selection; }
+    [[nodiscard]] QColor menu() const { return m_current.menu; }
     [[nodiscard]] bool isDark() const { return m_current.isDark; }
 
     // The text styles, for Text items: font, line height multiple and colour.

@@ -23,6 +23,17 @@ Pressable {
         fade.restart()
     }
 
+    // Light glass on the light paper is white on white: a faint ring draws the control's edge.
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: -1
+        radius: height / 2
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.hairline
+        visible: !Theme.isDark
+    }
+
     Glass {
         anchors.fill: parent
         shape: GlassShape.Circle

@@ -119,6 +119,9 @@ Item {
         id: area
 
         property bool longPressed: false
+        // Pressed since the pointer came: what the press opened (a menu) is not covered by the
+        // tooltip, which waits until the pointer has left and comes back.
+        property bool tipDone: false
 
         anchors.fill: parent
         enabled: root.interactive || root.secondaryClickable
@@ -126,7 +129,9 @@ Item {
         acceptedButtons: root.secondaryClickable ? (Qt.LeftButton | Qt.RightButton) : Qt.LeftButton
         cursorShape: root.interactive ? Qt.PointingHandCursor : Qt.ArrowCursor
         pressAndHoldInterval: 500
+        onContainsMouseChanged: if (!area.containsMouse) area.tipDone = false
         onPressed: function(mouse) {
+            area.tipDone = true
             area.longPressed = false
             if (mouse.button === Qt.RightButton) {
                 const p = area.mapToItem(null, mouse.x, mouse.y)
@@ -154,7 +159,7 @@ Item {
         inset: root.focusInset
     }
 
-    ToolTip.visible: root.tooltip !== "" && area.containsMouse && !area.pressed
+    ToolTip.visible: root.tooltip !== "" && area.containsMouse && !area.pressed && !area.tipDone
     ToolTip.delay: Theme.tooltipDelay
     ToolTip.text: root.tooltip
 }

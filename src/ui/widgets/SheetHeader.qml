@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Kavrel
 
-// The title row of a sheet: a leading pill, the centred title and a trailing pill.
+// The title row of a sheet: a leading pill, the centred title and a trailing pill. A title too long
+// to stay centred between the pills takes the room beside them, and a second line if it must.
 Item {
     id: root
 
@@ -14,7 +15,13 @@ Item {
     signal leading()
     signal trailing()
 
-    implicitHeight: 52
+    // The title's room when centred, and beside the pills.
+    readonly property real centredWidth: root.width - 2 * Math.max(lead.visible ? lead.width : 0, trail.visible ? trail.width : 0) - 16
+    readonly property real leftEdge: lead.visible ? lead.width + 8 : 0
+    readonly property real rightEdge: trail.visible ? root.width - trail.width - 8 : root.width
+    readonly property bool centred: titleText.implicitWidth <= root.centredWidth
+
+    implicitHeight: Math.max(52, titleText.height + 16)
     implicitWidth: 320
 
     GlassPill {
@@ -29,9 +36,15 @@ Item {
     }
 
     KText {
-        anchors.centerIn: parent
-        width: parent.width - 2 * Math.max(lead.width, trail.width) - 16
+        id: titleText
+
+        objectName: "sheetTitle"
+        anchors.verticalCenter: parent.verticalCenter
+        x: root.centred ? (root.width - titleText.width) / 2 : root.leftEdge
+        width: root.centred ? Math.max(0, root.centredWidth) : Math.max(0, root.rightEdge - root.leftEdge)
         horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
         text: root.title
         textStyle: TextStyle.TitleMedium
         Accessible.role: Accessible.Heading
