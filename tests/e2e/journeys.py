@@ -1191,7 +1191,7 @@ def update_offer(session):
     session.home.write_settings(**SHELL_SETTINGS)
     seed_library(session, two_categories())
     manifest = {"version": "1.1", "build": 12, "notes": "Папки и настройки",
-                "downloads": {"windows": "https://kavrel.app/download/Kavrel-1.1.exe"}}
+                "downloads": {"linux": "https://kavrel.app/download/Kavrel-1.1.AppImage"}}
     seen = []
     server = serve_fixtures({("kavrel.app", "/version.json"):
                              (json.dumps(manifest).encode(), "application/json")}, seen)
