@@ -170,15 +170,7 @@ int main(int argc, char *argv[])
     // Listening before the library is claimed: once its lock exists, a request to quit from
     // outside ends the program the ordinary way.
     Startup startup;
-    if (auto *quitRequests = QuitRequests::platform(&app)) {
-        QObject::connect(quitRequests, &QuitRequests::requested, &app, [&startup](const QString &why) {
-            qCInfo(lcApp).noquote() << "Kavrel: quitting on" << why;
-            if (startup.done)
-                QCoreApplication::quit();
-            else
-                startup.quitAsked = true;
-        });
-    }
+    auto *quitRequests = QuitRequests::platform(&app);
 
     QString libraryPath;
     try {
@@ -196,6 +188,20 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    if (quitRequests) {
+        QObject::connect(quitRequests, &QuitRequests::requested, &app, [&app, &startup, &instance](const QString &why) {
+            qCInfo(lcApp).noquote() << "Kavrel: quitting on" << why;
+            // What later starts handed over just before is taken in and written like the rest: the
+            // loop runs a moment more to accept their connections, whose bytes are then read.
+            QTimer::singleShot(std::chrono::milliseconds(100), &app, [&startup, &instance] {
+                instance.takeWaiting();
+                if (startup.done)
+                    QCoreApplication::quit();
+                else
+                    startup.quitAsked = true;
+            });
+        });
+    }
     startup.earlyConnection = QObject::connect(
         &instance, &SingleInstance::received, &app, [&startup](const QList<Incoming> &items) { startup.early += items; });
 

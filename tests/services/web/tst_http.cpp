@@ -50,11 +50,15 @@ private Q_SLOTS:
                 QRegularExpression(
                     u"^Kavrel: the answer of \\S+/answer is larger than %1 bytes and was dropped$"_qs.arg(Http::jsonBytes)));
 
-        std::optional<Http::Response> response;
-        try {
-            response = QCoro::waitFor(Http::get(&network, request, {10s, true, Http::jsonBytes, overflow}));
-        } catch (const Http::Error &) {
-        }
+        // The failure is caught inside a coroutine: waiting for a task that throws never returns here.
+        const auto fetch = [&]() -> QCoro::Task<std::optional<Http::Response>> {
+            try {
+                co_return co_await Http::get(&network, request, {10s, true, Http::jsonBytes, overflow});
+            } catch (const Http::Error &) {
+                co_return std::nullopt;
+            }
+        };
+        const std::optional<Http::Response> response = QCoro::waitFor(fetch());
 
         QCOMPARE(response ? qint64(response->body.size()) : qint64(-1), expected);
         if (size > 2 * Http::jsonBytes) {
