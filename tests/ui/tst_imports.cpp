@@ -261,10 +261,11 @@ private Q_SLOTS:
     {
         QFETCH(bool, midway);
         const QString text = largeBackup(3000);
-        const QString link = QStringLiteral("https://vimeo.com/999999");
+        // Queued behind it: a record of a video the library holds, merged the same way each time.
+        const QString later = largeBackup(1);
         auto whole = seeded(QStringLiteral("whole.json"));
         Backup::import(text, *whole);
-        Backup::import(link, *whole);
+        Backup::import(later, *whole);
 
         const QString name = QStringLiteral("finished-%1.json").arg(midway);
         auto sliced = seeded(name);
@@ -274,7 +275,7 @@ private Q_SLOTS:
         imports.setSliceTime(1ms);
         QSignalSpy notices(&imports, &Imports::notice);
         imports.importText(text);
-        imports.importText(link);
+        imports.importText(later);
         // Between two slices, as the end of the program would come: from the event loop.
         size_t inWhenFinished = 0;
         QTimer ticker;
