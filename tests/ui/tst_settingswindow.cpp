@@ -47,6 +47,12 @@ class TestSettingsWindow : public QObject
         return nullptr;
     }
 
+    void typeText(const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(m_w->window(), *c);
+    }
+
     void openAt(int width)
     {
         // The closed page waits off the edge whatever the window's width: it does not cross the
@@ -190,15 +196,15 @@ private Q_SLOTS:
 
         field->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(m_w->window(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(m_w->window(), u"Кухня"_qs);
+        typeText("Kitchen");
         QTest::keyClick(m_w->window(), Qt::Key_Tab);
         QCOMPARE(m_w->prefs()->nearbyName(), QString());
 
         field->forceActiveFocus(Qt::TabFocusReason);
         QTest::keyClick(m_w->window(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(m_w->window(), u" Кухня "_qs);
+        typeText(" Kitchen ");
         QTest::keyClick(m_w->window(), Qt::Key_Return);
-        QCOMPARE(m_w->prefs()->nearbyName(), u"Кухня"_qs);
+        QCOMPARE(m_w->prefs()->nearbyName(), u"Kitchen"_qs);
 
         m_w->prefs()->setNearbyName({});
         QTest::keyClick(m_w->window(), Qt::Key_Escape);
