@@ -32,8 +32,8 @@ void readJson(const char *data, size_t size)
             .IsError()
         || !doc.IsObject())
         return;
-    for (const auto reader : {&MetadataParsers::fromOEmbed, &MetadataParsers::fromRutube,
-             &MetadataParsers::fromDailymotion}) {
+    for (const auto reader :
+        {&MetadataParsers::fromOEmbed, &MetadataParsers::fromRutube, &MetadataParsers::fromDailymotion}) {
         try {
             (void)reader(doc);
         } catch (const MetadataParsers::TypeError &) {

@@ -202,8 +202,8 @@ int main(int argc, char *argv[])
             });
         });
     }
-    startup.earlyConnection = QObject::connect(
-        &instance, &SingleInstance::received, &app, [&startup](const QList<Incoming> &items) { startup.early += items; });
+    startup.earlyConnection = QObject::connect(&instance, &SingleInstance::received, &app,
+        [&startup](const QList<Incoming> &items) { startup.early += items; });
 
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     qml_register_types_Kavrel();

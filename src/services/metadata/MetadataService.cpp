@@ -174,8 +174,8 @@ QCoro::Task<std::optional<Link>> MetadataService::resolve(Context ctx, Link link
     try {
         for (int step = 0; step < ctx.limits.redirects; ++step) {
             // Only the head matters: the body is never read.
-            const Http::Response response = co_await Http::get(ctx.network, request(current.url(), desktopAgent),
-                {ctx.limits.request, false, 0, Http::Overflow::cut});
+            const Http::Response response = co_await Http::get(
+                ctx.network, request(current.url(), desktopAgent), {ctx.limits.request, false, 0, Http::Overflow::cut});
             const int status = response.status;
             const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
             if (!redirect || response.location.isEmpty())
@@ -232,8 +232,8 @@ QCoro::Task<std::optional<Metadata>> MetadataService::youTubePage(Context ctx, I
 {
     QUrl url(u"https://"_qs + www(Hosts::youTube) + u"/watch"_qs);
     url.setQuery(u"v="_qs + identity.id() + u"&hl=en"_qs);
-    const Http::Response response
-        = co_await Http::get(ctx.network, request(url, desktopAgent, "en"), {ctx.limits.request, true, Http::pageBytes});
+    const Http::Response response = co_await Http::get(
+        ctx.network, request(url, desktopAgent, "en"), {ctx.limits.request, true, Http::pageBytes});
     if (response.status != 200)
         co_return std::nullopt;
     co_return MetadataParsers::fromYouTubePage(QString::fromUtf8(response.body));

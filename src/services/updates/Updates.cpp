@@ -53,8 +53,9 @@ QCoro::Task<std::optional<AppUpdate>> Updates::check() const
     const QPointer<QNetworkAccessManager> network = m_network;
     const Settings settings = m_settings;
     try {
-        const Http::Response response = co_await Http::get(network,
-            QNetworkRequest(QUrl(u"https://"_qs + settings.host + u"/version.json"_qs)), {settings.limit, true, Http::jsonBytes});
+        const Http::Response response
+            = co_await Http::get(network, QNetworkRequest(QUrl(u"https://"_qs + settings.host + u"/version.json"_qs)),
+                {settings.limit, true, Http::jsonBytes});
         if (response.status != 200)
             co_return std::nullopt;
         co_return fromManifest(response.body, settings.currentBuild);

@@ -3,8 +3,8 @@
 #include "services/updates/AppUpdate.h"
 
 #include <QByteArray>
-#include <QtGlobal>
 #include <QPointer>
+#include <QtGlobal>
 #include <chrono>
 #include <functional>
 #include <memory>

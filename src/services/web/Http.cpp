@@ -6,8 +6,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <optional>
-#include <string>
 #include <qcoronetworkreply.h>
+#include <string>
 
 namespace {
 

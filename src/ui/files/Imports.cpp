@@ -2,9 +2,9 @@
 
 #include "FileIO.h"
 #include "PlatformFileDialogs.h"
+#include "core/Log.h"
 #include "data/BackupException.h"
 #include "data/BackupImport.h"
-#include "core/Log.h"
 #include "data/Library.h"
 
 #include <QFutureWatcher>

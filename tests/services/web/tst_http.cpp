@@ -48,7 +48,8 @@ private Q_SLOTS:
         if (expected < 0)
             QTest::ignoreMessage(QtWarningMsg,
                 QRegularExpression(
-                    u"^Kavrel: the answer of \\S+/answer is larger than %1 bytes and was dropped$"_qs.arg(Http::jsonBytes)));
+                    u"^Kavrel: the answer of \\S+/answer is larger than %1 bytes and was dropped$"_qs.arg(
+                        Http::jsonBytes)));
 
         // The failure is caught inside a coroutine: waiting for a task that throws never returns here.
         const auto fetch = [&]() -> QCoro::Task<std::optional<Http::Response>> {
