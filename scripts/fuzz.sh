@@ -3,7 +3,8 @@
 # time, 60 seconds unless told: scripts/fuzz.sh [seconds]. The link fuzzer feeds text to link
 # extraction; the nearby fuzzer feeds request bytes to the nearby server; the library fuzzer feeds
 # bytes to the library file's reader and to the backup import (backups, bookmark files and texts
-# with links); the player fuzzer feeds the embedded player's relayed messages to its controller.
+# with links); the player fuzzer feeds the embedded player's relayed messages to its controller; the
+# metadata fuzzer feeds web answers to the metadata readers (JSON answers, watch pages, any page).
 # New inputs go to a working corpus per fuzzer in the build folder; the seeds in fuzz/corpus stay
 # as they are, and the deeply nested seeds, too large to keep in the repository, are made afresh in
 # the build folder. A broken property or a crash leaves the input in the build folder's artifacts
@@ -74,5 +75,24 @@ mkdir -p "$build/corpus-player"
 ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" "$build/fuzz_player" "$build/corpus-player" fuzz/corpus/player \
   -dict=fuzz/player.dict -max_total_time="$seconds" -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$build/artifacts/player-" -print_final_stats=1 || failed=1
+
+# Answers as large as the fetcher reads: a JSON answer of exactly its limit and one byte over, a
+# page past the point where it is cut, and a watch page of the page limit.
+rm -rf "$build/large-metadata"
+mkdir -p "$build/large-metadata" "$build/corpus-metadata"
+json_limit=$((1 << 20))
+page_limit=$((8 << 20))
+{ printf '{"title":"T","author_name":"A","description":"'; repeat a $((json_limit - 48)); printf '"}'; } \
+  >"$build/large-metadata/json-at-limit.json"
+{ cat "$build/large-metadata/json-at-limit.json"; printf ' '; } >"$build/large-metadata/json-over-limit.json"
+{ printf '<html><head><title>T</title>'; repeat ' ' 600000
+  printf '<meta property="og:description" content="past the cut"></head></html>'; } \
+  >"$build/large-metadata/page-past-cut.html"
+{ printf '<html><script>var d={"lengthSeconds":"61","shortDescription":"'; repeat 'x' $((page_limit - 200))
+  printf '","ownerChannelName":"O","publishDate":"2024-01-01"};</script></html>'; } \
+  >"$build/large-metadata/watch-page-at-limit.html"
+ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" "$build/fuzz_metadata" "$build/corpus-metadata" fuzz/corpus/metadata \
+  "$build/large-metadata" -max_total_time="$seconds" -max_len=$((page_limit + 4096)) -timeout=20 \
+  -rss_limit_mb=2048 -artifact_prefix="$build/artifacts/metadata-" -print_final_stats=1 || failed=1
 
 exit "$failed"

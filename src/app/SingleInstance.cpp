@@ -88,6 +88,13 @@ bool SingleInstance::claim()
     return true;
 }
 
+void SingleInstance::takeWaiting()
+{
+    for (QLocalSocket *socket : m_server.findChildren<QLocalSocket *>())
+        if (socket->state() != QLocalSocket::UnconnectedState)
+            socket->waitForDisconnected(1000);
+}
+
 void SingleInstance::readConnection(QLocalSocket *socket)
 {
     auto *buffer = new QByteArray;

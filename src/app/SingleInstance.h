@@ -19,6 +19,12 @@ public:
 
     // True when this process is the one that holds the library (and now listens for later starts).
     bool claim();
+    // Reads at once the hand-overs whose connections are open: a later start ends as soon as its
+    // bytes are out, so they may still wait in the connection when this program has to end. Each
+    // is told through received before this returns. (Connections not yet accepted are taken by
+    // the event loop; the listening socket is never waited on here, since the loop's own accept
+    // would then block.)
+    void takeWaiting();
     // Hands the items to the program that holds the library; false when none answered in time.
     static bool handOver(const QString &libraryPath, const QList<Incoming> &items, int timeoutMs = 5000);
     [[nodiscard]] static QString socketName(const QString &libraryPath);

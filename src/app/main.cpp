@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 #include "app/Nav.h"
+#include "app/QuitRequests.h"
 #include "app/SingleInstance.h"
 #include "app/ToolkitLanguage.h"
 #include "core/AppIdentity.h"
@@ -50,10 +51,36 @@ bool testNetwork(QCoreApplication &app, QNetworkAccessManager *&network)
     return true;
 }
 
-// The start sequence; everything here runs before the first frame.
-QCoro::Task<> start(
-    QApplication &app, QQmlApplicationEngine &engine, SingleInstance &instance, QString libraryPath, QStringList args)
+// How far the start sequence has come, and what arrived while it ran.
+struct Startup
 {
+    bool done = false;
+    // A request to quit waits for the end of the sequence: what was handed over by then is taken
+    // in and written, and nothing is torn down under a sequence that is still waiting.
+    bool quitAsked = false;
+    // The sequence gave up and set the exit code itself.
+    bool failed = false;
+    // Hand-overs from later starts that came before the service taking them existed.
+    QList<Incoming> early;
+    QMetaObject::Connection earlyConnection;
+};
+
+// The start sequence; everything here runs before the first frame.
+QCoro::Task<> start(QApplication &app, QQmlApplicationEngine &engine, SingleInstance &instance, QString libraryPath,
+    QStringList args, Startup &startup)
+{
+    // However the sequence ends, a quit asked for meanwhile happens then.
+    struct Finish
+    {
+        Startup &startup;
+        ~Finish()
+        {
+            startup.done = true;
+            if (startup.quitAsked && !startup.failed)
+                QCoreApplication::quit();
+        }
+    } finish{startup};
+
     // Opens the settings and resolves the interface language, so every text from here on is in it.
     auto *prefs = Prefs::load(&app);
     // The file dialogs and the toolkit's standard texts speak that language too.
@@ -61,11 +88,15 @@ QCoro::Task<> start(
 
     auto *library = new Library(libraryPath, &app);
     co_await library->load();
-    // Whatever is still waiting to be written reaches the disk before the process ends.
+    // Whatever is still waiting to be written reaches the disk before the process ends, and when
+    // the session manager asks the programs to commit their data (the log-out may still be
+    // cancelled, so the program stays; the session's end then quits it like any other request).
     QObject::connect(&app, &QCoreApplication::aboutToQuit, library, &Library::flush);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, library, [library] { library->flush(); });
 
     QNetworkAccessManager *network = nullptr; // each service makes its own
     if (!testNetwork(app, network)) {
+        startup.failed = true;
         QCoreApplication::exit(1);
         co_return;
     }
@@ -92,15 +123,19 @@ QCoro::Task<> start(
     services->setIncoming(incoming);
     co_await incoming->start(args);
     // A later start hands its arguments to this one, which takes them like its own.
-    QObject::connect(&instance, &SingleInstance::received, incoming, [incoming](const QList<Incoming> &items) {
+    const auto deliver = [incoming](const QList<Incoming> &items) {
         for (const Incoming &item : items)
             incoming->deliver(item);
-    });
+    };
+    QObject::disconnect(startup.earlyConnection);
+    deliver(std::exchange(startup.early, {}));
+    QObject::connect(&instance, &SingleInstance::received, incoming, deliver);
 
     engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(services)}});
     engine.load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
         qCCritical(lcApp) << "Kavrel: the window could not be created";
+        startup.failed = true;
         QCoreApplication::exit(1);
         co_return;
     }
@@ -132,6 +167,10 @@ int main(int argc, char *argv[])
     applyAppIdentity();
     installLogFormat();
     const QStringList args = app.arguments().mid(1);
+    // Listening before the library is claimed: once its lock exists, a request to quit from
+    // outside ends the program the ordinary way.
+    Startup startup;
+    auto *quitRequests = QuitRequests::platform(&app);
 
     QString libraryPath;
     try {
@@ -149,10 +188,27 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    if (quitRequests) {
+        QObject::connect(quitRequests, &QuitRequests::requested, &app, [&app, &startup, &instance](const QString &why) {
+            qCInfo(lcApp).noquote() << "Kavrel: quitting on" << why;
+            // What later starts handed over just before is taken in and written like the rest: the
+            // loop runs a moment more to accept their connections, whose bytes are then read.
+            QTimer::singleShot(std::chrono::milliseconds(100), &app, [&startup, &instance] {
+                instance.takeWaiting();
+                if (startup.done)
+                    QCoreApplication::quit();
+                else
+                    startup.quitAsked = true;
+            });
+        });
+    }
+    startup.earlyConnection = QObject::connect(&instance, &SingleInstance::received, &app,
+        [&startup](const QList<Incoming> &items) { startup.early += items; });
+
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     qml_register_types_Kavrel();
     QQmlApplicationEngine engine;
     // The sequence awaits, so it runs on the event loop rather than in a blocking wait.
-    QTimer::singleShot(0, &app, [&] { start(app, engine, instance, libraryPath, args); });
+    QTimer::singleShot(0, &app, [&] { start(app, engine, instance, libraryPath, args, startup); });
     return app.exec();
 }

@@ -106,8 +106,15 @@ void writeLibrary(const QString &path, QByteArrayView bytes)
     QFile file(tmp);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail(QStringLiteral("cannot create"), tmp, file.errorString());
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush() || !syncToDisk(file.handle())) {
-        const QString reason = file.errorString().isEmpty() ? errnoText() : file.errorString();
+    // The cause is taken from the step that failed, at once: the file object says "Unknown error"
+    // for a failure it did not see (the flush to the disk is the system's), and errno is only
+    // meaningful right after the call that set it.
+    QString reason;
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush())
+        reason = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("short write");
+    else if (!syncToDisk(file.handle()))
+        reason = errnoText();
+    if (!reason.isEmpty()) {
         file.close();
         QFile::remove(tmp);
         fail(QStringLiteral("cannot write"), tmp, reason);

@@ -9,6 +9,9 @@
 #include <QTest>
 #include <rapidjson/document.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -287,6 +290,46 @@ private Q_SLOTS:
         library.changed();
         QVERIFY(saved.wait(5000));
         QCOMPARE(failed.count(), 2);
+    }
+
+    // Every failed save names the system's own cause, not only the first of a run: a write the
+    // device refuses (a full disk) and a write accepted but not flushed to the disk.
+    void failedSaveSaysWhyEachTime_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<int>("cause");
+        QTest::addRow("disk full") << u"/dev/full"_qs << ENOSPC;
+        QTest::addRow("flush to the disk refused") << u"/dev/null"_qs << EINVAL;
+    }
+    void failedSaveSaysWhyEachTime()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("the failing devices are Unix ones");
+#endif
+        QFETCH(QString, device);
+        QFETCH(int, cause);
+        if (!QFileInfo::exists(device))
+            QSKIP("this system has no such device");
+        const QString file = path();
+        Library library(file);
+        load(library);
+        library.setSaveDelay(0ms);
+        QSignalSpy saved(&library, &Library::saveFinished);
+        QSignalSpy failed(&library, &Library::saveFailed);
+        const QString reason = QString::fromLocal8Bit(std::strerror(cause));
+        for (int i = 0; i < 2; ++i) {
+            // The temporary file the save writes first goes to the device; a failed save removes it.
+            QVERIFY(QFile::link(device, file + u".tmp"_qs));
+            QTest::ignoreMessage(QtWarningMsg,
+                QRegularExpression(u"^Kavrel: library could not be saved: .*: "_qs
+                    + QRegularExpression::escape(reason) + u'$'));
+            library.changed();
+            QVERIFY(saved.wait(5000));
+            QCOMPARE(saved.last().first().toBool(), false);
+        }
+        QCOMPARE(failed.count(), 1);
+        QVERIFY2(failed.first().first().toString().endsWith(reason), qPrintable(failed.first().first().toString()));
+        QVERIFY(!QFileInfo::exists(file));
     }
 
     // The folder of an explicit library path went away while the program ran: the next write

@@ -11,6 +11,7 @@ the way; KAVREL_E2E_KEEP=1 keeps the temporary home (logs, library, settings) fo
 import json
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -1241,7 +1242,7 @@ def update_offer(session):
     session.home.write_settings(**SHELL_SETTINGS)
     seed_library(session, two_categories())
     manifest = {"version": "1.1", "build": 12, "notes": "Папки и настройки",
-                "downloads": {"windows": "https://kavrel.app/download/Kavrel-1.1.exe"}}
+                "downloads": {"linux": "https://kavrel.app/download/Kavrel-1.1.AppImage"}}
     seen = []
     server = serve_fixtures({("kavrel.app", "/version.json"):
                              (json.dumps(manifest).encode(), "application/json")}, seen)
@@ -1573,6 +1574,39 @@ def paste_in_field(session):
     time.sleep(1)
     if window.find_all(BUTTON, "Сохранить в Kavrel"):
         raise StepFailed("the paste in the search field opened the add sheet")
+# Ended from outside -----------------------------------------------------------------------------
+
+
+def quit_on_signal(session):
+    """The desktop ends the program (log-out, shut-down, `kill`) right after a backup was handed to
+    it: the program quits the ordinary way, the backup's videos are in the library file and the
+    library's lock is gone."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seed_library(session, two_categories())
+    handed = [record(2000 + i, f"Перед выходом {i + 1}", "travel") for i in range(3)]
+    path = session.root / "late.kavrel"
+    path.write_text(json.dumps(backup(handed), ensure_ascii=False), encoding="utf-8")
+    lock = Path(str(session.home.library) + ".lock")
+
+    window = open_shell(session)
+    if not lock.exists():
+        raise StepFailed("the running window holds no lock on its library")
+    if session.ended(session.start_again(str(path)), "the second start") != 0:
+        raise StepFailed("the second start did not hand the backup over")
+    # At once: well inside the wait before a change is written.
+    window.proc.send_signal(signal.SIGTERM)
+    code = session.ended(window.proc, "kavrel after SIGTERM", deadline=30)
+    if code != 0:
+        raise StepFailed(f"kavrel ended with {code} on SIGTERM, not by quitting")
+    document = session.home.read_library()
+    titles = {video.get("title") for video in (document or {}).get("videos", [])}
+    missing = [video["title"] for video in handed if video["title"] not in titles]
+    if missing:
+        raise StepFailed(f"the library file lacks what was handed over before the end: {missing}")
+    if not set(FOOD + TRAVEL) <= titles:
+        raise StepFailed("the library file lost videos it held before")
+    if lock.exists():
+        raise StepFailed("the library's lock was left behind")
 
 
 JOURNEYS = {
@@ -1596,6 +1630,7 @@ JOURNEYS = {
     "bookmarks": bookmarks,
     "settings": settings,
     "update_offer": update_offer,
+    "quit_on_signal": quit_on_signal,
     "folders": folders,
     "backup_dialog": backup_dialog,
     "first_actions": first_actions,

@@ -133,7 +133,9 @@ void FixtureServer::send(QTcpSocket *socket, const Reply &reply)
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
-    head += "Content-Length: " + QByteArray::number(size) + "\r\nConnection: close\r\n\r\n";
+    if (reply.announceLength)
+        head += "Content-Length: " + QByteArray::number(size) + "\r\n";
+    head += "Connection: close\r\n\r\n";
     socket->write(head);
     if (reply.totalSize <= reply.body.size()) {
         socket->write(reply.body);

@@ -28,6 +28,8 @@ public:
         // chunks, each only after the client took the one before: a large, slow download.
         qint64 totalSize = -1;
         std::chrono::milliseconds chunkPause{0};
+        // False sends no Content-Length: the answer ends where the connection does.
+        bool announceLength = true;
     };
 
     struct Request

@@ -1,3 +1,4 @@
+#include "services/web/Http.h"
 #include "widgets/DiskImage.h"
 
 #include <QBuffer>
@@ -6,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -52,8 +54,13 @@ private:
             status = "403 Forbidden";
         else if (path == u"/garbage")
             body = "not a picture";
-        socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(body.size())
-                      + "\r\nConnection: close\r\n\r\n" + body);
+        else if (path.startsWith(u"/huge"))
+            body = m_png + QByteArray(Http::pictureBytes, '\0');
+        // Without its length the answer ends where the connection does.
+        const QByteArray length = path.endsWith(u"unannounced")
+            ? QByteArray()
+            : "\r\nContent-Length: " + QByteArray::number(body.size());
+        socket->write("HTTP/1.1 " + status + length + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     }
 
@@ -149,6 +156,9 @@ private Q_SLOTS:
         QTest::addRow("403") << "/forbidden" << "Thumbnail 403: %1";
         QTest::addRow("empty 200") << "/empty" << "Thumbnail 200: %1";
         QTest::addRow("not a picture") << "/garbage" << "Thumbnail could not be decoded: %1";
+        const QString tooLarge = u"Thumbnail answer larger than %1 bytes: %2"_qs.arg(Http::pictureBytes);
+        QTest::addRow("larger than a picture may be") << "/huge" << tooLarge;
+        QTest::addRow("larger, its length not announced") << "/huge-unannounced" << tooLarge;
     }
 
     void failuresWriteNothing()
@@ -156,6 +166,11 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(QString, message);
         const QString link = m_server.url(path);
+        const bool huge = path.startsWith(u"/huge");
+        // One line in the log for each answer dropped.
+        const QRegularExpression dropped(u"^Kavrel: the answer of .* is larger than \\d+ bytes and was dropped$"_qs);
+        for (int i = 0; huge && i < 2; ++i)
+            QTest::ignoreMessage(QtWarningMsg, dropped);
         const DiskImage::Result result = QCoro::waitFor(DiskImage::instance()->load(link, QSize(100, 0)));
         QVERIFY(result.image.isNull());
         QCOMPARE(result.error, message.arg(link));

@@ -282,6 +282,67 @@ private Q_SLOTS:
         QCOMPARE(imports.progress(), 1.0);
     }
 
+    // The program has to end (quit, the session's end) while it imports: the running import and
+    // the queued ones go into the library at once and the library is written, whether the text
+    // was still being read or part of its videos were in.
+    void finishNowMergesWhatWasTakenIn_data()
+    {
+        QTest::addColumn<bool>("midway");
+        QTest::addRow("while the text is read") << false;
+        QTest::addRow("between two slices") << true;
+    }
+    void finishNowMergesWhatWasTakenIn()
+    {
+        QFETCH(bool, midway);
+        const QString text = largeBackup(3000);
+        // Queued behind it: a record of a video the library holds, merged the same way each time.
+        const QString later = largeBackup(1);
+        auto whole = seeded(QStringLiteral("whole.json"));
+        Backup::import(text, *whole);
+        Backup::import(later, *whole);
+
+        const QString name = QStringLiteral("finished-%1.json").arg(midway);
+        auto sliced = seeded(name);
+        const size_t before = sliced->videos().size();
+        Imports imports;
+        imports.setLibrary(sliced.get());
+        imports.setSliceTime(1ms);
+        QSignalSpy notices(&imports, &Imports::notice);
+        imports.importText(text);
+        imports.importText(later);
+        // Between two slices, as the end of the program would come: from the event loop.
+        size_t inWhenFinished = 0;
+        QTimer ticker;
+        ticker.setInterval(0);
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            if (sliced->videos().size() == before)
+                return;
+            ticker.stop();
+            inWhenFinished = sliced->videos().size();
+            imports.finishNow();
+        });
+        if (midway) {
+            ticker.start();
+            QTRY_VERIFY(!ticker.isActive());
+        } else {
+            inWhenFinished = sliced->videos().size();
+            imports.finishNow();
+        }
+        QVERIFY(inWhenFinished < whole->videos().size());
+        QCOMPARE(inWhenFinished > before, midway);
+        QCOMPARE(withoutExportTime(*sliced), withoutExportTime(*whole));
+        Library onDisk(m_dir.filePath(name));
+        QCoro::waitFor(onDisk.load());
+        QCOMPARE(withoutExportTime(onDisk), withoutExportTime(*whole));
+
+        // The import that was waiting for its turn stops there; a later one runs as usual.
+        QTRY_VERIFY(!imports.busy());
+        QCOMPARE(withoutExportTime(*sliced), withoutExportTime(*whole));
+        imports.importText(QStringLiteral("https://vimeo.com/999998"));
+        QTRY_VERIFY(sliced->matching(*Link::parse(QStringLiteral("https://vimeo.com/999998"))));
+        QTRY_VERIFY(!imports.busy());
+    }
+
     // A second import waits for the first: its videos come only after the first one's notice.
     void importsWaitTheirTurn()
     {

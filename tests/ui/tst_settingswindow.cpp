@@ -47,6 +47,12 @@ class TestSettingsWindow : public QObject
         return nullptr;
     }
 
+    void typeText(const char *text)
+    {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(m_w->window(), *c);
+    }
+
     void openAt(int width)
     {
         // The closed page waits off the edge whatever the window's width: it does not cross the
@@ -171,6 +177,36 @@ private Q_SLOTS:
         QTest::keyClick(m_w->window(), Qt::Key_Tab);
         QTest::keyClick(m_w->window(), Qt::Key_Tab);
         QCOMPARE(accessible(m_w->window()->activeFocusItem())->text(QAccessible::Name), u"Авто"_qs);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!this->screen());
+    }
+
+    // The device name is stored when the user presses Enter in its field; tabbing through the
+    // field, with or without typing, stores nothing, so the computer's later renames still show.
+    void deviceNameStoredOnEnter()
+    {
+        m_w->prefs()->setNearbyName({});
+        openAt(1280);
+        QQuickItem *field = one(screen(), u"Имя этого устройства"_qs, QAccessible::EditableText);
+        QVERIFY(field);
+        field->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QVERIFY(!field->hasActiveFocus());
+        QCOMPARE(m_w->prefs()->nearbyName(), QString());
+
+        field->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_w->window(), Qt::Key_A, Qt::ControlModifier);
+        typeText("Kitchen");
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QCOMPARE(m_w->prefs()->nearbyName(), QString());
+
+        field->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_w->window(), Qt::Key_A, Qt::ControlModifier);
+        typeText(" Kitchen ");
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
+        QCOMPARE(m_w->prefs()->nearbyName(), u"Kitchen"_qs);
+
+        m_w->prefs()->setNearbyName({});
         QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(!this->screen());
     }

@@ -173,8 +173,9 @@ QCoro::Task<std::optional<Link>> MetadataService::resolve(Context ctx, Link link
     Link current = link;
     try {
         for (int step = 0; step < ctx.limits.redirects; ++step) {
+            // Only the head matters: the body is never read.
             const Http::Response response = co_await Http::get(
-                ctx.network, request(current.url(), desktopAgent), {ctx.limits.request, false, -1});
+                ctx.network, request(current.url(), desktopAgent), {ctx.limits.request, false, 0, Http::Overflow::cut});
             const int status = response.status;
             const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
             if (!redirect || response.location.isEmpty())
@@ -200,7 +201,7 @@ QCoro::Task<std::optional<Link>> MetadataService::resolve(Context ctx, Link link
 QCoro::Task<std::optional<rapidjson::Document>> MetadataService::json(Context ctx, QUrl url)
 {
     const Http::Response response
-        = co_await Http::get(ctx.network, request(url, desktopAgent), {ctx.limits.request, true, -1});
+        = co_await Http::get(ctx.network, request(url, desktopAgent), {ctx.limits.request, true, Http::jsonBytes});
     if (response.status != 200)
         co_return std::nullopt;
     rapidjson::Document doc;
@@ -231,8 +232,8 @@ QCoro::Task<std::optional<Metadata>> MetadataService::youTubePage(Context ctx, I
 {
     QUrl url(u"https://"_qs + www(Hosts::youTube) + u"/watch"_qs);
     url.setQuery(u"v="_qs + identity.id() + u"&hl=en"_qs);
-    const Http::Response response
-        = co_await Http::get(ctx.network, request(url, desktopAgent, "en"), {ctx.limits.request, true, -1});
+    const Http::Response response = co_await Http::get(
+        ctx.network, request(url, desktopAgent, "en"), {ctx.limits.request, true, Http::pageBytes});
     if (response.status != 200)
         co_return std::nullopt;
     co_return MetadataParsers::fromYouTubePage(QString::fromUtf8(response.body));
@@ -264,7 +265,7 @@ QCoro::Task<std::optional<Metadata>> MetadataService::page(Context ctx, Link lin
     const bool crawler = source == Source::instagram || source == Source::facebook || source == Source::threads;
     const Http::Response response
         = co_await Http::get(ctx.network, request(link.url(), crawler ? crawlerAgent : desktopAgent, "ru,en;q=0.8"),
-            {ctx.limits.request, true, ctx.limits.pageBytes});
+            {ctx.limits.request, true, ctx.limits.pageBytes, Http::Overflow::cut});
     if (response.status >= 400)
         co_return std::nullopt;
     co_return MetadataParsers::fromPage(QString::fromUtf8(response.body), link);

@@ -6,7 +6,7 @@
 struct AppUpdate
 {
     QString version; // for display; empty when the manifest has none
-    QString windows; // the download link
+    QString download; // the download link for the platform this program runs on
     QString notes; // empty when the manifest has none
 
     bool operator==(const AppUpdate &other) const = default;

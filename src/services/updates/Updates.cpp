@@ -53,8 +53,9 @@ QCoro::Task<std::optional<AppUpdate>> Updates::check() const
     const QPointer<QNetworkAccessManager> network = m_network;
     const Settings settings = m_settings;
     try {
-        const Http::Response response = co_await Http::get(network,
-            QNetworkRequest(QUrl(u"https://"_qs + settings.host + u"/version.json"_qs)), {settings.limit, true, -1});
+        const Http::Response response
+            = co_await Http::get(network, QNetworkRequest(QUrl(u"https://"_qs + settings.host + u"/version.json"_qs)),
+                {settings.limit, true, Http::jsonBytes});
         if (response.status != 200)
             co_return std::nullopt;
         co_return fromManifest(response.body, settings.currentBuild);
@@ -63,7 +64,7 @@ QCoro::Task<std::optional<AppUpdate>> Updates::check() const
     }
 }
 
-std::optional<AppUpdate> Updates::fromManifest(const QByteArray &body, int currentBuild)
+std::optional<AppUpdate> Updates::fromManifest(const QByteArray &body, int currentBuild, const char *platform)
 {
     rapidjson::Document doc;
     if (JsonParse::parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(
@@ -78,17 +79,17 @@ std::optional<AppUpdate> Updates::fromManifest(const QByteArray &body, int curre
                 throw BadManifest{};
             build = std::trunc(value->GetDouble());
         }
-        std::optional<QString> windows;
+        std::optional<QString> download;
         if (const rapidjson::Value *downloads = member(doc, "downloads")) {
             if (!downloads->IsObject())
                 throw BadManifest{};
-            windows = text(*downloads, "windows");
+            download = text(*downloads, platform);
         }
         const auto version = text(doc, "version");
         const auto notes = text(doc, "notes");
-        if (build <= currentBuild || !windows)
+        if (build <= currentBuild || !download)
             return std::nullopt;
-        return AppUpdate{version.value_or(QString()), *windows, notes.value_or(QString())};
+        return AppUpdate{version.value_or(QString()), *download, notes.value_or(QString())};
     } catch (const BadManifest &) {
         return std::nullopt;
     }
@@ -96,7 +97,7 @@ std::optional<AppUpdate> Updates::fromManifest(const QByteArray &body, int curre
 
 void Updates::launchUpdate(const AppUpdate &update, const std::function<void()> &then)
 {
-    QDesktopServices::openUrl(QUrl(update.windows));
+    QDesktopServices::openUrl(QUrl(update.download));
     if (then)
         then();
 }

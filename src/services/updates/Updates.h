@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <QtGlobal>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -12,8 +13,18 @@
 
 class QNetworkAccessManager;
 
-// Asks the manifest on the program's web host whether a newer build for Windows exists. Nothing
-// is downloaded or installed: an offer opens its link in the browser.
+// The member of the manifest's "downloads" that holds this platform's download link. A build
+// offered for another platform only is no offer here.
+#if defined(Q_OS_WIN)
+inline constexpr char kDownloadPlatform[] = "windows";
+#elif defined(Q_OS_MACOS)
+inline constexpr char kDownloadPlatform[] = "mac";
+#else
+inline constexpr char kDownloadPlatform[] = "linux";
+#endif
+
+// Asks the manifest on the program's web host whether a newer build for this platform exists.
+// Nothing is downloaded or installed: an offer opens its link in the browser.
 class Updates
 {
 public:
@@ -30,9 +41,12 @@ public:
 
     [[nodiscard]] const Settings &settings() const { return m_settings; }
 
-    // Never fails and logs nothing: no answer, a bad answer and no newer build all give none.
+    // Never fails: no answer, a bad answer and no newer build all give none. Only a manifest over
+    // its byte limit is logged (one line).
     [[nodiscard]] QCoro::Task<std::optional<AppUpdate>> check() const;
-    [[nodiscard]] static std::optional<AppUpdate> fromManifest(const QByteArray &body, int currentBuild);
+    // platform names the member of "downloads" read (this build's own by default).
+    [[nodiscard]] static std::optional<AppUpdate> fromManifest(
+        const QByteArray &body, int currentBuild, const char *platform = kDownloadPlatform);
 
     // Opens the download link in the user's browser, then calls then (when given).
     static void launchUpdate(const AppUpdate &update, const std::function<void()> &then = {});

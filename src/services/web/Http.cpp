@@ -1,9 +1,13 @@
 #include "services/web/Http.h"
 
+#include "core/Log.h"
+
 #include <QDeadlineTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <optional>
 #include <qcoronetworkreply.h>
+#include <string>
 
 namespace {
 
@@ -18,6 +22,28 @@ struct ReplyGuard
     }
 };
 
+// The length the answer announces, once its head is in; none for a redirect on its way (its own
+// body is never read) or an answer that announces none.
+std::optional<qint64> announcedLength(QNetworkReply &reply)
+{
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || (status.toInt() >= 300 && status.toInt() < 400))
+        return std::nullopt;
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (!length.isValid())
+        return std::nullopt;
+    return length.toLongLong();
+}
+
+[[noreturn]] void tooLarge(QNetworkReply &reply, qsizetype maxBytes)
+{
+    reply.abort();
+    const QString where = reply.request().url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    qCWarning(lcApp).noquote() << "Kavrel: the answer of" << where << "is larger than" << maxBytes
+                               << "bytes and was dropped";
+    throw Http::Error("answer larger than " + std::to_string(maxBytes) + " bytes");
+}
+
 } // namespace
 
 QCoro::Task<Http::Response> Http::get(QPointer<QNetworkAccessManager> network, QNetworkRequest request, Options options)
@@ -29,17 +55,31 @@ QCoro::Task<Http::Response> Http::get(QPointer<QNetworkAccessManager> network, Q
     const QDeadlineTimer deadline(options.limit);
     ReplyGuard guard{network->get(request)};
     const bool capped = options.maxBytes >= 0;
+    const bool failOver = capped && options.overflow == Overflow::fail;
+    // Read as it arrives, so a huge body is not pulled in behind our back.
     if (capped)
-        guard.reply->setReadBufferSize(64 * 1024); // so a huge body is not pulled in behind our back
+        guard.reply->setReadBufferSize(64 * 1024);
 
     Response response;
     bool cut = false;
+    bool lengthChecked = false;
     while (true) {
         if (!guard.reply)
             throw Error("the request was dropped");
+        if (failOver && !lengthChecked) {
+            if (const auto length = announcedLength(*guard.reply)) {
+                lengthChecked = true;
+                if (*length > options.maxBytes)
+                    tooLarge(*guard.reply, options.maxBytes);
+            }
+        }
         if (capped && guard.reply->bytesAvailable() > 0) {
-            response.body += guard.reply->read(options.maxBytes - response.body.size());
-            if (response.body.size() >= options.maxBytes) {
+            // One byte past the limit tells a body that is too long from one that just fits.
+            const qsizetype room = options.maxBytes - response.body.size() + (failOver ? 1 : 0);
+            response.body += guard.reply->read(room);
+            if (response.body.size() > options.maxBytes)
+                tooLarge(*guard.reply, options.maxBytes);
+            if (!failOver && response.body.size() >= options.maxBytes) {
                 cut = true;
                 break;
             }

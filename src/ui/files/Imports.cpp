@@ -2,11 +2,14 @@
 
 #include "FileIO.h"
 #include "PlatformFileDialogs.h"
+#include "core/Log.h"
 #include "data/BackupException.h"
 #include "data/BackupImport.h"
 #include "data/Library.h"
 
 #include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcorosignal.h>
 #include <qcorotimer.h>
@@ -21,7 +24,43 @@ FileDialogs &platformDialogs()
 }
 } // namespace
 
-Imports::Imports(QObject *parent) : QObject(parent), m_dialogs(&platformDialogs()) { }
+Imports::Imports(QObject *parent) : QObject(parent), m_dialogs(&platformDialogs())
+{
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QCoreApplication::aboutToQuit, this, &Imports::finishNow);
+        connect(app, &QGuiApplication::commitDataRequest, this, &Imports::finishNow);
+    }
+}
+
+void Imports::finishNow()
+{
+    if (!m_library || !m_busy)
+        return;
+    ++m_finishes;
+    std::shared_ptr<BackupImport> job = std::exchange(m_job, {});
+    if (!job && m_reading.isValid()) {
+        m_reading.waitForFinished();
+        job = m_reading.result();
+    }
+    m_reading = {};
+    const auto merge = [this](BackupImport &import) {
+        try {
+            Library::Batch batch(*m_library);
+            import.apply(*m_library);
+            qCInfo(lcUi).noquote() << "Kavrel: import finished before quitting:" << import.result().summary();
+        } catch (const BackupException &error) {
+            qCWarning(lcUi).noquote() << "Kavrel: import ended before quitting:" << error.message();
+        }
+    };
+    if (job)
+        merge(*job);
+    while (!m_queue.empty()) {
+        BackupImport next(m_queue.front());
+        m_queue.pop_front();
+        merge(next);
+    }
+    m_library->flush();
+}
 
 void Imports::setLibrary(Library *library)
 {
@@ -77,16 +116,25 @@ QCoro::Task<> Imports::drain()
 QCoro::Task<> Imports::run(QString text)
 {
     QPointer<Imports> self(this);
+    const int finishes = m_finishes;
     setProgress(0, 0);
     // Reading the document and making the records touches no library: a worker does it.
     // Waited for through the watcher's one finished signal: awaiting the future itself can resume
     // this coroutine twice with the QCoro release Debian ships.
     QFutureWatcher<std::shared_ptr<BackupImport>> watcher;
-    watcher.setFuture(QtConcurrent::run([text = std::move(text)] { return std::make_shared<BackupImport>(text); }));
+    m_reading = QtConcurrent::run([text = std::move(text)] { return std::make_shared<BackupImport>(text); });
+    watcher.setFuture(m_reading);
     co_await qCoro(&watcher, &QFutureWatcherBase::finished);
-    if (!self || !m_library)
+    if (!self || !m_library || m_finishes != finishes)
         co_return;
+    m_reading = {};
     const std::shared_ptr<BackupImport> job = watcher.result();
+    m_job = job;
+    // However the merging ends, it is no longer the running one.
+    const auto release = qScopeGuard([this, self] {
+        if (self)
+            m_job.reset();
+    });
     QString message;
     QString icon;
     try {
@@ -102,7 +150,7 @@ QCoro::Task<> Imports::run(QString text)
                 break;
             // The window draws and handles input between two slices.
             co_await QCoro::sleepFor(0ms);
-            if (!self || !m_library)
+            if (!self || !m_library || m_finishes != finishes)
                 co_return;
         }
         message = job->result().summary();

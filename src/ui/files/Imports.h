@@ -2,6 +2,7 @@
 
 #include "FileDialogs.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <deque>
 #include <qcorotask.h>
 
+class BackupImport;
 class Library;
 
 // Backup imports started from the interface: a text handed to the program or pasted, an accepted
@@ -52,6 +54,11 @@ public:
     Q_INVOKABLE void importFromFile();
     // The dialog as a coroutine, for callers that wait for it; the chosen file's import is queued.
     QCoro::Task<> importFromFileTask();
+    // Merges the rest of the running import and every queued one at once, on this thread, and
+    // writes the library: what the program was handed is not lost when it has to end. The
+    // program's quit and the session manager's request to commit data call it; the outcome is
+    // told only in the log.
+    void finishNow();
 
 Q_SIGNALS:
     void libraryChanged();
@@ -67,6 +74,11 @@ private:
     void setProgress(int done, int total);
 
     QPointer<Library> m_library;
+    // The running import while its text is read, then while it is merged.
+    QFuture<std::shared_ptr<BackupImport>> m_reading;
+    std::shared_ptr<BackupImport> m_job;
+    // Counts finishNow's calls: an import that waited across one has been merged by it.
+    int m_finishes = 0;
     FileDialogs *m_dialogs;
     std::chrono::milliseconds m_sliceTime{6};
     std::deque<QString> m_queue;

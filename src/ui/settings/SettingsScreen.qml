@@ -207,7 +207,9 @@ Item {
                         width: parent.width - 16
                         placeholderText: L10n.tr("Имя этого устройства")
                         text: settingsModel.deviceName
-                        onEditingFinished: settingsModel.submitDeviceName(nameField.text)
+                        // Only Enter stores the name: a field the keyboard merely passes through
+                        // keeps following the computer's name.
+                        onAccepted: settingsModel.submitDeviceName(nameField.text)
                     }
                 }
             }

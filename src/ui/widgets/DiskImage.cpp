@@ -1,17 +1,16 @@
 #include "DiskImage.h"
 
 #include "data/Storage.h"
+#include "services/web/Http.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
-#include <QNetworkReply>
 #include <QPromise>
 #include <QThread>
 #include <QtConcurrent>
 #include <qcorofuture.h>
-#include <qcoronetworkreply.h>
 
 DiskImage::DiskImage(QObject *parent)
     : QObject(parent)
@@ -120,15 +119,17 @@ QCoro::Task<DiskImage::Bytes> DiskImage::download(QString link, QString file)
 
 QCoro::Task<DiskImage::Bytes> DiskImage::fetch(QString link, QString file)
 {
-    QNetworkRequest request{QUrl(link)};
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(m_network.get(request));
-    co_await reply.get();
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError && status == 0)
-        co_return Bytes{{}, QStringLiteral("Thumbnail ") + reply->errorString() + QStringLiteral(": ") + link};
-    QByteArray body = reply->readAll();
+    // A picture larger than any thumbnail is dropped unread (logged as one line), like a failure.
+    Http::Response response;
+    try {
+        response = co_await Http::get(&m_network, QNetworkRequest(QUrl(link)),
+            {std::chrono::milliseconds(timeoutMs), true, Http::pictureBytes});
+    } catch (const Http::Error &error) {
+        co_return Bytes{{}, QStringLiteral("Thumbnail ") + QString::fromStdString(error.what()) + QStringLiteral(": ")
+                + link};
+    }
+    QByteArray body = std::move(response.body);
+    const int status = response.status;
     if (status != 200 || body.isEmpty())
         co_return Bytes{{}, QStringLiteral("Thumbnail %1: %2").arg(status).arg(link)};
 

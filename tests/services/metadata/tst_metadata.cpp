@@ -2,6 +2,7 @@
 #include "services/metadata/MetadataParsers.h"
 #include "services/metadata/MetadataService.h"
 #include "services/web/RerouteNetwork.h"
+#include "services/web/Http.h"
 #include "support/FixtureServer.h"
 
 #include <QRegularExpression>
@@ -292,6 +293,47 @@ private Q_SLOTS:
         const Metadata m = fetch(u"https://vimeo.com/1"_qs);
         QCOMPARE(m.title, QString());
         QCOMPARE(server->requests().size(), 1); // no page fallback after a failure
+    }
+
+    // A site's JSON answer past 1 MiB, or its watch page past 8 MiB, is dropped unread and the
+    // fetch fails, whether the answer announced its length or not.
+    void oversizedAnswerFails_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("announced");
+        const qint64 json = Http::jsonBytes;
+        QTest::addRow("oEmbed") << u"https://vimeo.com/1"_qs << QByteArray("vimeo.com")
+                                << QByteArray("/api/oembed.json") << 8 * json << true;
+        QTest::addRow("oEmbed, length not announced") << u"https://vimeo.com/1"_qs << QByteArray("vimeo.com")
+                                                      << QByteArray("/api/oembed.json") << 8 * json << false;
+        QTest::addRow("watch page") << u"https://www.youtube.com/watch?v=Xy3bV7kQp2M"_qs
+                                    << QByteArray("www.youtube.com") << QByteArray("/watch")
+                                    << 3 * qint64(Http::pageBytes) << false;
+    }
+    void oversizedAnswerFails()
+    {
+        QFETCH(QString, url);
+        QFETCH(QByteArray, host);
+        QFETCH(QByteArray, path);
+        QFETCH(qint64, size);
+        QFETCH(bool, announced);
+        server->route("www.youtube.com", "/oembed",
+            FixtureServer::file(u"metadata/youtube-oembed-short.json"_qs, "application/json"));
+        FixtureServer::Reply reply;
+        reply.body = "{\"title\":\"Fine\",\"description\":\"";
+        reply.totalSize = size;
+        reply.announceLength = announced;
+        server->route(host, path, reply);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^Kavrel: the answer of .* is larger than \\d+ bytes"_qs));
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(u"^Kavrel: metadata for .* failed: answer larger than \\d+ bytes$"_qs));
+        const Metadata m = fetch(url, {10000ms, 6, 600000});
+        QCOMPARE(m.title, QString());
+        QTRY_COMPARE(server->abandoned(), 1);
+        QVERIFY2(server->bodyBytesSent() < size, qPrintable(QString::number(server->bodyBytesSent())));
     }
 
     void longerDescriptionWins()
