@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 #include "core/LinkParser.h"
+#include "services/updates/Updates.h"
 #include "services/web/RerouteNetwork.h"
 #include "shell/AddBarModel.h"
 #include "shell/AddRequests.h"
@@ -44,8 +45,9 @@ class TestAddBar : public QObject
 
     QByteArray manifest() const
     {
-        return QByteArrayLiteral("{\"version\":\"1.1\",\"build\":11,\"downloads\":{\"windows\":"
-                                 "\"https://kavrel.app/Kavrel-1.1.msix\"}}");
+        // The download for the platform the program was built for.
+        return QByteArrayLiteral("{\"version\":\"1.1\",\"build\":11,\"downloads\":{\"") + kDownloadPlatform
+            + QByteArrayLiteral("\":\"https://kavrel.app/Kavrel-1.1.msix\"}}");
     }
 
 private Q_SLOTS:

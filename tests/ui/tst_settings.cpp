@@ -3,6 +3,7 @@
 #include "core/Link.h"
 #include "files/FileDialogs.h"
 #include "services/nearby/MemoryDnsSd.h"
+#include "services/updates/Updates.h"
 #include "services/web/RerouteNetwork.h"
 #include "settings/SettingsModel.h"
 #include "support/FixtureServer.h"
@@ -80,7 +81,7 @@ class TestSettings : public QObject
     static QByteArray manifest(int build, const QByteArray &notes)
     {
         return "{\"version\":\"1.1\",\"build\":" + QByteArray::number(build)
-            + ",\"downloads\":{\"windows\":\"https://kavrel.app/Kavrel-1.1.msix\"}" + notes + "}";
+            + ",\"downloads\":{\"" + kDownloadPlatform + "\":\"https://kavrel.app/Kavrel-1.1.msix\"}" + notes + "}";
     }
 
 private Q_SLOTS:
