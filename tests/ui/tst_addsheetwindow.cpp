@@ -162,8 +162,9 @@ private Q_SLOTS:
             tap(inSheet(sheet(), "addCategory"));
             QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 1);
             QQuickItem *picker = shown(u"categoryPicker"_qs).first();
+            // The list makes its rows once the rising sheet has given it its height.
+            QTRY_VERIFY(itemsNamed(picker, u"categoryPickerRow"_qs).size() > row + 1);
             const auto rows = itemsNamed(picker, u"categoryPickerRow"_qs);
-            QVERIFY(rows.size() > row);
             QCOMPARE(rows.first()->property("title").toString(), u"Kavrel решит сам"_qs);
             QCOMPARE(rows.at(1)->property("title").toString(), ItemCategories::title(ItemCategory::editing));
             tap(rows.at(row));
