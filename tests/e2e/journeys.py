@@ -1514,6 +1514,8 @@ def pickers(session):
         session.shot(window, f"folder-picker-{size}")
         window.press(done)
         window.absent(BUTTON, "Новая папка")
+        # The sheet has gone (with it the dimming that takes the pointer) before the next menu.
+        window.absent(BUTTON, "Готово")
 
         context_click(session, window, window.find(LIST_ITEM, FOOD[0]))
         window.press(window.find("menu item", "Категория…"))
@@ -1543,6 +1545,8 @@ def pickers(session):
     window.press(pill)
     window.press(poll("the picker's «Монтаж»", lambda: next(iter(category_rows(window)), None)))
     window.absent(BUTTON, "Kavrel решит сам")
+    # The picker has gone, so the one "Монтаж" left is the pill's.
+    window.absent(BUTTON, "Переходы")
     window.press(window.find(BUTTON, "Монтаж"))
     time.sleep(0.6)
     back = window.find(BUTTON, "Kavrel решит сам")
