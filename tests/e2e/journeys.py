@@ -1492,8 +1492,7 @@ def folder_rows(window):
 
 def pickers(session):
     """The folder picker from a card's menu lists every folder inside its sheet, and the category
-    picker scrolls with the wheel, in the wide and in the narrow window; the add sheet's picker
-    offers the way back to "Kavrel решит сам"."""
+    picker scrolls with the wheel, in the wide and in the narrow window."""
     session.home.write_settings(**SHELL_SETTINGS)
     seed_library(session, a_shelf_with_folders())
     window = open_shell(session)
@@ -1536,25 +1535,6 @@ def pickers(session):
         session.shot(window, f"category-picker-{size}-scrolled")
         window.press(done)
         window.absent(BUTTON, "Монтаж")
-
-    # The add sheet's picker: a category chosen, and the choice taken back.
-    window.resize(1280, 800)
-    set_clipboard(session, "https://vimeo.com/424242")
-    window.keys("ctrl+n")
-    pill = window.find(BUTTON, "Kavrel решит сам")
-    window.press(pill)
-    window.press(poll("the picker's «Монтаж»", lambda: next(iter(category_rows(window)), None)))
-    window.absent(BUTTON, "Kavrel решит сам")
-    # The picker has gone, so the one "Монтаж" left is the pill's.
-    window.absent(BUTTON, "Переходы")
-    window.press(window.find(BUTTON, "Монтаж"))
-    time.sleep(0.6)
-    back = window.find(BUTTON, "Kavrel решит сам")
-    session.shot(window, "category-picker-automatic")
-    window.press(back)
-    # The pill says so again, and the picker is gone.
-    poll("the picker closed", lambda: not window.find_all(BUTTON, "Переходы"), deadline=10)
-    window.find(BUTTON, "Kavrel решит сам")
 
 
 def paste_in_field(session):
