@@ -5,8 +5,8 @@
 # bytes to the library file's reader and to the backup import (backups, bookmark files and texts
 # with links); the player fuzzer feeds the embedded player's relayed messages to its controller; the
 # metadata fuzzer feeds web answers to the metadata readers (JSON answers, watch pages, any page).
-# New inputs go to a working corpus per fuzzer in the build folder; the seeds in fuzz/corpus stay
-# as they are, and the deeply nested seeds, too large to keep in the repository, are made afresh in
+# New inputs go to a working corpus per fuzzer in the build folder; the seeds in fuzz/corpus (and,
+# for the metadata fuzzer, the tests' own recorded web answers) stay as they are, and the deeply nested seeds, too large to keep in the repository, are made afresh in
 # the build folder. A broken property or a crash leaves the input in the build folder's artifacts
 # and fails the script, after every fuzzer ran.
 set -euo pipefail
@@ -91,7 +91,7 @@ page_limit=$((8 << 20))
 { printf '<html><script>var d={"lengthSeconds":"61","shortDescription":"'; repeat 'x' $((page_limit - 200))
   printf '","ownerChannelName":"O","publishDate":"2024-01-01"};</script></html>'; } \
   >"$build/large-metadata/watch-page-at-limit.html"
-ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" "$build/fuzz_metadata" "$build/corpus-metadata" fuzz/corpus/metadata \
+ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" "$build/fuzz_metadata" "$build/corpus-metadata" tests/fixtures/metadata \
   "$build/large-metadata" -max_total_time="$seconds" -max_len=$((page_limit + 4096)) -timeout=20 \
   -rss_limit_mb=2048 -artifact_prefix="$build/artifacts/metadata-" -print_final_stats=1 || failed=1
 
