@@ -7,8 +7,9 @@
 # metadata fuzzer feeds web answers to the metadata readers (JSON answers, watch pages, any page).
 # New inputs go to a working corpus per fuzzer in the build folder; the seeds in fuzz/corpus (and,
 # for the metadata fuzzer, the tests' own recorded web answers) stay as they are, and the deeply
-# nested seeds, too large to keep in the repository, are made afresh in the build folder. A broken property or a crash leaves the input in the build folder's artifacts
-# and fails the script, after every fuzzer ran.
+# nested seeds, too large to keep in the repository, are made afresh in the build folder. A broken
+# property or a crash leaves the input in the build folder's artifacts and fails the script, after
+# every fuzzer ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
