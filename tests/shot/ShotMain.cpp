@@ -4,6 +4,7 @@
 #include "folders/CollectionRef.h"
 #include "folders/FolderActions.h"
 #include "nowplaying/NowPlaying.h"
+#include "overlays/Notice.h"
 #include "player/PlayerEngine.h"
 #include "shell/ShellController.h"
 #include "widgets/DiskImage.h"
@@ -190,8 +191,10 @@ int main(int argc, char *argv[])
         QStringLiteral("ID"));
     const QCommandLineOption folderMenu(QStringLiteral("folder-menu"),
         QStringLiteral("On the folders tab, open the menu of the folder with this id."), QStringLiteral("ID"));
+    const QCommandLineOption notice(QStringLiteral("notice"),
+        QStringLiteral("Show a notice with this text, as saving a video does."), QStringLiteral("TEXT"));
     parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying, stats, openSettings,
-        collection, folders, folderEditor, folderMenu});
+        collection, folders, folderEditor, folderMenu, notice});
     parser.process(app);
     if (!parser.isSet(library) || !parser.isSet(settings) || !parser.isSet(out)) {
         qCritical("kavrel-shot: --library, --settings and --out are required");
@@ -327,6 +330,16 @@ int main(int argc, char *argv[])
             else if (!menuId.isEmpty())
                 actions->menu(overview, menuId, QPointF(window->width() * 0.6, 300));
         });
+    }
+
+    if (parser.isSet(notice)) {
+        // Late enough to be seen resting, early enough to be still shown when the picture is taken.
+        auto *notices = engine.singletonInstance<Notice *>(qmlTypeId("Kavrel", 1, 0, "Notice"));
+        QTimer::singleShot(std::max(0, parser.value(wait).toInt() - 1200), &app,
+            [notices, window, text = parser.value(notice)] {
+                if (notices)
+                    notices->show(window->contentItem(), text);
+            });
     }
 
     QTimer::singleShot(parser.value(wait).toInt(), &app, [&] {

@@ -18,6 +18,7 @@
 #include <QQmlExpression>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 const QString kVimeo = QStringLiteral("https://vimeo.com/76979871");
@@ -203,6 +204,35 @@ private Q_SLOTS:
             const QRectF inList = focused->mapRectToItem(list, QRectF(0, 0, focused->width(), focused->height()));
             return inList.top() >= -1 && inList.bottom() <= list->height() + 1;
         }());
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 0);
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet());
+    }
+
+    // The wheel over the category picker, opened over the add sheet, moves its list.
+    void pickerScrollsByWheel()
+    {
+        requests()->push(u"https://example.org/c"_qs);
+        QTRY_VERIFY(sheet());
+        tap(inSheet(sheet(), "addCategory"));
+        QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 1);
+        QQuickItem *picker = shown(u"categoryPicker"_qs).first();
+        QTRY_VERIFY(itemsNamed(picker, u"categoryPickerRow"_qs).size() > 24);
+        QQuickItem *list = itemsNamed(picker, u"categoryPickerRow"_qs).first()->parentItem()->parentItem()->parentItem();
+        QVERIFY(list && list->inherits("QQuickListView"));
+        QTest::qWait(500); // risen
+        const QPointF over = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
+        ulong time = 1000;
+        for (int i = 0; i < 5; ++i) {
+            QWheelEvent wheel(over, m_w->window()->mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            // Each turn of the wheel at its own time, as a real wheel gives them.
+            wheel.setTimestamp(time += 100);
+            QCoreApplication::sendEvent(m_w->window(), &wheel);
+            QTest::qWait(30);
+        }
+        QTRY_VERIFY(list->property("contentY").toReal() > 40);
         QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 0);
         QTest::keyClick(m_w->window(), Qt::Key_Escape);

@@ -182,6 +182,34 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!Notice::current(), 4000);
     }
 
+    // A notice floats over the screens, but never over a screen's title, wide or narrow.
+    void noticeLeavesTheTitleClear()
+    {
+        for (const QSize size : {QSize(1280, 800), QSize(420, 860)}) {
+            m_w->window()->resize(size);
+            QTest::qWait(300);
+            Notice &notice = *m_w->engine()->singletonInstance<Notice *>(qmlTypeId("Kavrel", 1, 0, "Notice"));
+            notice.show(m_w->find("shell"), QStringLiteral("Сохранено в Kavrel"));
+            QPointer<QQuickItem> banner = Notice::current();
+            QVERIFY(banner);
+            QTRY_VERIFY(!banner || qFuzzyCompare(banner->y(), banner->property("restY").toReal()));
+            QVERIFY2(banner, "the notice went before it came to rest");
+            QQuickItem *title = nullptr;
+            for (QQuickItem *item : m_w->items(QStringLiteral("libraryTitle")))
+                if (item->isVisible())
+                    title = item;
+            QVERIFY(title);
+            // Where its letters are drawn, not the whole width its row gives it.
+            const QRectF titleBox = title->mapRectToScene(
+                QRectF(0, 0, title->property("contentWidth").toReal(), title->height()));
+            const QRectF noticeBox = banner->mapRectToScene(QRectF(0, 0, banner->width(), banner->height()));
+            QVERIFY2(!titleBox.intersects(noticeBox),
+                qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+            QTRY_VERIFY_WITH_TIMEOUT(!banner, 4000);
+        }
+        m_w->window()->resize(1280, 800);
+    }
+
     // Settings the screens write, and the language, are followed in place: the shell, its scroll
     // position and an open prompt with what was typed into it all stay.
     void settingsChangeInPlace()

@@ -24,6 +24,7 @@ Item {
         spacing: 2
 
         KText {
+            objectName: "libraryTitle"
             width: parent.width
             text: root.screen.title
             elide: Text.ElideRight

@@ -16,7 +16,8 @@ Item {
     property real fraction
     // Below the notice while one is shown (accepting links and files brings both at once).
     readonly property Item notice: Notice.shown
-    readonly property real restY: 18 + (root.notice ? root.notice.height + 10 : 0)
+    readonly property real restY: OverlayGeometry.floatTop(root.parent ? root.parent.width : 0)
+                                  + (root.notice ? root.notice.height + 10 : 0)
     readonly property real maxWidth: Math.min(560, (root.parent ? root.parent.width : 400) - 24)
 
     function follow() {

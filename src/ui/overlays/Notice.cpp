@@ -110,7 +110,9 @@ void Notice::show(QQuickItem *context, const QString &text, const QString &icon,
     QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/Kavrel/overlays/NoticeBanner.qml")));
     QObject *object = component.createWithInitialProperties(
         {{QStringLiteral("text"), text}, {QStringLiteral("icon"), icon.isEmpty() ? QStringLiteral("check_mark") : icon},
-            {QStringLiteral("actionText"), withAction ? actionTitle : QString()}},
+            {QStringLiteral("actionText"), withAction ? actionTitle : QString()},
+            // Given before it is complete: where it rests depends on the layer's width.
+            {QStringLiteral("parent"), QVariant::fromValue(overlay)}},
         qmlContext(context));
     auto *banner = qobject_cast<QQuickItem *>(object);
     if (!banner) {

@@ -11,7 +11,7 @@ Item {
     property string icon: "check_mark"
     // The title of the notice's one action (none: no button); Notice runs it.
     property string actionText
-    readonly property real restY: 18
+    readonly property real restY: OverlayGeometry.floatTop(root.parent ? root.parent.width : 0)
     readonly property real maxTextWidth: Math.min(420, (root.parent ? root.parent.width : 400) - 110
                                                   - (root.actionText !== "" ? action.width + 10 : 0))
 

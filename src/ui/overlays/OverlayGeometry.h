@@ -44,4 +44,9 @@ public:
     // The side pane's width for a window width: 0.4 of it within 380…560.
     Q_INVOKABLE static double paneWidth(double windowWidth);
     Q_INVOKABLE static int gridColumns(double width);
+    // Where notices and the transfer bar rest from the window's top. A narrow window's screens
+    // keep their big title in the top band, so there they rest below it.
+    Q_INVOKABLE static double floatTop(double windowWidth) { return isWide(windowWidth) ? 18 : narrowTitleBand + 6; }
+    // The height of a narrow screen's header: its title and summary.
+    static constexpr double narrowTitleBand = 92;
 };
