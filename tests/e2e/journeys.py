@@ -1492,7 +1492,7 @@ def folder_rows(window):
 
 def pickers(session):
     """The folder picker from a card's menu lists every folder inside its sheet, and the category
-    picker scrolls with the wheel, in the wide and in the narrow window."""
+    picker scrolls with the wheel, in the wide and in the narrow window, and over the add sheet."""
     session.home.write_settings(**SHELL_SETTINGS)
     seed_library(session, a_shelf_with_folders())
     window = open_shell(session)
@@ -1535,6 +1535,27 @@ def pickers(session):
         session.shot(window, f"category-picker-{size}-scrolled")
         window.press(done)
         window.absent(BUTTON, "Монтаж")
+
+    # Over the add sheet, the category picker scrolls with the wheel too.
+    window.resize(1280, 800)
+    time.sleep(0.5)
+    set_clipboard(session, "https://vimeo.com/424242")
+    window.keys("ctrl+n")
+    pill = poll("the add sheet's category pill",
+                lambda: next((n for n in window.find_all(BUTTON) if "Kavrel решит сам" in n.name), None))
+    window.press(pill)
+    done = window.find(BUTTON, "Готово")
+    time.sleep(0.6)
+    shown = poll("the category rows over the add sheet", lambda: category_rows(window) or None)
+    row = shown[0]
+    before = extents(window, row)[1]
+    wheel_over(session, window, row)
+    poll("the category list over the add sheet scrolled by the wheel",
+         lambda: extents(window, row)[1] < before - 20, deadline=10)
+    session.shot(window, "category-picker-over-add-sheet-scrolled")
+    window.press(done)
+    window.absent(BUTTON, "Переходы")
+    window.find(BUTTON, "Сохранить в Kavrel")
 
 
 def paste_in_field(session):

@@ -35,6 +35,13 @@ Popup {
     property bool leavesFocus: false
     // It opened over another sheet and left the keyboard there; it takes it when they are gone.
     property bool waitsForFocus: false
+    // How many sheets were open when this one opened.
+    property int level: 0
+    // A sheet opened later is open above this one. The window's wheel routing takes a modal sheet
+    // below for the top one and swallows the wheel meant for the top sheet's lists, so a covered
+    // sheet is not modal: the sheet above keeps the pointer from it anyway, and a press outside
+    // the sheet above closes that one only.
+    readonly property bool covered: Overlays.openSheets > root.level + 1
     // What `builder` made.
     property Item content: null
     // The content keeps its own parts in view and scrolls the rest itself.
@@ -58,10 +65,10 @@ Popup {
         }
     }
 
-    modal: true
+    modal: !root.covered
     dim: true
     focus: !root.waitsForFocus
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: root.covered ? Popup.CloseOnEscape : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 22 - root.ringSpace
     topPadding: (root.dialog ? 18 : 12) - root.ringSpace
     width: root.dialog ? Math.min(Theme.dialogMaxWidth, root.windowWidth - 32) : root.windowWidth
@@ -88,6 +95,11 @@ Popup {
         Behavior on opacity {
             NumberAnimation { duration: Theme.normal }
         }
+    }
+
+    // A covered sheet dims as it did.
+    Overlay.modeless: Rectangle {
+        color: Theme.isDark ? Qt.rgba(0, 0, 0, 0.55) : Qt.rgba(0, 0, 0, 0.22)
     }
 
     background: Item {
@@ -231,6 +243,7 @@ Popup {
                 item.height = Qt.binding(() => Math.min(item.implicitHeight, holder.height))
             root.content = item
         }
+        root.level = Overlays.openSheets
         root.waitsForFocus = root.leavesFocus && Overlays.openSheets > 0
         if (!root.waitsForFocus)
             root.returnFocus = root.parent ? root.parent.Window.activeFocusItem : null
