@@ -13,6 +13,7 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QTest>
+#include <functional>
 
 // The window with a real library, exercised as a user would: both layouts, both themes, the grid
 // and the list, a sheet, a menu, a prompt and notices. Any QML warning fails the run.
@@ -208,6 +209,46 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!banner, 4000);
         }
         m_w->window()->resize(1280, 800);
+    }
+
+    // Every entry of the library's menus and of a card's menu reads whole in every language: set
+    // smaller where it must be, never cut.
+    void menuEntriesFitInEveryLanguage()
+    {
+        m_w->window()->resize(1280, 800);
+        const auto openAndCheck = [this](const std::function<void()> &open, const QString &what) {
+            open();
+            QTRY_VERIFY(!m_w->items(QStringLiteral("menuEntryTitle")).isEmpty());
+            QTest::qWait(300);
+            for (QQuickItem *title : m_w->items(QStringLiteral("menuEntryTitle"))) {
+                if (!title->isVisible())
+                    continue;
+                const QString text = title->property("text").toString();
+                QVERIFY2(title->property("contentWidth").toReal() <= title->width() + 0.5,
+                    qPrintable(what + QStringLiteral(": ") + text));
+                QVERIFY2(!title->property("truncated").toBool(), qPrintable(what + QStringLiteral(": ") + text));
+            }
+            QTest::keyClick(m_w->window(), Qt::Key_Escape);
+            QTRY_VERIFY(m_w->items(QStringLiteral("menuEntryTitle")).isEmpty());
+        };
+        for (const QString language : {QStringLiteral("en"), QStringLiteral("uk"), QStringLiteral("ru")}) {
+            m_w->prefs()->setLanguage(language);
+            QTest::qWait(200);
+            openAndCheck([this] { WindowFixture::press(m_w->find("libraryMore")); }, language + QStringLiteral(" more"));
+            openAndCheck([this] { WindowFixture::press(m_w->find("libraryFilter")); }, language + QStringLiteral(" filter"));
+            openAndCheck(
+                [this] {
+                    QQuickItem *card = nullptr;
+                    for (QQuickItem *item : m_w->items())
+                        if (!card && item->isVisible()
+                            && QByteArray(item->metaObject()->className()).startsWith("VideoCard"))
+                            card = item;
+                    QVERIFY(card);
+                    card->forceActiveFocus(Qt::TabFocusReason);
+                    QTest::keyClick(m_w->window(), Qt::Key_Menu);
+                },
+                language + QStringLiteral(" card"));
+        }
     }
 
     // Settings the screens write, and the language, are followed in place: the shell, its scroll

@@ -170,6 +170,7 @@ Popup {
             }
 
             KText {
+                objectName: "menuEntryTitle"
                 visible: !row.separator
                 anchors.verticalCenter: parent.verticalCenter
                 x: root.anyChecked ? 34 : 14
