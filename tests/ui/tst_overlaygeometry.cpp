@@ -17,7 +17,7 @@ private Q_SLOTS:
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("y");
         QTest::addColumn<double>("maxHeight");
-        // Top left: below, left edges aligned; max height window − bottom − 20.
+        // Top left: below, left edges aligned; it may reach 20 above the window's bottom.
         QTest::addRow("top left") << QRectF(100, 50, 40, 40) << QSizeF(1000, 800) << 5 << false << 100.0 << 98.0
                                   << 690.0 - 50;
         // Near the right edge: right edges aligned, then kept inside.
@@ -28,10 +28,18 @@ private Q_SLOTS:
                                        << 692.0 << 640.0;
         // A point at the far left: the left edge is held 12 in.
         QTest::addRow("point at left") << QRectF(2, 300, 0, 0) << QSizeF(1000, 800) << 3 << false << 12.0 << 308.0
-                                       << 480.0;
-        // 20 rows in a small window: above, and never shorter than 120.
-        QTest::addRow("long menu") << QRectF(100, 100, 40, 40) << QSizeF(500, 400) << 20 << true << 100.0 << 92.0
-                                   << 120.0;
+                                       << 472.0;
+        // 20 rows in a small window, room on neither side: from the window's top, over the anchor,
+        // as tall as the window allows.
+        QTest::addRow("long menu") << QRectF(100, 100, 40, 40) << QSizeF(500, 400) << 20 << false << 100.0 << 12.0
+                                   << 368.0;
+        // A tall card near the top of the window: 12 rows fit neither below nor above, so the
+        // menu rises over the card just enough to show every row.
+        QTest::addRow("tall card") << QRectF(300, 150, 240, 300) << QSizeF(1280, 800) << 12 << false << 300.0
+                                   << 800.0 - 20 - 564 << 564.0;
+        // Three rows over a point at the window's bottom: above, not cut.
+        QTest::addRow("point at bottom") << QRectF(300, 790, 0, 0) << QSizeF(1280, 800) << 3 << true << 300.0
+                                         << 782.0 << 640.0;
     }
 
     void menus()
@@ -52,12 +60,12 @@ private Q_SLOTS:
 
     void separatorsCountLessThanRows()
     {
-        // 12 rows fit below (12·46 + 12 = 564 < 800 − 12 − 200 − 8); one more row would not, but
-        // four separators (36) still do.
+        // 12 rows fit below (12·46 + 12 = 564 < 800 − 12 − 200 − 8); one more row would not (it
+        // rises over the anchor), but a separator (9) still does.
         const QRectF anchor(100, 160, 40, 40);
-        QVERIFY(!OverlayGeometry::menu(anchor, 1000, 800, 12, 0).above);
-        QVERIFY(OverlayGeometry::menu(anchor, 1000, 800, 13, 0).above);
-        QVERIFY(!OverlayGeometry::menu(anchor, 1000, 800, 12, 1).above);
+        QCOMPARE(OverlayGeometry::menu(anchor, 1000, 800, 12, 0).y, 208.0);
+        QVERIFY(OverlayGeometry::menu(anchor, 1000, 800, 13, 0).y < anchor.bottom());
+        QCOMPARE(OverlayGeometry::menu(anchor, 1000, 800, 12, 1).y, 208.0);
     }
 
     void sheetsAndPane()

@@ -9,17 +9,24 @@ OverlayGeometry::MenuPlace OverlayGeometry::menu(const QRectF &anchor, double wi
 {
     MenuPlace place;
     const double estimate = rows * rowEstimate + separators * separatorEstimate + 12;
-    place.above = !(anchor.bottom() + 8 + estimate < windowHeight - bottomInset - 12);
+    const bool fitsBelow = anchor.bottom() + 8 + estimate < windowHeight - bottomInset - 12;
+    const bool fitsAbove = anchor.top() - 8 - estimate >= topInset + 12;
 
     const double left = anchor.center().x() > windowWidth / 2 ? anchor.right() - menuWidth : anchor.left();
     place.x = std::max(12.0, std::min(left, windowWidth - 272));
 
-    if (place.above) {
+    if (fitsBelow || !fitsAbove) {
+        place.y = anchor.bottom() + 8;
+        if (!fitsBelow) {
+            // Room on neither side (a tall card, a short window): the menu rises over its anchor
+            // as far as it must to show whole, rather than hang half out of reach.
+            place.y = std::max(topInset + 12, std::min(place.y, windowHeight - bottomInset - 20 - estimate));
+        }
+        place.maxHeight = windowHeight - place.y - 20 - bottomInset;
+    } else {
+        place.above = true;
         place.y = anchor.top() - 8;
         place.maxHeight = anchor.top() - 20 - topInset;
-    } else {
-        place.y = anchor.bottom() + 8;
-        place.maxHeight = windowHeight - anchor.bottom() - 20 - bottomInset;
     }
     place.maxHeight = std::clamp(place.maxHeight, 120.0, 640.0);
     return place;
