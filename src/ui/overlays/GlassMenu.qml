@@ -223,6 +223,9 @@ Popup {
     }
 
     Component.onCompleted: {
+        // The popup's own item is what assistive tools see: a menu, not the dialog a popup is.
+        const popupItem = list.parent
+        popupItem.Accessible.role = Accessible.PopupMenu
         root.returnFocus = root.parent ? root.parent.Window.activeFocusItem : null
         root.open()
     }

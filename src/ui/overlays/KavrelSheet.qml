@@ -37,6 +37,14 @@ Popup {
     property bool waitsForFocus: false
     // What `builder` made.
     property Item content: null
+    // What a screen reader calls the sheet: its content's `sheetTitle`, else its `title`.
+    readonly property string title: {
+        const content = root.content
+        if (!content)
+            return ""
+        const named = content["sheetTitle"] ?? content["title"]
+        return typeof named === "string" ? named : ""
+    }
     // The content keeps its own parts in view and scrolls the rest itself.
     readonly property bool scrollsItself: root.content !== null && ("room" in root.content)
     // The clip around the content leaves this much room on every side, so the focus ring of a
@@ -223,6 +231,9 @@ Popup {
     }
 
     Component.onCompleted: {
+        // The popup's own item is what assistive tools see as the dialog; a page takes its title
+        // for its name.
+        frame.parent.title = Qt.binding(() => root.title)
         const properties = Object.assign({ answer: root.answer }, root.contentProperties)
         const item = root.builder.createObject(holder, properties)
         if (item) {
