@@ -22,6 +22,16 @@ class TestMasonryWindow : public QObject
         return nullptr;
     }
 
+    // Where an item's top lies in the card's content (the picture's top is 0 there): the entrance
+    // of the first cards lowers the whole content for a moment, which is no part of its layout.
+    static qreal topIn(QQuickItem *item, QQuickItem *content)
+    {
+        qreal y = 0;
+        for (; item && item != content; item = item->parentItem())
+            y += item->y();
+        return y;
+    }
+
 private Q_SLOTS:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
@@ -77,12 +87,12 @@ private Q_SLOTS:
                         titleText = c;
                 QVERIFY(titleText);
                 // The author and date line ends inside the card, and the title above it.
-                const qreal lineBottom = line->mapToItem(card, QPointF(0, line->height())).y();
+                const qreal lineBottom = topIn(line, caption->parentItem()) + line->height();
                 QVERIFY2(lineBottom <= card->height() + 0.01,
                          qPrintable(QStringLiteral("%1: the line ends at %2 in a card %3 tall")
                                         .arg(title).arg(lineBottom).arg(card->height())));
-                const qreal titleBottom = titleText->mapToItem(card, QPointF(0, titleText->height())).y();
-                QVERIFY2(titleBottom <= line->mapToItem(card, QPointF(0, 0)).y() + 0.01, qPrintable(title));
+                const qreal titleBottom = topIn(titleText, caption->parentItem()) + titleText->height();
+                QVERIFY2(titleBottom <= topIn(line, caption->parentItem()) + 0.01, qPrintable(title));
                 // Nor is the card taller than what it draws: the caption keeps its own margin only.
                 QVERIFY2(card->height() - lineBottom < 16,
                          qPrintable(QStringLiteral("%1: %2 empty below the line").arg(title).arg(card->height() - lineBottom)));

@@ -44,6 +44,9 @@ Item {
         visible: !root.loading
         y: titleText.y + root.lines * titleText.lineHeight + 2
         width: root.width
+        // One line of text tall: a glyph's font box is taller than the glyph, and would push the
+        // row past the caption.
+        height: line.height
         spacing: 4
 
         Icon {
@@ -55,6 +58,8 @@ Item {
         }
 
         KText {
+            id: line
+
             width: parent.width - (noteIcon.visible ? 18 : 0) - (root.failed ? 17 : 0)
             textStyle: TextStyle.BodySmall
             text: root.failed ? L10n.tr("Не удалось загрузить")
