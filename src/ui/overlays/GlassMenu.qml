@@ -224,8 +224,7 @@ Popup {
 
     Component.onCompleted: {
         // The popup's own item is what assistive tools see: a menu, not the dialog a popup is.
-        const popupItem = list.parent
-        popupItem.Accessible.role = Accessible.PopupMenu
+        AccessibleRole.set(list.parent, Accessible.PopupMenu)
         root.returnFocus = root.parent ? root.parent.Window.activeFocusItem : null
         root.open()
     }

@@ -77,6 +77,7 @@ Popup {
     x: root.dialog ? Math.round((root.windowWidth - root.width) / 2) : 0
     y: root.dialog ? Math.round((root.windowHeight - root.height) / 2) : root.windowHeight - root.height * (1 - root.sunk)
 
+    onTitleChanged: AccessibleRole.set(frame.parent, Accessible.Dialog, root.title)
     onOpened: {
         if (!root.waitsForFocus)
             root.focusContent()
@@ -231,9 +232,6 @@ Popup {
     }
 
     Component.onCompleted: {
-        // The popup's own item is what assistive tools see as the dialog; a page takes its title
-        // for its name.
-        frame.parent.title = Qt.binding(() => root.title)
         const properties = Object.assign({ answer: root.answer }, root.contentProperties)
         const item = root.builder.createObject(holder, properties)
         if (item) {
@@ -242,6 +240,8 @@ Popup {
                 item.height = Qt.binding(() => Math.min(item.implicitHeight, holder.height))
             root.content = item
         }
+        // The popup's own item is what assistive tools meet: a dialog named by the sheet's title.
+        AccessibleRole.set(frame.parent, Accessible.Dialog, root.title)
         root.waitsForFocus = root.leavesFocus && Overlays.openSheets > 0
         if (!root.waitsForFocus)
             root.returnFocus = root.parent ? root.parent.Window.activeFocusItem : null
