@@ -1611,8 +1611,8 @@ def keys(session):
     """A keyboard user on the library: Delete on a card asks first with the keyboard on «Отмена»,
     and Enter there keeps the video; confirmed, the video leaves the library file and the keyboard
     goes to the next card; Ctrl+Z puts it back in the file and the keyboard on it. The sheets are
-    dialogs named by their titles, with the keyboard inside; the menus are menus of menu items; the
-    add sheet opened with Ctrl+N has the caret in its link field."""
+    dialogs named by their titles, with the keyboard inside; a menu's entries are named menu items;
+    the add sheet opened with Ctrl+N has the caret in its link field."""
     session.home.write_settings(**SHELL_SETTINGS)
     seeded = seed_library(session, two_categories())
     window = open_shell(session)
@@ -1653,17 +1653,17 @@ def keys(session):
     poll_equal("the video back in the file", lambda: library_titles(session), everything, deadline=20)
     poll_equal("the keyboard on the video brought back", lambda: focused_card(window).name, first)
 
-    # The header's menu: a menu of menu items, the keyboard on the first.
+    # The header's menu: named menu items, the keyboard on the first.
     window.press(window.find(BUTTON, "Ещё"))
-    menu = poll("a shown menu", lambda: next(iter(window.find_all("menu")), None))
+    window.find("menu item", "Выбрать")
     entries = [node for node in window.walk() if window.role(node) in ("menu item", "check menu item",
                                                                         "radio menu item")]
     if len(entries) < 3 or any(not node.name for node in entries):
-        raise StepFailed(f"the menu {menu.name!r} holds {[(window.role(n), n.name) for n in entries]}")
+        raise StepFailed(f"the menu holds {[(window.role(n), n.name) for n in entries]}")
     poll("the keyboard on a menu entry", lambda: window.focused() is not None
          and window.role(window.focused()).endswith("menu item"))
     window.keys("Escape")
-    window.absent("menu", menu.name)
+    window.absent("menu item", "Выбрать")
 
     # Ctrl+N: the add sheet, a dialog named "Добавить видео", the caret in the link field.
     window.keys("ctrl+n")

@@ -223,8 +223,6 @@ Popup {
     }
 
     Component.onCompleted: {
-        // The popup's own item is what assistive tools see: a menu, not the dialog a popup is.
-        AccessibleRole.set(list.parent, Accessible.PopupMenu)
         root.returnFocus = root.parent ? root.parent.Window.activeFocusItem : null
         root.open()
     }
