@@ -1154,7 +1154,7 @@ def settings(session):
     session.shot(window, "settings-sheet")
     window.press(window.find("radio button", "Тёмная"))
     poll_equal("the dark theme in the settings file", lambda: session.home.read_settings().get("theme"), "dark")
-    window.press(window.find("radio button", "EN"))
+    window.press(window.find("radio button", "English"))
     poll_equal("English in the settings file", lambda: session.home.read_settings().get("language"), "en")
     # The whole window speaks English at once: the sidebar and the sheet itself.
     window.find(BUTTON, "Settings")
@@ -1349,7 +1349,7 @@ def first_actions(session):
     if stored.get("theme") != "dark" or stored.get("language") != "uk":
         raise StepFailed(f"the last choices of each group are not what is stored: {stored}")
     session.shot(window, "first-actions-after")
-    runs_first_action(window, window.find("radio button", "RU"),
+    runs_first_action(window, window.find("radio button", "Русский"),
                       lambda: session.home.read_settings().get("language") == "ru", "Russian in the settings file")
     window.keys("Escape")
     window.absent("radio button", "Тёмная")
@@ -1614,6 +1614,96 @@ def quit_on_signal(session):
         raise StepFailed("the library's lock was left behind")
 
 
+# The keyboard alone and what a screen reader is told ----------------------------------------------
+
+
+def dialog_named(window, name):
+    """The shown dialog with this name: a sheet is a dialog named by its title."""
+    return poll(f"a dialog named {name!r}", lambda: next(
+        (node for node in window.find_all("dialog", name)), None))
+
+
+def focused_card(window):
+    return poll("a card with the keyboard", lambda: (lambda node: node if node is not None
+                                                     and window.role(node) == LIST_ITEM else None)(window.focused()))
+
+
+def keys(session):
+    """A keyboard user on the library: Delete on a card asks first with the keyboard on «Отмена»,
+    and Enter there keeps the video; confirmed, the video leaves the library file and the keyboard
+    goes to the next card; Ctrl+Z puts it back in the file and the keyboard on it. The sheets are
+    dialogs named by their titles, with the keyboard inside; a menu's entries are named menu items;
+    the add sheet opened with Ctrl+N has the caret in its link field."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seeded = seed_library(session, two_categories())
+    window = open_shell(session)
+    everything = sorted(FOOD + TRAVEL)
+    poll_equal("every video shown", lambda: card_titles(window), everything)
+    # The cards in the library's order, the order the grid's rows follow.
+    order = [video["title"] for video in seeded["videos"]]
+
+    for _ in range(40):
+        if window.focused() is not None and window.role(window.focused()) == LIST_ITEM:
+            break
+        window.keys("Tab")
+        time.sleep(0.15)
+    first = focused_card(window).name
+    following = order[order.index(first) + 1] if order.index(first) + 1 < len(order) else order[-2]
+
+    window.keys("Delete")
+    dialog_named(window, "Удалить видео?")
+    poll_equal("the keyboard on «Отмена»", lambda: (window.focused().name, window.role(window.focused())),
+               ("Отмена", BUTTON))
+    session.shot(window, "keys-delete-asks")
+    window.keys("Return")
+    window.absent("dialog", "Удалить видео?")
+    poll_equal("the keyboard back on the card", lambda: focused_card(window).name, first)
+    if library_titles(session) != everything:
+        raise StepFailed("«Отмена» deleted the video")
+
+    window.keys("Delete")
+    dialog_named(window, "Удалить видео?")
+    window.keys("shift+Tab")
+    poll_equal("the keyboard on «Удалить»", lambda: window.focused().name, "Удалить")
+    window.keys("Return")
+    poll_equal("the video gone from the file", lambda: library_titles(session),
+               sorted(set(everything) - {first}), deadline=20)
+    poll_equal("the keyboard on the next card", lambda: focused_card(window).name, following)
+
+    window.keys("ctrl+z")
+    poll_equal("the video back in the file", lambda: library_titles(session), everything, deadline=20)
+    poll_equal("the keyboard on the video brought back", lambda: focused_card(window).name, first)
+
+    # The header's menu: named menu items, the keyboard on the first.
+    window.press(window.find(BUTTON, "Ещё"))
+    window.find("menu item", "Выбрать")
+    entries = [node for node in window.walk() if window.role(node) in ("menu item", "check menu item",
+                                                                        "radio menu item")]
+    if len(entries) < 3 or any(not node.name for node in entries):
+        raise StepFailed(f"the menu holds {[(window.role(n), n.name) for n in entries]}")
+    poll("the keyboard on a menu entry", lambda: window.focused() is not None
+         and window.role(window.focused()).endswith("menu item"))
+    window.keys("Escape")
+    window.absent("menu item", "Выбрать")
+
+    # Ctrl+N: the add sheet, a dialog named "Добавить видео", the caret in the link field.
+    window.keys("ctrl+n")
+    dialog_named(window, "Добавить видео")
+    poll_equal("the caret in the link field", lambda: window.focused().name if window.focused() else None,
+               "Ссылка на видео")
+    session.shot(window, "keys-add-sheet")
+    window.keys("Escape")
+    window.absent("dialog", "Добавить видео")
+
+    # The settings: a dialog named "Настройки"; the languages read in their own words.
+    window.keys("ctrl+comma")
+    dialog_named(window, "Настройки")
+    for language in ("Русский", "English", "Українська"):
+        window.find("radio button", language)
+    window.keys("Escape")
+    window.absent("dialog", "Настройки")
+
+
 JOURNEYS = {
     "tree": tree,
     "welcome": welcome,
@@ -1642,6 +1732,7 @@ JOURNEYS = {
     "narrow_page": narrow_page,
     "pickers": pickers,
     "paste_in_field": paste_in_field,
+    "keys": keys,
 }
 
 if __name__ == "__main__":

@@ -86,7 +86,11 @@ private Q_SLOTS:
             << u"Смотрите на youtube: "_qs + yt << QString() << form(yt) << QString() << true;
         // The video's link is taken before a page's; every other link leaves the note as well.
         QTest::addRow("other links go too") << u"раз https://example.org/x два https://vimeo.com/76979871"_qs
-                                            << QString() << form(kVimeo) << u"раз  два"_qs << true;
+                                            << QString() << form(kVimeo) << u"раз два"_qs << true;
+        // The gaps the links leave, tabs and runs of spaces close up; the lines of a caption stay.
+        QTest::addRow("spaces run together")
+            << u"Свет\tв   горах https://vimeo.com/76979871  \n\n  на 1:24   \n"_qs << QString() << form(kVimeo)
+            << u"Свет в горах\nна 1:24"_qs << true;
         QTest::addRow("399 characters") << QString(399, u'я') + u' ' + kVimeo << QString() << form(kVimeo)
                                         << QString(399, u'я') << true;
         QTest::addRow("400 characters") << QString(400, u'я') + u' ' + kVimeo << QString() << form(kVimeo) << QString()

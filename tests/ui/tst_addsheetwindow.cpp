@@ -173,10 +173,12 @@ private Q_SLOTS:
         };
         pick(1);
         QCOMPARE(model()->chosenCategory(), u"editing"_qs);
-        QCOMPARE(WindowFixture::nameOf(inSheet(sheet(), "addCategory")), ItemCategories::title(ItemCategory::editing));
+        // The pill says what it chooses, and what is chosen.
+        QCOMPARE(WindowFixture::nameOf(inSheet(sheet(), "addCategory")),
+                 u"Категория: "_qs + ItemCategories::title(ItemCategory::editing));
         pick(0);
         QCOMPARE(model()->chosenCategory(), QString());
-        QCOMPARE(WindowFixture::nameOf(inSheet(sheet(), "addCategory")), model()->categoryTitle());
+        QCOMPARE(WindowFixture::nameOf(inSheet(sheet(), "addCategory")), u"Категория: "_qs + model()->categoryTitle());
         QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(!sheet());
     }
@@ -267,6 +269,51 @@ private Q_SLOTS:
         QVERIFY(m_w->library()->videos().front()->folderIds.isEmpty());
         QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(answer->property("done").toBool());
+    }
+
+    // Ctrl+N opens the sheet with the caret in the link field, even over a link taken from the
+    // clipboard; Tab into a field with text puts the caret after it; Ctrl+S and Ctrl+Enter save.
+    void keysOfTheSheet_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<int>("key");
+        QTest::addRow("Ctrl+S") << u"https://example.org/by-ctrl-s"_qs << int(Qt::Key_S);
+        QTest::addRow("Ctrl+Enter") << u"https://example.org/by-ctrl-enter"_qs << int(Qt::Key_Return);
+    }
+    void keysOfTheSheet()
+    {
+        QFETCH(QString, link);
+        QFETCH(int, key);
+        const size_t before = m_w->library()->videos().size();
+        QGuiApplication::clipboard()->setText(link);
+        shell()->forceActiveFocus();
+        QTest::keyClick(m_w->window(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(model());
+        QCOMPARE(model()->linkText(), link);
+        QTRY_VERIFY(inSheet(sheet(), "addLinkField")->hasActiveFocus());
+        // The dialog is named by what it is for.
+        QQuickItem *dialog = sheet();
+        while (dialog && WindowFixture::nameOf(dialog) != u"Добавить видео"_qs)
+            dialog = dialog->parentItem();
+        QVERIFY(dialog);
+
+        model()->setNote(u"свет в горах"_qs);
+        QQuickItem *note = nullptr;
+        for (int i = 0; i < 20 && !note; ++i) {
+            QTest::keyClick(m_w->window(), Qt::Key_Tab);
+            QQuickItem *focused = m_w->window()->activeFocusItem();
+            if (focused && focused->objectName() == u"addNoteField"_qs)
+                note = focused;
+        }
+        QVERIFY(note);
+        QCOMPARE(note->property("cursorPosition").toInt(), note->property("length").toInt());
+        QCOMPARE(note->property("selectedText").toString(), QString());
+
+        QTest::keyClick(m_w->window(), Qt::Key(key), Qt::ControlModifier);
+        QTRY_VERIFY(!sheet());
+        QCOMPARE(m_w->library()->videos().size(), before + 1);
+        QVERIFY(m_w->library()->matching(*Link::parse(link)));
+        QGuiApplication::clipboard()->setText(u"просто слова"_qs);
     }
 };
 

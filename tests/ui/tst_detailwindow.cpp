@@ -194,7 +194,7 @@ private Q_SLOTS:
         QTRY_COMPARE(shownId(), playable);
         QQuickItem *pill = nullptr;
         QTRY_VERIFY((pill = onShownPage("timecode")));
-        QCOMPARE(WindowFixture::nameOf(pill), QStringLiteral("0:42"));
+        QCOMPARE(WindowFixture::nameOf(pill), QStringLiteral("Смотреть с 0:42"));
         QQuickItem *page = pill;
         while (page && !page->property("pageId").isValid())
             page = page->parentItem();
@@ -235,6 +235,59 @@ private Q_SLOTS:
         QVERIFY(!page->property("playing").toBool());
         m_w->nav()->closePane();
         PlayerPages::setWebViews(true);
+    }
+
+    // What a screen reader is told on the page: where the neighbours lead, that the title renames,
+    // the marks as checked or not, the tag button's purpose. Scrolled, the page passes under a top
+    // bar that backs the close button, which no longer sits over the title.
+    void namesOnThePage()
+    {
+        resize(1280, 800);
+        VideoListModel *list = videos();
+        const QStringList ids = list->ids();
+        list->open(2);
+        QTRY_COMPARE(shownId(), ids[2]);
+        const auto title = [&](int row) { return list->get(ids[row]).value(QStringLiteral("title")).toString(); };
+        const auto role = [](QQuickItem *item) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+            return iface ? iface->role() : QAccessible::NoRole;
+        };
+        QTRY_VERIFY(onShownPage("detailPrevious"));
+        QCOMPARE(WindowFixture::nameOf(onShownPage("detailPrevious")), u"Предыдущее: "_qs + title(1));
+        QCOMPARE(WindowFixture::nameOf(onShownPage("detailNext")), u"Следующее: "_qs + title(3));
+        QQuickItem *heading = onShownPage("pageTitle");
+        QVERIFY(heading);
+        QCOMPARE(WindowFixture::nameOf(heading), u"Переименовать: "_qs + title(2));
+        QCOMPARE(role(heading), QAccessible::Button);
+        for (const char *name : {"detailFavorite", "detailWatched"}) {
+            QQuickItem *toggle = onShownPage(name);
+            QVERIFY(toggle);
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(toggle);
+            QVERIFY(iface->state().checkable);
+            QCOMPARE(bool(iface->state().checked), toggle->property("checked").toBool());
+        }
+        QVERIFY(onShownPage("detailAddTag"));
+        QCOMPARE(WindowFixture::nameOf(onShownPage("detailAddTag")), QStringLiteral("Добавить тег"));
+
+        QQuickItem *close = m_w->find("paneClose");
+        QQuickItem *backing = nullptr;
+        for (QQuickItem *item : m_w->items(QStringLiteral("topBarBacking"), pager()))
+            backing = item;
+        QVERIFY(backing);
+        QCOMPARE(backing->opacity(), 0.0);
+        QQuickItem *scroller = heading;
+        while (scroller && !scroller->property("contentY").isValid())
+            scroller = scroller->parentItem();
+        QVERIFY(scroller);
+        // The title scrolled up to the close button's height.
+        const qreal under = heading->mapToScene(QPointF()).y() - close->mapToScene(QPointF()).y();
+        scroller->setProperty("contentY", under);
+        QVERIFY(heading->mapToScene(QPointF()).y() < close->mapToScene(QPointF(0, close->height())).y());
+        QTRY_COMPARE(backing->opacity(), 1.0);
+        QVERIFY(backing->mapToScene(QPointF(0, backing->height())).y() >= close->mapToScene(QPointF(0, close->height())).y());
+        scroller->setProperty("contentY", 0);
+        QTRY_COMPARE(backing->opacity(), 0.0);
+        m_w->nav()->closePane();
     }
 
     // While the hero plays, the player has the keyboard: the arrows still page, and Shift with an

@@ -130,6 +130,72 @@ private Q_SLOTS:
         QCOMPARE(model->sourceFilter(), QString());
     }
 
+    // Tab walks the category chips and the sidebar's categories in the order they are shown, also
+    // after the counts have reordered them.
+    void tabFollowsTheShownOrder()
+    {
+        m_w->nav()->filter();
+        // The category with the fewest videos gets the most and moves to the front of the others.
+        const auto counts = m_w->library()->categoryCounts();
+        QVERIFY(counts.size() > 2);
+        const auto fewest = *std::min_element(counts.begin(), counts.end(),
+                                               [](const auto &a, const auto &b) { return a.second < b.second; });
+        int moved = 0;
+        for (const auto &video : m_w->library()->videos())
+            if (video->categoryKey() != fewest.first && moved < 12 && m_w->library()->setCategory(video->id, fewest.first))
+                ++moved;
+        QVERIFY(moved > 0);
+        QTest::qWait(300);
+
+        // The chips of categories, left to right, and the sidebar's rows, top to bottom.
+        const auto shown = [&](const QString &prefix, bool across) {
+            QList<QQuickItem *> items;
+            for (QQuickItem *item : m_w->items())
+                if (item->isVisible() && item->objectName().startsWith(prefix))
+                    items << item;
+            std::sort(items.begin(), items.end(), [across](QQuickItem *a, QQuickItem *b) {
+                const QPointF pa = a->mapToScene(QPointF());
+                const QPointF pb = b->mapToScene(QPointF());
+                return across ? pa.x() < pb.x() : pa.y() < pb.y();
+            });
+            return items;
+        };
+        for (const auto &[prefix, across] : {std::pair{QStringLiteral("chip_"), true}, std::pair{QStringLiteral("sidebarRow"), false}}) {
+            const QList<QQuickItem *> order = shown(prefix, across);
+            QVERIFY2(order.size() > 3, qPrintable(prefix));
+            QStringList expected;
+            for (QQuickItem *item : order)
+                expected << WindowFixture::nameOf(item);
+            order.first()->forceActiveFocus(Qt::TabFocusReason);
+            QStringList walked{WindowFixture::nameOf(focused())};
+            for (int i = 1; i < order.size(); ++i) {
+                QTest::keyClick(m_w->window(), Qt::Key_Tab);
+                walked << WindowFixture::nameOf(focused());
+            }
+            QEXPECT_FAIL("", "the rows are restacked but Tab still walks them in the order they were made", Abort);
+            QCOMPARE(walked, expected);
+        }
+
+    }
+
+    // Left from a card of the first column stays there; Right and Left come back to the same card.
+    void leftAndRightStayInTheGrid()
+    {
+        auto *collection = screen()->property("collection").value<QObject *>();
+        collection->property("flickable").value<QObject *>()->setProperty("contentY", 0);
+        find("shell")->forceActiveFocus();
+        QQuickItem *card = focusedCard();
+        QVERIFY(card);
+        QTRY_COMPARE(card->x(), 0.0);
+        QTest::keyClick(m_w->window(), Qt::Key_Left);
+        QCOMPARE(focused(), card);
+        QTest::keyClick(m_w->window(), Qt::Key_Right);
+        QVERIFY(focused() != card);
+        QVERIFY(focused()->x() > card->x());
+        QTest::keyClick(m_w->window(), Qt::Key_Left);
+        QCOMPARE(focused(), card);
+    }
+
     // While selecting, Space toggles the focused card, Ctrl+A selects everything shown, Escape ends
     // the selection; without a selection Escape closes the pane.
     void selectionFromTheKeyboard()

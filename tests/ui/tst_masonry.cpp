@@ -63,6 +63,49 @@ private Q_SLOTS:
         QCOMPARE(layout.contentHeight(), w / 0.5 + 20);
     }
 
+    // A title wider than the card takes a second line, and the card grows by it.
+    void wideTitlesTakeTwoLines()
+    {
+        MasonryLayout layout;
+        const double w = (700 - 20) / 3.0;
+        const MasonryLayout::Caption caption{62, 20, {w - 1, w + 1, 3 * w, w}};
+        layout.place({1.0, 1.0, 1.0, 1.0}, 700, 10, caption);
+        QCOMPARE(layout.lines(0), 1);
+        QCOMPARE(layout.lines(1), 2);
+        QCOMPARE(layout.lines(2), 2);
+        QCOMPARE(layout.rect(0).height(), w + 62);
+        QCOMPARE(layout.rect(1).height(), w + 82);
+        // The fourth goes under the first, the column the second line left shortest.
+        QCOMPARE(layout.column(3), 0);
+        // Placing from a card reads the widths too.
+        MasonryLayout partial;
+        partial.place({1.0, 1.0, 1.0, 1.0}, 700, 10, MasonryLayout::Caption{62, 20, {w - 1, w - 1, w - 1, w - 1}});
+        partial.placeFrom({1.0, 1.0, 1.0, 1.0}, 1, 700, 10, caption);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(partial.rect(i), layout.rect(i));
+    }
+
+    // Left and Right go to the card level with this one in the next column, never around the grid.
+    void theCardBesideIsInTheNextColumn()
+    {
+        MasonryLayout layout;
+        // Three columns: a tall card at the left, two short ones in each of the others.
+        layout.place({0.5, 2.0, 2.0, 2.0, 2.0, 1.0}, 700, 10, 20);
+        QCOMPARE(layout.columns(), 3);
+        QCOMPARE(layout.column(3), 1);
+        QCOMPARE(layout.column(4), 2);
+        QCOMPARE(layout.beside(0, -1), -1);
+        QCOMPARE(layout.beside(2, 1), -1);
+        QCOMPARE(layout.beside(1, -1), 0);
+        QCOMPARE(layout.beside(1, 1), 2);
+        QCOMPARE(layout.beside(3, 1), 4);
+        QCOMPARE(layout.beside(4, -1), 3);
+        // From the tall card: the card level with its middle, not the first of the next column.
+        QCOMPARE(layout.beside(0, 1), 3);
+        QCOMPARE(layout.beside(3, -1), 0);
+        QCOMPARE(layout.beside(-1, 1), -1);
+    }
+
     void aBandFindsExactlyTheCardsThatReachIntoIt()
     {
         MasonryLayout layout;

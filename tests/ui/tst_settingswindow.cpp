@@ -107,9 +107,10 @@ private Q_SLOTS:
             {u"Авто"_qs, QAccessible::RadioButton},
             {u"Светлая"_qs, QAccessible::RadioButton},
             {u"Тёмная"_qs, QAccessible::RadioButton},
-            {u"RU"_qs, QAccessible::RadioButton},
-            {u"EN"_qs, QAccessible::RadioButton},
-            {u"UK"_qs, QAccessible::RadioButton},
+            // Each language in its own words (on screen RU, EN, UK).
+            {u"Русский"_qs, QAccessible::RadioButton},
+            {u"English"_qs, QAccessible::RadioButton},
+            {u"Українська"_qs, QAccessible::RadioButton},
             {u"Тема"_qs, QAccessible::Grouping},
             {u"Язык"_qs, QAccessible::Grouping},
             {u"Раскладывать само"_qs, QAccessible::CheckBox},

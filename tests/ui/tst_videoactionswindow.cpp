@@ -154,6 +154,48 @@ private Q_SLOTS:
         QTRY_COMPARE(ids(), before);
     }
 
+    // Delete on a focused card asks first, the keyboard on "Отмена" (Enter keeps the video); once
+    // confirmed the focus goes to the next card, and Ctrl+Z brings it to the video back again.
+    void deleteKeyOnACard()
+    {
+        const QStringList before = ids();
+        const QString id = before.value(2);
+        QTRY_VERIFY(card(id));
+        card(id)->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(focused(), card(id));
+        QTest::keyClick(m_w->window(), Qt::Key_Delete);
+        QTRY_VERIFY(find(QStringLiteral("confirmAction")));
+        QTRY_COMPARE(focused() ? focused()->objectName() : QString(), QStringLiteral("confirmCancel"));
+        // The sheet is a dialog named by its question.
+        QQuickItem *dialog = focused();
+        const auto role = [](QQuickItem *item) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+            return iface ? iface->role() : QAccessible::NoRole;
+        };
+        while (dialog && role(dialog) != QAccessible::Dialog)
+            dialog = dialog->parentItem();
+        QVERIFY(dialog);
+        QCOMPARE(WindowFixture::nameOf(dialog), ::tr(QStringLiteral("Удалить видео?")));
+        QTest::qWait(400);
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
+        QTRY_VERIFY(!find(QStringLiteral("confirmAction")));
+        QCOMPARE(ids(), before);
+        QTRY_COMPARE(focused(), card(id));
+
+        QTest::keyClick(m_w->window(), Qt::Key_Delete);
+        QTRY_VERIFY(find(QStringLiteral("confirmAction")));
+        QTest::qWait(400);
+        click(find(QStringLiteral("confirmAction")));
+        QTRY_VERIFY(!m_w->library()->byId(id));
+        QTRY_VERIFY(focused() && focused()->property("videoId").isValid());
+        QTRY_COMPARE(focused()->property("videoId").toString(), before.value(3));
+        QVERIFY(focused()->isVisible());
+
+        QTest::keyClick(m_w->window(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_COMPARE(ids(), before);
+        QTRY_COMPARE(focused() ? focused()->property("videoId").toString() : QString(), id);
+    }
+
     // Ctrl+Z in the window takes back every delete of the run, the latest first.
     void shortcutBringsBack()
     {

@@ -435,8 +435,12 @@ bool VideoActions::undoDeleteNumbered(quint64 serial)
         return false;
     std::vector<Library::Removed> removed = std::move(it->removed);
     m_undoStack.erase(it);
+    QStringList ids;
+    for (const Library::Removed &r : removed)
+        ids << r.video.id;
     lib->restoreVideos(std::move(removed));
     Q_EMIT canUndoChanged();
+    Q_EMIT restored(ids);
     return true;
 }
 

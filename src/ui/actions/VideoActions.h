@@ -108,6 +108,8 @@ Q_SIGNALS:
     void servicesChanged();
     void componentsChanged();
     void canUndoChanged();
+    // A delete was taken back: these videos are in the library again.
+    void restored(const QStringList &ids);
 
 private:
     [[nodiscard]] Library *library() const;

@@ -10,6 +10,9 @@ import Kavrel
 Item {
     id: root
 
+    // What a screen reader calls the sheet.
+    readonly property string sheetTitle: L10n.tr("Добавить видео")
+
     required property Answer answer
     required property AppServices services
     property string text
@@ -19,6 +22,17 @@ Item {
 
     objectName: "addSheet"
     implicitHeight: header.height + column.implicitHeight + actions.height
+    // Ctrl+Enter and Ctrl+S save from any field of the sheet (the link field saves on any Enter
+    // itself and passes the key on).
+    Keys.onPressed: event => {
+        const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+        const save = event.key === Qt.Key_S || (enter && !linkField.activeFocus)
+        if (save && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
+            event.accepted = true
+            if (sheetModel.hasLink)
+                sheetModel.save()
+        }
+    }
 
     function pickCategory() {
         Overlays.sheet(root, categoryPicker, false,
@@ -106,6 +120,8 @@ Item {
                     id: linkField
 
                     objectName: "addLinkField"
+                    // The caret is in the link field when the sheet opens.
+                    focus: true
                     width: parent.width - paste.width - parent.spacing
                     leftPadding: 40
                     rightPadding: linkField.text !== "" ? 40 : 14
@@ -229,6 +245,7 @@ Item {
                     objectName: "addCategory"
                     icon: sheetModel.categoryIcon
                     label: sheetModel.categoryTitle
+                    accessibleName: L10n.trf("Категория: {name}", { name: sheetModel.categoryTitle })
                     trailingIcon: "chevron_up_chevron_down"
                     onTapped: root.pickCategory()
                 }
@@ -265,6 +282,7 @@ Item {
 
                             objectName: "addFolderChip"
                             label: modelData.name
+                            accessibleName: L10n.trf("Папка: {name}", { name: modelData.name })
                             icon: modelData.icon
                             count: modelData.count
                             selected: modelData.selected
@@ -328,6 +346,12 @@ Item {
                                 if (event.key === Qt.Key_V && (event.modifiers & Qt.ShiftModifier) && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
                                     noteField.paste()
                                     event.accepted = true
+                                }
+                            }
+                            onActiveFocusChanged: {
+                                if (noteField.activeFocus && (noteField.focusReason === Qt.TabFocusReason || noteField.focusReason === Qt.BacktabFocusReason)) {
+                                    noteField.deselect()
+                                    noteField.cursorPosition = noteField.length
                                 }
                             }
                             // Tab leaves the note like any other field rather than writing a tab.

@@ -315,7 +315,14 @@ QString AddSheetModel::noteCandidate(const QString &text, const QString &linkTex
     if (!linkText.isEmpty())
         rest.remove(linkText);
     rest.remove(anyLink);
-    rest = rest.trimmed();
+    // What the links leave is gaps: each line's spaces run together into one, and lines left
+    // empty go.
+    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    QStringList lines = rest.split(lineBreaks, Qt::SkipEmptyParts);
+    for (QString &line : lines)
+        line = line.simplified();
+    lines.removeAll(QString());
+    rest = lines.join(u'\n');
     if (rest.size() >= kNoteLimit || rest.contains(u"youtu"))
         return {};
     return rest;

@@ -34,6 +34,8 @@ Pressable {
     accessibleDescription: root.count > 0 ? String(root.count) : ""
     focusRadius: Theme.radiusSmall
     focusInset: true
+    // The row in force is announced as checked.
+    checkable: true
     checked: root.marked
     Accessible.ignored: !root.inView
     Keys.onUpPressed: event => event.accepted = root.step(false)

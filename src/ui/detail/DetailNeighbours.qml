@@ -24,6 +24,9 @@ Row {
         height: 56
         visible: (capsule.video.id || "") !== ""
         tooltip: capsule.video.title || ""
+        // Which way it goes, then where.
+        accessibleName: L10n.trf(capsule.trailing ? "Следующее: {title}" : "Предыдущее: {title}",
+                                 { title: capsule.video.title || "" })
         focusRadius: 28
 
         Glass {

@@ -18,6 +18,8 @@ Item {
     readonly property string pageId: root.videoId
     readonly property DetailPageModel model: pageModel
     readonly property var video: pageModel.video
+    // Scrolled down from its top (the top bar then backs its buttons).
+    readonly property bool scrolled: scroller.contentY > scroller.originY + 0.5
     // The hero has turned into the player (it stays one while the page lives), from `startAt`.
     property bool playing: false
     property int startAt: 0

@@ -133,6 +133,7 @@ FocusScope {
         videoId: queue.currentId
         inPane: root.inPane
         backdrop: view
+        scrolled: !!view.currentItem && view.currentItem.scrolled
         onClose: root.close()
     }
 }

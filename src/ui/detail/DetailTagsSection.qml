@@ -68,6 +68,7 @@ Column {
             objectName: "detailAddTag"
             icon: "plus"
             label: L10n.tr("Тег")
+            accessibleName: L10n.tr("Добавить тег")
             checkable: false
             onTapped: root.askTags(addChip)
         }

@@ -23,6 +23,7 @@ Flow {
             pillHeight: 32
             icon: "play_fill"
             label: modelData.text
+            accessibleName: L10n.trf("Смотреть с {t}", { t: modelData.text })
             onTapped: root.seek(modelData.seconds)
         }
     }

@@ -29,9 +29,10 @@ Column {
         selectionColor: Theme.alpha(Theme.ink, 0.18)
         selectedTextColor: Theme.ink
         textFormat: TextEdit.PlainText
-        Accessible.role: Accessible.Heading
-        Accessible.name: title.text
-        Accessible.description: L10n.tr("Переименовать")
+        // A long press, F2 or Enter renames: a screen reader offers it as the button it acts as.
+        Accessible.role: Accessible.Button
+        Accessible.name: L10n.trf("Переименовать: {title}", { title: title.text })
+        Accessible.onPressAction: VideoActions.rename(title, root.videoId)
         Keys.onPressed: function(event) {
             if (event.key === Qt.Key_F2 || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                 event.accepted = true

@@ -12,6 +12,8 @@ Item {
     property bool inPane: false
     // What the buttons' frosted glass blurs.
     property Item backdrop: null
+    // The page under the bar is scrolled: what passes under the buttons is hidden by a band of paper.
+    property bool scrolled: false
 
     signal close()
 
@@ -22,6 +24,25 @@ Item {
 
     implicitHeight: Theme.controlHeight + 2 * Theme.gap
     height: root.implicitHeight
+
+    // Without it the title scrolls up under the close button and reads through its glass.
+    Rectangle {
+        objectName: "topBarBacking"
+        anchors.fill: parent
+        color: Theme.paper
+        opacity: root.scrolled ? 1 : 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: Theme.fast }
+        }
+
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: Theme.hairline
+        }
+    }
 
     GlassIconButton {
         id: leading

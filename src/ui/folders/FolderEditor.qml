@@ -9,6 +9,9 @@ import Kavrel
 Item {
     id: root
 
+    // What a screen reader calls the sheet.
+    readonly property string sheetTitle: header.title
+
     required property Answer answer
     required property AppServices services
     // Empty for a new folder.

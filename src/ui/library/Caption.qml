@@ -14,6 +14,11 @@ Item {
     property string dateText
     property string metadataState
     property bool hasNote: false
+    // The lines of the title: the grid placed the card for them, so the title never takes more and
+    // the line below it stays where the card's height leaves room for it.
+    property int lines: 2
+    // A line of the title; the caption grows by it for a second one.
+    readonly property real lineHeight: titleText.lineHeight
     readonly property bool loading: root.titleEmpty && (root.metadataState === "pending" || root.metadataState === "loading")
     readonly property bool failed: root.titleEmpty && root.metadataState === "failed"
 
@@ -29,15 +34,19 @@ Item {
         visible: !root.loading
         y: 8
         width: root.width
+        maximumLineCount: root.lines
         title: root.title
         watched: root.watched
     }
 
     Row {
+        objectName: "captionLine"
         visible: !root.loading
-        anchors.top: titleText.bottom
-        anchors.topMargin: 2
+        y: titleText.y + root.lines * titleText.lineHeight + 2
         width: root.width
+        // One line of text tall: a glyph's font box is taller than the glyph, and would push the
+        // row past the caption.
+        height: line.height
         spacing: 4
 
         Icon {
@@ -49,6 +58,8 @@ Item {
         }
 
         KText {
+            id: line
+
             width: parent.width - (noteIcon.visible ? 18 : 0) - (root.failed ? 17 : 0)
             textStyle: TextStyle.BodySmall
             text: root.failed ? L10n.tr("Не удалось загрузить")

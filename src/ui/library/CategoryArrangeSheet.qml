@@ -10,6 +10,9 @@ import Kavrel
 Item {
     id: root
 
+    // What a screen reader calls the sheet.
+    readonly property string sheetTitle: header.title
+
     required property Answer answer
     required property AppServices services
     // The room the sheet gives below its header.
@@ -39,6 +42,12 @@ Item {
         wrapMode: Text.Wrap
         Accessible.role: Accessible.StaticText
         Accessible.name: L10n.tr("Закреплённые идут первыми — перетащите, чтобы поменять порядок.")
+    }
+
+    TabOrder {
+        id: tabOrder
+
+        view: list
     }
 
     ListView {
@@ -84,6 +93,8 @@ Item {
             readonly property bool firstOther: !slot.pinned && slot.index === arrange.pinnedCount
 
             objectName: "arrangeRow"
+            onIndexChanged: tabOrder.follow()
+            Component.onCompleted: tabOrder.follow()
             width: list.width
             height: others.height + row.height
             z: slot.dragging ? 2 : 0

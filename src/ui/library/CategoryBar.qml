@@ -26,6 +26,12 @@ Item {
         onArrangeRequested: root.arrangeRequested()
     }
 
+    TabOrder {
+        id: tabOrder
+
+        view: list
+    }
+
     ListView {
         id: list
 
@@ -37,7 +43,8 @@ Item {
         spacing: 8
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        // The chips are few and all stay built, so Tab walks them in their order.
+        // The chips are few and all stay built, so Tab walks them in their order (kept by tabOrder
+        // when the counts reorder them).
         cacheBuffer: 100000
         model: chipsModel
         Accessible.role: Accessible.List
@@ -64,6 +71,8 @@ Item {
             // One filter of a set, and told apart from the sidebar's rows of the same names.
             accessibleRole: chip.kind === "arrange" ? Accessible.Button : Accessible.RadioButton
             onTapped: chipsModel.tap(chip.index)
+            onIndexChanged: tabOrder.follow()
+            Component.onCompleted: tabOrder.follow()
             onLongPressed: menus.open(chip, chipsModel.menu(chip.index), chipsModel, null)
             onSecondaryTapped: position => menus.open(chip, chipsModel.menu(chip.index), chipsModel, position)
         }

@@ -111,6 +111,7 @@ Item {
 
                     InkButton {
                         label: L10n.tr("Добавить видео")
+                        accessibleName: L10n.tr("Добавить видео (пустая библиотека)")
                         icon: "add"
                         onTapped: root.addRequested()
                     }

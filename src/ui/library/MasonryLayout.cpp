@@ -12,9 +12,14 @@ int MasonryLayout::columnsFor(double width)
 
 void MasonryLayout::place(const std::vector<double> &aspects, double width, double spacing, double captionHeight)
 {
+    place(aspects, width, spacing, Caption{captionHeight, 0, {}});
+}
+
+void MasonryLayout::place(const std::vector<double> &aspects, double width, double spacing, const Caption &caption)
+{
     m_width = width;
     m_spacing = spacing;
-    m_captionHeight = captionHeight;
+    m_caption = caption;
     m_columns = columnsFor(width);
     m_cellWidth = std::max(0.0, (width - (m_columns - 1) * spacing) / m_columns);
     m_byColumn.assign(size_t(m_columns), {});
@@ -26,11 +31,18 @@ void MasonryLayout::place(const std::vector<double> &aspects, double width, doub
 void MasonryLayout::placeFrom(const std::vector<double> &aspects, size_t from, double width, double spacing,
                               double captionHeight)
 {
-    if (from == 0 || width != m_width || spacing != m_spacing || captionHeight != m_captionHeight
-        || from > m_rects.size() || from > aspects.size()) {
-        place(aspects, width, spacing, captionHeight);
+    placeFrom(aspects, from, width, spacing, Caption{captionHeight, 0, {}});
+}
+
+void MasonryLayout::placeFrom(const std::vector<double> &aspects, size_t from, double width, double spacing,
+                              const Caption &caption)
+{
+    if (from == 0 || width != m_width || spacing != m_spacing || caption.height != m_caption.height
+        || caption.line != m_caption.line || from > m_rects.size() || from > aspects.size()) {
+        place(aspects, width, spacing, caption);
         return;
     }
+    m_caption.titleWidths = caption.titleWidths;
     // Each column continues below its last card before `from`; the cards from there on go again.
     std::vector<double> heights(size_t(m_columns), 0.0);
     for (size_t c = 0; c < m_byColumn.size(); ++c) {
@@ -47,11 +59,14 @@ void MasonryLayout::placeRange(const std::vector<double> &aspects, size_t from, 
 {
     m_rects.resize(aspects.size());
     m_columnOf.resize(aspects.size());
+    m_lines.resize(aspects.size());
+    const auto &titles = m_caption.titleWidths;
     for (size_t i = from; i < aspects.size(); ++i) {
         // The first of the shortest columns, so equal heights fill from the left.
         const auto shortest = size_t(std::min_element(heights.begin(), heights.end()) - heights.begin());
         const double aspect = aspects[i] > 0 ? aspects[i] : 16.0 / 9.0;
-        const double h = m_cellWidth / aspect + m_captionHeight;
+        m_lines[i] = i < titles.size() ? titleLines(titles[i], m_cellWidth) : 1;
+        const double h = m_cellWidth / aspect + m_caption.height + (m_lines[i] - 1) * m_caption.line;
         m_rects[i] = QRectF(double(shortest) * (m_cellWidth + m_spacing), heights[shortest], m_cellWidth, h);
         m_columnOf[i] = int(shortest);
         m_byColumn[shortest].push_back(int(i));
@@ -73,4 +88,26 @@ std::vector<int> MasonryLayout::visible(double top, double bottom) const
     }
     std::sort(result.begin(), result.end());
     return result;
+}
+
+int MasonryLayout::beside(int index, int step) const
+{
+    if (index < 0 || index >= count())
+        return -1;
+    const int column = m_columnOf[size_t(index)] + (step < 0 ? -1 : 1);
+    if (column < 0 || column >= m_columns || m_byColumn[size_t(column)].empty())
+        return -1;
+    // The column's cards go down in order: the first that reaches below the middle is level with
+    // it, or the nearest below; when the column ends above it, its last card.
+    const double middle = m_rects[size_t(index)].center().y();
+    const auto &list = m_byColumn[size_t(column)];
+    const auto it = std::partition_point(list.begin(), list.end(),
+                                         [&](int i) { return m_rects[size_t(i)].bottom() < middle; });
+    if (it == list.end())
+        return list.back();
+    // Below the middle with a card above that reaches closer to it.
+    if (m_rects[size_t(*it)].top() > middle && it != list.begin()
+        && middle - m_rects[size_t(*(it - 1))].bottom() < m_rects[size_t(*it)].top() - middle)
+        return *(it - 1);
+    return *it;
 }

@@ -1,5 +1,6 @@
 #include "MasonryView.h"
 
+#include <QFontMetricsF>
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -99,6 +100,34 @@ void MasonryView::setCaptionHeight(qreal height)
     invalidateLayout();
 }
 
+void MasonryView::setCaptionRole(const QString &role)
+{
+    if (role == m_captionRole)
+        return;
+    m_captionRole = role;
+    m_rolesKnown = false;
+    Q_EMIT layoutInputChanged();
+    invalidateLayout();
+}
+
+void MasonryView::setCaptionFont(const QFont &font)
+{
+    if (font == m_captionFont)
+        return;
+    m_captionFont = font;
+    Q_EMIT layoutInputChanged();
+    invalidateLayout();
+}
+
+void MasonryView::setCaptionLineHeight(qreal height)
+{
+    if (qFuzzyCompare(height, m_captionLineHeight))
+        return;
+    m_captionLineHeight = height;
+    Q_EMIT layoutInputChanged();
+    invalidateLayout();
+}
+
 void MasonryView::setViewportY(qreal y)
 {
     if (qFuzzyCompare(y, m_viewportY))
@@ -129,6 +158,11 @@ void MasonryView::setCacheBuffer(qreal buffer)
 QRectF MasonryView::cellRect(int row) const
 {
     return row >= 0 && row < m_layout.count() ? m_layout.rect(row) : QRectF();
+}
+
+int MasonryView::beside(int row, int step) const
+{
+    return m_layoutDirty ? -1 : m_layout.beside(row, step);
 }
 
 void MasonryView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -170,6 +204,20 @@ double MasonryView::aspectAt(int row) const
     return m_aspectRoleId >= 0 ? m_model->index(row, 0).data(m_aspectRoleId).toDouble() : 16.0 / 9.0;
 }
 
+double MasonryView::titleWidthAt(int row) const
+{
+    if (m_captionRoleId < 0)
+        return 0;
+    const QString title = m_model->index(row, 0).data(m_captionRoleId).toString();
+    // Measured as the caption's text lays it out, so a title wraps here exactly when it wraps there.
+    return QFontMetricsF(m_captionFont).horizontalAdvance(title);
+}
+
+MasonryLayout::Caption MasonryView::caption() const
+{
+    return {m_captionHeight, m_captionRoleId >= 0 ? m_captionLineHeight : 0, m_titleWidths};
+}
+
 void MasonryView::shiftLive(int first, int delta)
 {
     QHash<int, QQuickItem *> moved;
@@ -199,10 +247,15 @@ void MasonryView::rowsInserted(const QModelIndex &parent, int first, int last)
     if (!m_rolesKnown)
         findRoles();
     std::vector<double> added;
+    std::vector<double> titles;
     added.reserve(size_t(last - first + 1));
-    for (int row = first; row <= last; ++row)
+    titles.reserve(size_t(last - first + 1));
+    for (int row = first; row <= last; ++row) {
         added.push_back(aspectAt(row));
+        titles.push_back(titleWidthAt(row));
+    }
     m_aspects.insert(m_aspects.begin() + first, added.begin(), added.end());
+    m_titleWidths.insert(m_titleWidths.begin() + first, titles.begin(), titles.end());
     shiftLive(first, last - first + 1);
     invalidateFrom(first);
 }
@@ -219,6 +272,7 @@ void MasonryView::rowsRemoved(const QModelIndex &parent, int first, int last)
         if (QQuickItem *item = m_live.take(row))
             release(item);
     m_aspects.erase(m_aspects.begin() + first, m_aspects.begin() + last + 1);
+    m_titleWidths.erase(m_titleWidths.begin() + first, m_titleWidths.begin() + last + 1);
     shiftLive(last + 1, -(last - first + 1));
     invalidateFrom(first);
 }
@@ -235,9 +289,13 @@ void MasonryView::rowsMoved(const QModelIndex &parent, int first, int last, cons
     // old and new place shift by the block, and are placed again from the first of them.
     const int n = last - first + 1;
     const int to = row > first ? row - n : row;
-    std::vector<double> moved(m_aspects.begin() + first, m_aspects.begin() + last + 1);
-    m_aspects.erase(m_aspects.begin() + first, m_aspects.begin() + last + 1);
-    m_aspects.insert(m_aspects.begin() + to, moved.begin(), moved.end());
+    const auto move = [&](std::vector<double> &values) {
+        std::vector<double> moved(values.begin() + first, values.begin() + last + 1);
+        values.erase(values.begin() + first, values.begin() + last + 1);
+        values.insert(values.begin() + to, moved.begin(), moved.end());
+    };
+    move(m_aspects);
+    move(m_titleWidths);
     const auto after = [&](int r) {
         if (r >= first && r <= last)
             return r - first + to;
@@ -261,6 +319,7 @@ void MasonryView::findRoles()
     m_roles.clear();
     m_aspectRoleId = -1;
     m_idRoleId = -1;
+    m_captionRoleId = -1;
     m_direct = nullptr;
     if (!m_model)
         return;
@@ -271,6 +330,8 @@ void MasonryView::findRoles()
             m_aspectRoleId = it.key();
         if (QString::fromUtf8(it.value()) == m_idRole)
             m_idRoleId = it.key();
+        if (!m_captionRole.isEmpty() && QString::fromUtf8(it.value()) == m_captionRole)
+            m_captionRoleId = it.key();
     }
     const auto *direct = dynamic_cast<const CardShapeSource *>(m_model.data());
     if (direct && m_aspectRoleId >= 0 && direct->aspectRoleId() == m_aspectRoleId)
@@ -284,13 +345,16 @@ void MasonryView::relayout()
         findRoles();
     const bool partial = m_partial;
     if (partial) {
-        m_layout.placeFrom(m_aspects, size_t(m_dirtyFrom), width(), m_spacing, m_captionHeight);
+        m_layout.placeFrom(m_aspects, size_t(m_dirtyFrom), width(), m_spacing, caption());
     } else {
         const int rows = m_model ? m_model->rowCount() : 0;
         m_aspects.assign(size_t(rows), 16.0 / 9.0);
-        for (int r = 0; r < rows; ++r)
+        m_titleWidths.assign(size_t(rows), 0.0);
+        for (int r = 0; r < rows; ++r) {
             m_aspects[size_t(r)] = aspectAt(r);
-        m_layout.place(m_aspects, width(), m_spacing, m_captionHeight);
+            m_titleWidths[size_t(r)] = titleWidthAt(r);
+        }
+        m_layout.place(m_aspects, width(), m_spacing, caption());
     }
     m_layoutDirty = false;
     m_partial = false;
@@ -343,9 +407,12 @@ void MasonryView::fill()
             m_live.insert(row, item);
         }
         const QRectF r = m_layout.rect(row);
+        // The lines first: the caption is drawn for them in the height the card is given.
+        if (item->metaObject()->indexOfProperty("captionLines") >= 0
+            && item->property("captionLines").toInt() != m_layout.lines(row))
+            item->setProperty("captionLines", m_layout.lines(row));
         item->setPosition(r.topLeft());
         item->setSize(r.size());
-
     }
     Q_EMIT statsChanged();
 }
@@ -398,6 +465,8 @@ QQuickItem *MasonryView::take(int row)
         initial.insert(QStringLiteral("cellWidth"), m_layout.cellWidth());
     if (meta->indexOfProperty("entering") >= 0)
         initial.insert(QStringLiteral("entering"), m_entering);
+    if (meta->indexOfProperty("captionLines") >= 0)
+        initial.insert(QStringLiteral("captionLines"), m_layout.lines(row));
     m_delegate->setInitialProperties(item, initial);
     item->setParentItem(this);
     m_delegate->completeCreate();
@@ -427,15 +496,19 @@ void MasonryView::assign(QQuickItem *item, int row, const QVector<int> &roles)
 
 void MasonryView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
-    if (roles.isEmpty() || roles.contains(m_aspectRoleId)) {
+    const bool shape = roles.isEmpty() || roles.contains(m_aspectRoleId);
+    const bool title = m_captionRoleId >= 0 && (roles.isEmpty() || roles.contains(m_captionRoleId));
+    if (shape || title) {
         if (m_layoutDirty && !m_partial) {
             invalidateLayout();
         } else {
-            // Only a card whose shape really changed moves the cards after it.
+            // Only a card whose shape or title width really changed moves the cards after it.
             for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
-                const double aspect = aspectAt(row);
-                if (aspect != m_aspects[size_t(row)]) {
+                const double aspect = shape ? aspectAt(row) : m_aspects[size_t(row)];
+                const double titleWidth = title ? titleWidthAt(row) : m_titleWidths[size_t(row)];
+                if (aspect != m_aspects[size_t(row)] || titleWidth != m_titleWidths[size_t(row)]) {
                     m_aspects[size_t(row)] = aspect;
+                    m_titleWidths[size_t(row)] = titleWidth;
                     invalidateFrom(row);
                 }
             }

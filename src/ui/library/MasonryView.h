@@ -4,6 +4,7 @@
 #include "CardShapeSource.h"
 
 #include <QAbstractItemModel>
+#include <QFont>
 #include <QHash>
 #include <QPointer>
 #include <QQmlComponent>
@@ -13,8 +14,9 @@
 // A virtualized masonry grid. Sits inside a Flickable (or anything that scrolls it) and is told
 // which band of it is on screen; it keeps delegates only for the cards in and near that band and
 // hands cards that scroll away to the ones that scroll in. Delegates declare the model's roles as
-// required properties, plus `index`, `cellWidth` and `entering` (true for the cards of the first
-// fill, which may play an entrance).
+// required properties, plus `index`, `cellWidth`, `captionLines` (the lines of the card's title,
+// which its caption must draw in the height placed for it) and `entering` (true for the cards of
+// the first fill, which may play an entrance).
 class MasonryView : public QQuickItem
 {
     Q_OBJECT
@@ -27,7 +29,13 @@ class MasonryView : public QQuickItem
     // The role that identifies a row across changes, so its card stays the same item.
     Q_PROPERTY(QString idRole READ idRole WRITE setIdRole NOTIFY layoutInputChanged)
     Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY layoutInputChanged)
+    // The caption's height with a title of one line.
     Q_PROPERTY(qreal captionHeight READ captionHeight WRITE setCaptionHeight NOTIFY layoutInputChanged)
+    // The role holding each card's title as the caption writes it, in `captionFont`; a title wider
+    // than the card takes two lines, `captionLineHeight` more. No role: every title one line.
+    Q_PROPERTY(QString captionRole READ captionRole WRITE setCaptionRole NOTIFY layoutInputChanged)
+    Q_PROPERTY(QFont captionFont READ captionFont WRITE setCaptionFont NOTIFY layoutInputChanged)
+    Q_PROPERTY(qreal captionLineHeight READ captionLineHeight WRITE setCaptionLineHeight NOTIFY layoutInputChanged)
     Q_PROPERTY(qreal viewportY READ viewportY WRITE setViewportY NOTIFY viewportChanged)
     Q_PROPERTY(qreal viewportHeight READ viewportHeight WRITE setViewportHeight NOTIFY viewportChanged)
     // How far beyond the band cards are kept ready, in pixels, above and below.
@@ -56,6 +64,12 @@ public:
     void setSpacing(qreal spacing);
     [[nodiscard]] qreal captionHeight() const { return m_captionHeight; }
     void setCaptionHeight(qreal height);
+    [[nodiscard]] QString captionRole() const { return m_captionRole; }
+    void setCaptionRole(const QString &role);
+    [[nodiscard]] QFont captionFont() const { return m_captionFont; }
+    void setCaptionFont(const QFont &font);
+    [[nodiscard]] qreal captionLineHeight() const { return m_captionLineHeight; }
+    void setCaptionLineHeight(qreal height);
     [[nodiscard]] qreal viewportY() const { return m_viewportY; }
     void setViewportY(qreal y);
     [[nodiscard]] qreal viewportHeight() const { return m_viewportHeight; }
@@ -73,6 +87,9 @@ public:
     Q_INVOKABLE [[nodiscard]] QQuickItem *itemAt(int row) const { return m_live.value(row); }
     // Where a row's card is, in this item's coordinates.
     Q_INVOKABLE [[nodiscard]] QRectF cellRect(int row) const;
+    // The card beside a row's in the next column to the left (`step` -1) or right (+1); -1 when
+    // there is none.
+    Q_INVOKABLE [[nodiscard]] int beside(int row, int step) const;
 
 Q_SIGNALS:
     void modelChanged();
@@ -97,6 +114,9 @@ private:
     // Moves the live cards' rows by `delta` from `first` on, after rows came or went before them.
     void shiftLive(int first, int delta);
     [[nodiscard]] double aspectAt(int row) const;
+    // The width of a row's title on one line, in the caption's font.
+    [[nodiscard]] double titleWidthAt(int row) const;
+    [[nodiscard]] MasonryLayout::Caption caption() const;
     void relayout();
     void fill();
     [[nodiscard]] QQuickItem *take(int row);
@@ -111,6 +131,9 @@ private:
     QString m_aspectRole = QStringLiteral("aspect");
     qreal m_spacing = 16;
     qreal m_captionHeight = 0;
+    QString m_captionRole;
+    QFont m_captionFont;
+    qreal m_captionLineHeight = 0;
     qreal m_viewportY = 0;
     qreal m_viewportHeight = 0;
     qreal m_cacheBuffer = 320;
@@ -118,6 +141,8 @@ private:
     MasonryLayout m_layout;
     // Every row's aspect, read once when the row arrives or changes, so placing again reads no data.
     std::vector<double> m_aspects;
+    // Every row's title width, kept like the aspects.
+    std::vector<double> m_titleWidths;
     bool m_layoutDirty = true;
     // Whether only the rows from m_dirtyFrom on need placing (m_aspects is current).
     bool m_partial = false;
@@ -125,6 +150,7 @@ private:
     bool m_entering = true;
     int m_created = 0;
     int m_aspectRoleId = -1;
+    int m_captionRoleId = -1;
     // The model's own aspects, when it has them for the aspect role.
     const CardShapeSource *m_direct = nullptr;
     QString m_idRole = QStringLiteral("videoId");

@@ -27,6 +27,8 @@ Pressable {
     required property bool selecting
     required property bool current
     required property real cellWidth
+    // The lines of the title the grid placed the card for.
+    property int captionLines: 1
     required property bool entering
     property VideoListModel collection: null
 
@@ -69,7 +71,9 @@ Pressable {
             id: block
 
             width: parent.width
-            height: Math.round(root.cellWidth / Math.max(0.1, root.aspect))
+            // What the grid leaves above the caption, so the picture and the caption together are
+            // exactly as tall as the place the card was given.
+            height: Math.max(0, root.height - caption.height)
             transformOrigin: Item.Center
             scale: root.selected ? 0.96 : 1
 
@@ -120,9 +124,13 @@ Pressable {
         }
 
         Caption {
+            id: caption
+
+            objectName: "caption"
             anchors.top: block.bottom
             width: parent.width
-            height: Theme.captionHeight
+            height: Theme.captionHeight + (root.captionLines - 1) * caption.lineHeight
+            lines: root.captionLines
             title: root.title
             titleEmpty: root.titleEmpty
             watched: root.watched

@@ -12,6 +12,8 @@ import Kavrel
 // built yet is focused once the view has built it; a focused card the view takes back (scrolled
 // away by the pointer) hands the focus to a card on screen. While selecting, Space toggles the
 // focused card and Ctrl+A selects every card; Escape ends the selection, or else closes the pane.
+// Delete asks to delete the focused card's video (while selecting, the selected ones); the focus
+// then goes to the next card, and to the video Ctrl+Z brings back.
 Item {
     id: root
 
@@ -31,6 +33,9 @@ Item {
     property string keyId
     // A row to focus as soon as the grid has built its card.
     property int pendingRow: -1
+    // The card whose video was just removed while it held the keyboard (or will get it back when a
+    // confirmation closes).
+    property Item orphan: null
     // The shown view rests at its top, header and all; it stays there when the header grows or
     // shrinks (the header's height moves where the top is).
     property bool restsAtTop: true
@@ -111,8 +116,13 @@ Item {
         if (key === Qt.Key_End)
             return root.model.count - 1
         const back = key === Qt.Key_Up || key === Qt.Key_Left
-        if (root.view === "list" || key === Qt.Key_Left || key === Qt.Key_Right)
+        if (root.view === "list")
             return back ? row - 1 : row + 1
+        // Left and right go to the card level with this one in the next column; none at the edge.
+        if (key === Qt.Key_Left || key === Qt.Key_Right) {
+            const beside = masonry.beside(row, back ? -1 : 1)
+            return beside >= 0 ? beside : row
+        }
         // Up and down stay in the column. Cards fill the shortest column first, so the neighbour
         // above or below is a few rows away in the order.
         const x = masonry.cellRect(row).x
@@ -170,14 +180,60 @@ Item {
             root.keyRow = root.firstShownRow()
     }
 
-    // A card took the focus: the keyboard is on its row and its video from now on.
+    // A card took the focus: the keyboard is on its row and its video from now on. The card that
+    // showed a deleted video gets the focus back from the confirmation: it goes to the next card.
     function cardFocused(card: Item) {
         if (!card.activeFocus)
             return
+        const orphan = root.orphan
+        root.orphan = null
+        if (card === orphan && (!card.visible || card.videoId !== root.keyId)) {
+            Qt.callLater(root.focusRow, root.keyRow)
+            return
+        }
         root.keyRow = card.index
         root.keyId = card.videoId
         if (FocusIndicator.keyboard)
             root.reveal(card.index)
+    }
+
+    // Videos went: a removed video's row passes to the next one (the last row, when it was the
+    // last), so the Tab stop and the focus move there rather than stay on what is gone.
+    function rowsGoing(first: int, last: int) {
+        if (root.keyRow < first || root.keyRow > last)
+            return
+        const card = root.itemAt(root.keyRow)
+        if (card && card.videoId === root.keyId)
+            root.orphan = card
+    }
+
+    function rowsGone(first: int) {
+        if (root.model.rowOf(root.keyId) >= 0 || root.model.count === 0)
+            return
+        root.keyRow = Math.min(first, root.model.count - 1)
+        root.keyId = root.model.idAt(root.keyRow)
+        // The card had the focus itself (a delete without a question): the next one takes it.
+        if (root.orphan && root.orphan.activeFocus) {
+            root.orphan = null
+            Qt.callLater(root.focusRow, root.keyRow)
+        }
+    }
+
+    function adopt() {
+        const orphan = root.orphan
+        root.orphan = null
+        const item = root.Window.activeFocusItem
+        if (orphan && (!item || item === orphan || item === root.Window.contentItem))
+            root.focusRow(root.keyRow)
+    }
+
+    // Videos taken back with Ctrl+Z: the focus, when it is on this list, goes to the first of them.
+    function restored(ids: var) {
+        if (!root.focusedCard() || ids.length === 0)
+            return
+        const row = root.model.rowOf(ids[0])
+        if (row >= 0)
+            root.focusRow(row)
     }
 
     // The view gave the focused card another video or took it back (the list changed, or the
@@ -205,6 +261,38 @@ Item {
     }
 
     clip: true
+
+    Connections {
+        target: root.model
+
+        function onRowsAboutToBeRemoved(parent, first: int, last: int) {
+            root.rowsGoing(first, last)
+        }
+
+        function onRowsRemoved(parent, first: int, last: int) {
+            root.rowsGone(first)
+        }
+    }
+
+    // The confirmation closed and gave the keyboard back to the removed video's card, which may not
+    // take it (the grid has put it away): the next card does.
+    Connections {
+        target: Overlays
+        enabled: root.orphan !== null
+
+        function onSheetClosed() {
+            Qt.callLater(root.adopt)
+        }
+    }
+
+    Connections {
+        target: VideoActions
+
+        function onRestored(ids) {
+            Qt.callLater(root.restored, ids)
+        }
+    }
+
     Keys.onPressed: function(event) {
         const keys = [Qt.Key_Up, Qt.Key_Down, Qt.Key_Left, Qt.Key_Right, Qt.Key_Home, Qt.Key_End]
         const card = root.focusedCard()
@@ -213,6 +301,13 @@ Item {
         const modifiers = event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier | Qt.ShiftModifier)
         if (event.key === Qt.Key_Escape && !modifiers) {
             event.accepted = root.model.dismiss()
+        } else if (event.key === Qt.Key_Delete && !modifiers) {
+            event.accepted = true
+            const ids = root.model.deleteTargets(card.index)
+            if (card.selecting)
+                VideoActions.bulkAction(card, "delete", ids)
+            else
+                VideoActions.remove(card, ids)
         } else if (event.key === Qt.Key_A && modifiers === Qt.ControlModifier && card.selecting) {
             event.accepted = true
             root.model.selectAll()
@@ -264,6 +359,10 @@ Item {
             model: root.view !== "list" ? root.model : null
             spacing: Theme.gridSpacing
             captionHeight: Theme.captionHeight
+            captionRole: "markedTitle"
+            captionFont: Theme.font(TextStyle.TitleSmall)
+            // A line of the title as the caption sets it (a styled text's fixed line height).
+            captionLineHeight: Math.ceil(Theme.font(TextStyle.TitleSmall).pixelSize * Theme.lineHeight(TextStyle.TitleSmall))
             viewportY: grid.contentY
             viewportHeight: grid.height
             cacheBuffer: 400

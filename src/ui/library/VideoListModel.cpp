@@ -522,7 +522,7 @@ void VideoListModel::languageChanged()
     if (!m_rows.empty())
         // Dates, some source names, durations and the titles of videos without one ("Видео из …")
         // are words of the interface language.
-        Q_EMIT dataChanged(index(0), index(count() - 1), {TitleRole, DateTextRole, SourceNameRole, DurationTextRole});
+        Q_EMIT dataChanged(index(0), index(count() - 1), {TitleRole, DateTextRole, SourceNameRole, DurationTextRole, MarkedTitleRole});
 }
 
 QList<int> VideoListModel::rolesFor(VideoFields fields)
@@ -534,13 +534,13 @@ QList<int> VideoListModel::rolesFor(VideoFields fields)
                 if (!roles.contains(role))
                     roles.append(role);
     };
-    add(VideoField::title, {TitleRole, TitleEmptyRole});
+    add(VideoField::title, {TitleRole, TitleEmptyRole, MarkedTitleRole});
     add(VideoField::author, {AuthorRole});
     add(VideoField::text, {SummaryRole});
     add(VideoField::note, {HasNoteRole});
     add(VideoField::thumbnail, {ThumbnailRole, LetterboxedRole});
     add(VideoField::shape, {AspectRole, DurationTextRole, LetterboxedRole});
-    add(VideoField::marks, {FavoriteRole, WatchedRole});
+    add(VideoField::marks, {FavoriteRole, WatchedRole, MarkedTitleRole});
     add(VideoField::metadata, {MetadataStateRole});
     add(VideoField::category, {MusicRole});
     add(VideoField::link, {SourceIconRole, SourceNameRole, LetterboxedRole});
@@ -566,6 +566,15 @@ void VideoListModel::selectAll()
     // Toggling all selects every listed video unless they are all selected already.
     if (!std::all_of(listed.begin(), listed.end(), [this](const QString &id) { return m_nav->isSelected(id); }))
         m_nav->toggleAll(listed);
+}
+
+QStringList VideoListModel::deleteTargets(int row) const
+{
+    if (row < 0 || row >= count())
+        return {};
+    if (m_nav && m_nav->selecting() && !m_nav->selected().isEmpty())
+        return m_nav->selected();
+    return {idAt(row)};
 }
 
 bool VideoListModel::dismiss()
@@ -672,6 +681,8 @@ QVariant VideoListModel::value(const Video &v, int role) const
         return m_selecting;
     case CurrentRole:
         return !m_paneId.isEmpty() && m_paneId == v.id;
+    case MarkedTitleRole:
+        return v.isWatched ? v.displayTitle() : QStringLiteral("•\u2005") + v.displayTitle();
     default:
         return {};
     }
@@ -698,6 +709,7 @@ QHash<int, QByteArray> VideoListModel::roleNames() const
         {LetterboxedRole, "letterboxed"},
         {SummaryRole, "summary"},
         {SelectedRole, "selected"},
+        {MarkedTitleRole, "markedTitle"},
         {SelectingRole, "selecting"},
         {CurrentRole, "current"},
     };

@@ -64,6 +64,8 @@ public:
         SelectedRole,
         SelectingRole,
         CurrentRole,
+        // The title as a card writes it: an unwatched video's after a dot (see VideoTitle.qml).
+        MarkedTitleRole,
     };
     Q_ENUM(Roles)
 
@@ -98,7 +100,7 @@ public:
     [[nodiscard]] int count() const { return int(m_rows.size()); }
     // The ids of the rows, in row order; built on each call.
     Q_INVOKABLE [[nodiscard]] QStringList ids() const;
-    [[nodiscard]] QString idAt(int row) const;
+    Q_INVOKABLE [[nodiscard]] QString idAt(int row) const;
     // The record a row shows; valid until the library tells its removal.
     [[nodiscard]] const Video *videoAt(int row) const;
     // The row of a listed video, or -1.
@@ -109,6 +111,9 @@ public:
     Q_INVOKABLE void open(int row);
     // While selecting, every listed video joins the selection (Ctrl+A).
     Q_INVOKABLE void selectAll();
+    // What Delete on the card of `row` deletes: while selecting, the selected videos (the card's
+    // own when none is); otherwise the card's video.
+    Q_INVOKABLE [[nodiscard]] QStringList deleteTargets(int row) const;
     // Escape in the collection: ends the selection, or else closes the pane. False when there was
     // neither.
     Q_INVOKABLE bool dismiss();

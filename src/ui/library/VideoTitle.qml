@@ -3,6 +3,7 @@ import QtQuick
 import Kavrel
 
 // A video's title in two lines at most; an unwatched video's title starts with a small ink dot.
+// The grid measures the same text (the list's `markedTitle`) to know the lines a card's title takes.
 KText {
     id: root
 
@@ -13,7 +14,5 @@ KText {
     wrapMode: Text.Wrap
     maximumLineCount: 2
     elide: Text.ElideRight
-    textFormat: root.watched ? Text.PlainText : Text.StyledText
-    text: root.watched ? root.title
-                       : "•\u2005" + root.title.replace(/&/g, "&amp;").replace(/</g, "&lt;")
+    text: root.watched ? root.title : "•\u2005" + root.title
 }

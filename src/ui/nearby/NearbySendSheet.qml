@@ -9,6 +9,9 @@ import Kavrel
 Item {
     id: root
 
+    // What a screen reader calls the sheet.
+    readonly property string sheetTitle: header.title
+
     required property Answer answer
     required property AppServices services
     // The videos to send; none when only files go.

@@ -52,7 +52,11 @@ Column {
         onTapped: root.answer.resolve(true)
     }
 
+    // The keyboard starts on "Отмена": Enter or Space pressed out of habit keeps what the
+    // question is about.
     GlassPill {
+        objectName: "confirmCancel"
+        focus: true
         expand: true
         pillHeight: Theme.buttonHeight
         label: L10n.tr("Отмена")

@@ -44,6 +44,14 @@ Popup {
     readonly property bool covered: Overlays.openSheets > root.level + 1
     // What `builder` made.
     property Item content: null
+    // What a screen reader calls the sheet: its content's `sheetTitle`, else its `title`.
+    readonly property string title: {
+        const content = root.content
+        if (!content)
+            return ""
+        const named = content["sheetTitle"] ?? content["title"]
+        return typeof named === "string" ? named : ""
+    }
     // The content keeps its own parts in view and scrolls the rest itself.
     readonly property bool scrollsItself: root.content !== null && ("room" in root.content)
     // The clip around the content leaves this much room on every side, so the focus ring of a
@@ -76,6 +84,7 @@ Popup {
     x: root.dialog ? Math.round((root.windowWidth - root.width) / 2) : 0
     y: root.dialog ? Math.round((root.windowHeight - root.height) / 2) : root.windowHeight - root.height * (1 - root.sunk)
 
+    onTitleChanged: AccessibleRole.set(frame.parent, Accessible.Dialog, root.title)
     onOpened: {
         if (!root.waitsForFocus)
             root.focusContent()
@@ -244,6 +253,8 @@ Popup {
             root.content = item
         }
         root.level = Overlays.openSheets
+        // The popup's own item is what assistive tools meet: a dialog named by the sheet's title.
+        AccessibleRole.set(frame.parent, Accessible.Dialog, root.title)
         root.waitsForFocus = root.leavesFocus && Overlays.openSheets > 0
         if (!root.waitsForFocus)
             root.returnFocus = root.parent ? root.parent.Window.activeFocusItem : null

@@ -7,7 +7,7 @@ import Kavrel
 Rectangle {
     id: root
 
-    // [{ value, label }] in order.
+    // [{ value, label, name }] in order; `name`, when given, is what a screen reader says.
     property var options: []
     property string value
     property string accessibleName
@@ -55,7 +55,7 @@ Rectangle {
                 pressedScale: 0.96
                 focusRadius: option.height / 2
                 accessibleRole: Accessible.RadioButton
-                accessibleName: option.modelData.label
+                accessibleName: option.modelData.name || option.modelData.label
                 checkable: true
                 checked: option.current
                 onTapped: root.choose(option.index)

@@ -9,6 +9,9 @@ import Kavrel
 Item {
     id: root
 
+    // What a screen reader calls the sheet.
+    readonly property string sheetTitle: L10n.tr("Настройки")
+
     required property AppServices services
     // The shell's import queue, which "Загрузить из копии" feeds.
     property Imports imports: null
@@ -142,9 +145,10 @@ Item {
                         value: settingsModel.language
                         options: [
                             { value: "system", label: L10n.tr("Авто") },
-                            { value: "ru", label: "RU" },
-                            { value: "en", label: "EN" },
-                            { value: "uk", label: "UK" }
+                            // Short on screen, each language in its own words to a screen reader.
+                            { value: "ru", label: "RU", name: "Русский" },
+                            { value: "en", label: "EN", name: "English" },
+                            { value: "uk", label: "UK", name: "Українська" }
                         ]
                         onChosen: value => settingsModel.language = value
                     }

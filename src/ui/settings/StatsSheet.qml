@@ -10,6 +10,9 @@ import Kavrel
 Item {
     id: root
 
+    // What a screen reader calls the sheet.
+    readonly property string sheetTitle: header.title
+
     required property Answer answer
     required property AppServices services
     // The room the sheet gives below its header.

@@ -46,7 +46,8 @@ Pressable {
     objectName: "addBar"
     height: Theme.addBarHeight
     pressedScale: 0.97
-    accessibleName: root.title
+    // The bar's plain offer is one of several ways to add a video; its name says which.
+    accessibleName: root.offersLink || root.offersUpdate ? root.title : L10n.tr("Добавить видео (панель внизу)")
     accessibleDescription: root.subtitle
     focusRadius: root.height / 2
     onTapped: root.offersUpdate ? root.openUpdate() : root.add()

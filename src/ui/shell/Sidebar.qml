@@ -53,8 +53,15 @@ Rectangle {
             size: 34
             icon: "add"
             tooltip: L10n.tr("Добавить видео")
+            accessibleName: L10n.tr("Добавить видео (боковая панель)")
             onTapped: root.addRequested()
         }
+    }
+
+    TabOrder {
+        id: tabOrder
+
+        view: list
     }
 
     ListView {
@@ -88,10 +95,13 @@ Rectangle {
 
             width: ListView.view.width
             height: row.height
+            onIndexChanged: tabOrder.follow()
+            Component.onCompleted: tabOrder.follow()
 
             SidebarRow {
                 id: row
 
+                objectName: "sidebarRow"
                 width: parent.width
                 kind: entry.kind
                 label: entry.label

@@ -9,6 +9,9 @@ ScrollBar {
 
     padding: 3
     minimumSize: 0.06
+    // The pointer's; the keyboard scrolls what it moves to.
+    focusPolicy: Qt.NoFocus
+    activeFocusOnTab: false
     contentItem: Rectangle {
         implicitWidth: root.hovered || root.pressed ? 7 : 5
         implicitHeight: 40

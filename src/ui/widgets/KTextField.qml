@@ -25,6 +25,13 @@ TextField {
             event.accepted = true
         }
     }
+    // Reached by Tab, a field with text has the caret after it, ready to go on typing.
+    onActiveFocusChanged: {
+        if (root.activeFocus && (root.focusReason === Qt.TabFocusReason || root.focusReason === Qt.BacktabFocusReason)) {
+            root.deselect()
+            root.cursorPosition = root.length
+        }
+    }
     cursorDelegate: Rectangle {
         width: 2
         color: Theme.ink
