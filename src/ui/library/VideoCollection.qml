@@ -51,6 +51,14 @@ Item {
         root.headerPlaced = true
     }
 
+    // Back to the top, header and all.
+    function toTop() {
+        const view = root.flickable
+        view.cancelFlick()
+        view.contentY = view.originY - view.topMargin
+        root.restsAtTop = true
+    }
+
     function itemAt(row: int): Item {
         return root.view === "list" ? list.itemAtIndex(row) : masonry.itemAt(row)
     }
@@ -102,6 +110,12 @@ Item {
         } else {
             root.pendingRow = row
         }
+    }
+
+    // The keyboard to the card of the video `id`; one no longer listed leaves it on the Tab stop.
+    function focusVideo(id: string) {
+        const row = root.model.rowOf(id)
+        root.focusRow(row >= 0 ? row : root.keyStop)
     }
 
     // Where an arrow key leads from `row`.
@@ -231,6 +245,8 @@ Item {
         width: root.width
         height: headerSlot.childrenRect.height
         y: -root.flickable.contentY - headerSlot.height
+        // Its controls reached with the keyboard scroll the view back to them.
+        FocusReveal.flickable: root.flickable
         // Once the views have taken the new height as their top margin.
         onHeightChanged: Qt.callLater(root.keepTop)
     }
@@ -247,6 +263,7 @@ Item {
         flickDeceleration: 3000
         maximumFlickVelocity: 5000
         pixelAligned: true
+        FocusReveal.bottomInset: root.bottomSpace
         Accessible.role: Accessible.List
         Accessible.name: root.accessibleName
         onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
@@ -304,6 +321,7 @@ Item {
         spacing: 2
         // The collection moves between rows itself (and scrolls clear of the floating bars).
         keyNavigationEnabled: false
+        FocusReveal.bottomInset: root.bottomSpace
         Accessible.role: Accessible.List
         Accessible.name: root.accessibleName
         onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()

@@ -1,8 +1,11 @@
 #include "FocusIndicator.h"
 
+#include "FocusReveal.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
+#include <QQuickItem>
 
 FocusIndicator::FocusIndicator(QObject *parent) : QObject(parent)
 {
@@ -28,6 +31,11 @@ bool FocusIndicator::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
     case QEvent::TabletPress: setKeyboard(false); break;
+    case QEvent::FocusIn:
+        // What the keyboard reaches is brought into sight; a control tapped is there already.
+        if (m_keyboard)
+            FocusReveal::reveal(qobject_cast<QQuickItem *>(watched));
+        break;
     default: break;
     }
     return QObject::eventFilter(watched, event);
