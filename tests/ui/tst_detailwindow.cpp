@@ -190,11 +190,15 @@ private Q_SLOTS:
         list->open(2);
         QTRY_VERIFY(pager());
         QTRY_VERIFY(m_w->find("paneClose")->hasActiveFocus());
+        // Once round the window, back to the close button.
+        QQuickItem *close = m_w->find("paneClose");
         QQuickItem *favorite = nullptr;
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 150; ++i) {
             QTest::keyClick(m_w->window(), Qt::Key_Tab);
             QQuickItem *item = m_w->window()->activeFocusItem();
             QVERIFY(item);
+            if (item == close)
+                break;
             QString page;
             bool inPager = false;
             for (QQuickItem *up = item; up; up = up->parentItem()) {
@@ -203,7 +207,7 @@ private Q_SLOTS:
                 inPager = inPager || up == pager();
             }
             if (!inPager)
-                break;
+                continue;
             QVERIFY2(page.isEmpty() || page == ids[2],
                 qPrintable(QStringLiteral("%1 of another video").arg(WindowFixture::nameOf(item))));
             QVERIFY2(item->isVisible(), qPrintable(WindowFixture::nameOf(item)));
@@ -250,7 +254,7 @@ private Q_SLOTS:
         QObject *collection = m_w->find("libraryView")->property("collection").value<QObject *>();
         QVERIFY(collection);
         collection->property("flickable").value<QObject *>()->setProperty("contentY", 0);
-        QVERIFY(QMetaObject::invokeMethod(collection, "focusRow", Q_ARG(QVariant, 3)));
+        QVERIFY(QMetaObject::invokeMethod(collection, "focusRow", Q_ARG(int, 3)));
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = m_w->window()->activeFocusItem()) && card->property("index").toInt() == 3);
         const QString opened = card->property("videoId").toString();

@@ -674,7 +674,7 @@ private Q_SLOTS:
         m_w->window()->resize(420, 860);
         QTRY_COMPARE(m_w->find("shell")->width(), 420.0);
         QTest::qWait(300);
-        QQuickItem *first = m_w->find("chip_all");
+        QQuickItem *first = m_w->items(QStringLiteral("chip_all")).value(0);
         QVERIFY(first);
         auto *row = first->parentItem()->parentItem();
         QVERIFY(row && row->inherits("QQuickFlickable"));

@@ -46,11 +46,13 @@ FocusScope {
     }
 
     // A page that stops being the current one gives up the keyboard at once (its controls act on
-    // the video paged away from): the keys go back to the pager.
+    // the video paged away from), and the view hands the focus to the new page as a whole, which is
+    // no control: either way the keys go back to the pager.
     function keepKeys() {
-        for (let item = root.Window.activeFocusItem; item; item = item.parent) {
+        const focused = root.Window.activeFocusItem
+        for (let item = focused; item; item = item.parent) {
             if (item instanceof DetailPage) {
-                if (item.index !== view.currentIndex)
+                if (item === focused || item.index !== view.currentIndex)
                     root.takeKeys()
                 return
             }
