@@ -1560,8 +1560,9 @@ def paste_in_field(session):
         raise StepFailed("the paste in the search field opened the add sheet")
 # The keyboard alone ------------------------------------------------------------------------------
 
-# Roles that may hold the keyboard: what a user presses or picks, and the text fields.
-FOCUS_ROLES = NAMED_ROLES + ("text", "entry", "password text")
+# Roles that may hold the keyboard: what a user presses or picks, links, the text fields, and the
+# detail's title, which renames on a long press.
+FOCUS_ROLES = NAMED_ROLES + ("link", "text", "entry", "password text", "heading")
 # The sidebar's width and the side pane's in a window 1280 wide.
 SIDEBAR = 264
 PANE = 512
@@ -1614,15 +1615,22 @@ def key_steps(window, steps):
         check_focus(window, f"after {keys or 'the start'}", role, name, where)
 
 
-def tab_until(window, name, where, limit=80, key="Tab"):
-    """Tab (or `key`) until a control named `name` has the keyboard, every stop on the way checked."""
+def tab_until(window, names, where, limit=80, key="Tab"):
+    """Tab (or `key`) until a control named as one of `names` has the keyboard, every stop on the
+    way checked."""
+    names = (names,) if isinstance(names, str) else names
     for i in range(limit):
         window.keys(key)
         time.sleep(0.15)
-        node = check_focus(window, f"{key} {i + 1} towards {name!r}")
-        if node.name == name:
-            return check_focus(window, f"{name!r} reached with Tab", None, name, where)
-    raise StepFailed(f"Tab never reached a control named {name!r}")
+        node = check_focus(window, f"{key} {i + 1} towards {names}")
+        if node.name in names:
+            return check_focus(window, f"{node.name!r} reached with {key}", None, node.name, where)
+    raise StepFailed(f"{key} never reached a control named {names}")
+
+
+def activate(session, window):
+    """Gives the window the input focus, as a window manager does with a window that opens."""
+    subprocess.run(["xdotool", "windowfocus", str(window.window_id())], check=True, env=session.env)
 
 
 def keyboard(session):
@@ -1637,6 +1645,7 @@ def keyboard(session):
     window = session.start()
     window.find(BUTTON, "Начать", deadline=60)
     window.resize(1280, 800)
+    activate(session, window)
     check_focus(window, "the first start", BUTTON, "Начать")
     window.keys("Return")
     window.find(BUTTON, "Настройки")
@@ -1654,16 +1663,18 @@ def keyboard(session):
     window.keys("Return")
     check_focus(window, "the opened card", BUTTON, "Закрыть", "pane")
     on_shown_page(window, "heading", opened)
-    tab_until(window, "В избранное", "pane", key="shift+Tab")
+    marks = ("В избранное", "Убрать из избранного")
+    mark = tab_until(window, marks, "pane", key="shift+Tab").name
     session.shot(window, "keyboard-pane-favourite")
     window.keys("space")
-    check_focus(window, "after Space", None, "Убрать из избранного", "pane")
+    check_focus(window, "after Space", None, marks[1 - marks.index(mark)], "pane")
 
-    def marked():
+    def favourites():
         document = session.home.read_library()
         return document and sorted(v["title"] for v in document["videos"] if v.get("isFavorite"))
-    expected = sorted([v["title"] for v in seeded["videos"] if v.get("isFavorite")] + [opened])
-    poll_equal("the shown video, and only it, newly a favourite in the library file", marked, expected, deadline=20)
+    expected = set(v["title"] for v in seeded["videos"] if v.get("isFavorite")) ^ {opened}
+    poll_equal("the shown video's mark, and only its, changed in the library file", favourites, sorted(expected),
+               deadline=20)
     key_steps(window, [
         ("Escape", LIST_ITEM, opened, "content"),
         ("ctrl+2", None, None, "content"),
@@ -1681,8 +1692,9 @@ def keyboard(session):
     # From the search's results: the card opened there gets the keyboard back.
     window.keys("ctrl+f")
     check_focus(window, "after Ctrl+F", "text", None, "content")
-    subprocess.run(["xdotool", "type", "--delay", "20", "Видео номер 1"], check=True, env=session.env)
-    poll("the results", lambda: len(window.find_all(LIST_ITEM)) >= 2)
+    # "Видео номер 1" and "… 10" to "… 18".
+    window.keys("1")
+    poll("the results", lambda: window.find_all(None, "Найдено: 10"))
     time.sleep(0.5)
     window.keys("Down")
     found = check_focus(window, "after Down", LIST_ITEM, None, "content").name
