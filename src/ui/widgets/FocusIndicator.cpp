@@ -2,6 +2,7 @@
 
 #include "FocusReveal.h"
 
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
@@ -32,8 +33,9 @@ bool FocusIndicator::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchBegin:
     case QEvent::TabletPress: setKeyboard(false); break;
     case QEvent::FocusIn:
-        // What the keyboard reaches is brought into sight; a control tapped is there already.
-        if (m_keyboard)
+        // What the keyboard reaches is brought into sight; a control tapped is there already, and
+        // the window coming back to the front leaves its content where the user scrolled it.
+        if (m_keyboard && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
             FocusReveal::reveal(qobject_cast<QQuickItem *>(watched));
         break;
     default: break;
