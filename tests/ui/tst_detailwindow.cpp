@@ -158,8 +158,9 @@ private Q_SLOTS:
         // The page is no pane: Nav is not told.
         QCOMPARE(m_w->nav()->paneId(), QString());
 
-        QQuickItem *note = onShownPage("detailNote");
-        QVERIFY(note);
+        // The page slid in (the pages beside the one shown stay hidden until they come into view).
+        QQuickItem *note = nullptr;
+        QTRY_VERIFY((note = onShownPage("detailNote")));
         note->forceActiveFocus();
         for (const char key : QByteArrayLiteral("cut 0:42"))
             if (key)
