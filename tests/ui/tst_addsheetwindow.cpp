@@ -241,6 +241,45 @@ private Q_SLOTS:
         QTRY_VERIFY(!sheet());
     }
 
+    // In a window too low for the whole sheet, Tab into the note scrolls the sheet until the field
+    // shows whole between the sheet's header and its foot.
+    void noteComesIntoSight()
+    {
+        m_w->window()->resize(1280, 500);
+        QTRY_COMPARE(shell()->height(), 500.0);
+        requests()->push(u"Заметка "_qs + kVimeo);
+        QTRY_VERIFY(sheet());
+        QQuickItem *title = inSheet(sheet(), "addPreviewTitle");
+        QTRY_COMPARE(title->property("text").toString(), kVimeoTitle);
+        QTest::qWait(500); // risen, the preview in place
+        QQuickItem *note = inSheet(sheet(), "addNoteField");
+        QQuickItem *foot = inSheet(sheet(), "addFavorite");
+        QQuickItem *link = inSheet(sheet(), "addLinkField");
+        QVERIFY(note && foot && link);
+        link->forceActiveFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 20 && !note->hasActiveFocus(); ++i)
+            QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QVERIFY(note->hasActiveFocus());
+        // The field's box (the rounded rectangle around its text) in the sheet's scrolling body.
+        QQuickItem *box = note->parentItem()->parentItem()->parentItem();
+        QQuickItem *body = box->parentItem();
+        while (body && !body->inherits("QQuickFlickable"))
+            body = body->parentItem();
+        QVERIFY(body);
+        const auto shows = [&] {
+            const QRectF field = box->mapRectToItem(body, box->boundingRect());
+            return field.top() >= 0 && field.bottom() <= body->height()
+                && box->mapToScene(QPointF(0, box->height())).y() <= foot->mapToScene(QPointF(0, 0)).y();
+        };
+        QTRY_VERIFY2(shows(), qPrintable(QStringLiteral("the note's foot at %1, the sheet's at %2")
+                                             .arg(box->mapToScene(QPointF(0, box->height())).y())
+                                             .arg(foot->mapToScene(QPointF(0, 0)).y())));
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet());
+        m_w->window()->resize(1280, 800);
+        QTRY_COMPARE(shell()->height(), 800.0);
+    }
+
     // The shell hands the video commands its pickers.
     void pickersForTheCommands()
     {

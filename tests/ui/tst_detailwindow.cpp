@@ -158,8 +158,9 @@ private Q_SLOTS:
         // The page is no pane: Nav is not told.
         QCOMPARE(m_w->nav()->paneId(), QString());
 
-        QQuickItem *note = onShownPage("detailNote");
-        QVERIFY(note);
+        // The page slid in (the pages beside the one shown stay hidden until they come into view).
+        QQuickItem *note = nullptr;
+        QTRY_VERIFY((note = onShownPage("detailNote")));
         note->forceActiveFocus();
         for (const char key : QByteArrayLiteral("cut 0:42"))
             if (key)
@@ -177,6 +178,99 @@ private Q_SLOTS:
         QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QCOMPARE(controller()->pageId(), QString());
         QTRY_VERIFY(!page->isVisible());
+        resize(1280, 800);
+    }
+
+    // Tab from the pane's close button walks the top bar and the page shown, never the pages built
+    // beside it for the slide; Space on the favourite reached so marks the video shown.
+    void tabKeepsToTheShownPage()
+    {
+        resize(1280, 800);
+        VideoListModel *list = videos();
+        const QStringList ids = list->ids();
+        list->open(2);
+        QTRY_VERIFY(pager());
+        QTRY_VERIFY(m_w->find("paneClose")->hasActiveFocus());
+        // Once round the window, back to the close button.
+        QQuickItem *close = m_w->find("paneClose");
+        QQuickItem *favorite = nullptr;
+        for (int i = 0; i < 150; ++i) {
+            QTest::keyClick(m_w->window(), Qt::Key_Tab);
+            QQuickItem *item = m_w->window()->activeFocusItem();
+            QVERIFY(item);
+            if (item == close)
+                break;
+            QString page;
+            bool inPager = false;
+            for (QQuickItem *up = item; up; up = up->parentItem()) {
+                if (page.isEmpty() && up->property("pageId").isValid())
+                    page = up->property("pageId").toString();
+                inPager = inPager || up == pager();
+            }
+            if (!inPager)
+                continue;
+            QVERIFY2(page.isEmpty() || page == ids[2],
+                qPrintable(QStringLiteral("%1 of another video").arg(WindowFixture::nameOf(item))));
+            QVERIFY2(item->isVisible(), qPrintable(WindowFixture::nameOf(item)));
+            if (item->objectName() == u"detailFavorite" && !favorite)
+                favorite = item;
+        }
+        QVERIFY(favorite);
+        const auto marks = [&] {
+            return QList<bool>{m_w->library()->byId(ids[1])->isFavorite, m_w->library()->byId(ids[2])->isFavorite,
+                m_w->library()->byId(ids[3])->isFavorite};
+        };
+        const QList<bool> before = marks();
+        favorite->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
+        QTRY_COMPARE(marks(), (QList<bool>{before[0], !before[1], before[2]}));
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
+        QTRY_COMPARE(marks(), before);
+
+        // Paged on with the keyboard on a control of the page: the keys go back to the pager, not
+        // to the page that slid away.
+        QTest::keyClick(m_w->window(), Qt::Key_Right);
+        QTRY_COMPARE(shownId(), ids[3]);
+        QTRY_VERIFY(m_w->find("paneClose")->hasActiveFocus());
+        m_w->nav()->closePane();
+    }
+
+    // Closing the detail, by Escape or by its button, in the pane or on the narrow window's page,
+    // gives the keyboard back to the card it was opened from.
+    void closingGivesTheCardBack_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("pane, Escape") << QSize(1280, 800) << true;
+        QTest::newRow("pane, Закрыть") << QSize(1280, 800) << false;
+        QTest::newRow("page, Escape") << QSize(420, 860) << true;
+        QTest::newRow("page, Назад") << QSize(420, 860) << false;
+    }
+
+    void closingGivesTheCardBack()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, escape);
+        resize(size.width(), size.height());
+        QObject *collection = m_w->find("libraryView")->property("collection").value<QObject *>();
+        QVERIFY(collection);
+        collection->property("flickable").value<QObject *>()->setProperty("contentY", 0);
+        QVERIFY(QMetaObject::invokeMethod(collection, "focusRow", Q_ARG(int, 3)));
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = m_w->window()->activeFocusItem()) && card->property("index").toInt() == 3);
+        const QString opened = card->property("videoId").toString();
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
+        QTRY_COMPARE(shownId(), opened);
+        QTRY_VERIFY(pager()->hasActiveFocus());
+
+        if (escape)
+            QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        else
+            WindowFixture::press(m_w->find(size.width() > 900 ? "paneClose" : "pageBack"));
+        QTRY_VERIFY(!pager());
+        QTRY_VERIFY(m_w->window()->activeFocusItem());
+        QTRY_COMPARE(m_w->window()->activeFocusItem()->property("videoId").toString(), opened);
+        QVERIFY(m_w->window()->activeFocusItem()->isVisible());
         resize(1280, 800);
     }
 

@@ -681,6 +681,86 @@ private Q_SLOTS:
         QTRY_COMPARE(m_w->find("shell")->width(), 1280.0);
     }
 
+    // Ctrl+2 and Ctrl+1 put the keyboard on the screen they show: the folders' first row, the
+    // library's card at its Tab stop. Ctrl+1 on the library already shown takes it back to its top
+    // and to its first card.
+    void tabShortcutsTakeTheKeyboard()
+    {
+        m_w->window()->resize(1280, 800);
+        QTRY_COMPARE(m_w->find("shell")->width(), 1280.0);
+        m_w->nav()->closePane();
+        m_w->nav()->filter();
+        m_w->find("shell")->forceActiveFocus();
+        QTest::keyClick(m_w->window(), Qt::Key_2, Qt::ControlModifier);
+        QTRY_VERIFY(focused());
+        QTRY_COMPARE(focused()->objectName(), QStringLiteral("overviewRow"));
+        QCOMPARE(focused()->property("index").toInt(), 0);
+        QVERIFY(focused()->isVisible());
+
+        QTest::keyClick(m_w->window(), Qt::Key_1, Qt::ControlModifier);
+        QTRY_COMPARE(roleOf(focused()), QAccessible::ListItem);
+        QVERIFY(focused()->isVisible());
+
+        QObject *collection = m_w->find("libraryView")->property("collection").value<QObject *>();
+        auto *flickable = collection->property("flickable").value<QQuickItem *>();
+        QTest::qWait(300);
+        flickable->setProperty("contentY", 3000);
+        QTest::keyClick(m_w->window(), Qt::Key_1, Qt::ControlModifier);
+        QTRY_COMPARE(focused()->property("index").toInt(), 0);
+        QCOMPARE(roleOf(focused()), QAccessible::ListItem);
+        const qreal top = flickable->property("originY").toReal() - flickable->property("topMargin").toReal();
+        QTRY_COMPARE(flickable->property("contentY").toReal(), top);
+    }
+
+    // What Tab reaches comes into sight: the library's "Ещё" and "Фильтр" over a grid scrolled down
+    // (the view goes back up to them), and each category chip of the row that scrolls sideways in a
+    // narrow window.
+    void tabStopsComeIntoSight()
+    {
+        m_w->window()->resize(1280, 800);
+        QTRY_COMPARE(m_w->find("shell")->width(), 1280.0);
+        m_w->nav()->closePane();
+        m_w->nav()->filter();
+        const auto inWindow = [this](QQuickItem *item) {
+            const QRectF box = item->mapRectToScene(item->boundingRect());
+            return box.top() >= 0 && box.bottom() <= m_w->window()->height() && box.left() >= 0
+                && box.right() <= m_w->window()->width();
+        };
+        QObject *collection = m_w->find("libraryView")->property("collection").value<QObject *>();
+        auto *flickable = collection->property("flickable").value<QQuickItem *>();
+        QTest::qWait(300);
+        flickable->setProperty("contentY", 2000);
+        m_w->find("shell")->forceActiveFocus();
+        QVERIFY(tabTo(::tr(QStringLiteral("Настройки"))));
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QCOMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("Ещё")));
+        QTRY_VERIFY(inWindow(focused()));
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QCOMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("Фильтр")));
+        QTRY_VERIFY(inWindow(focused()));
+
+        // The chips in a narrow window: more than its width holds, each one in sight when focused.
+        m_w->window()->resize(420, 860);
+        QTRY_COMPARE(m_w->find("shell")->width(), 420.0);
+        QTest::qWait(300);
+        QQuickItem *first = m_w->items(QStringLiteral("chip_all")).value(0);
+        QVERIFY(first);
+        auto *row = first->parentItem()->parentItem();
+        QVERIFY(row && row->inherits("QQuickFlickable"));
+        QVERIFY(row->property("contentWidth").toReal() > row->width() + 200);
+        first->forceActiveFocus(Qt::TabFocusReason);
+        int chips = 0;
+        for (; chips < 40 && focused()->parentItem() == first->parentItem(); ++chips) {
+            const QRectF chip = focused()->mapRectToItem(row, focused()->boundingRect());
+            QVERIFY2(chip.left() >= 0 && chip.right() <= row->width(),
+                qPrintable(QStringLiteral("%1 at %2..%3 of %4").arg(WindowFixture::nameOf(focused())).arg(chip.left()).arg(chip.right()).arg(row->width())));
+            QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        }
+        QVERIFY(chips > 4);
+        m_w->window()->resize(1280, 800);
+        QTRY_COMPARE(m_w->find("shell")->width(), 1280.0);
+    }
+
     // A sheet and a menu take the focus when they open, answer the keyboard, close with Escape and
     // give the focus back to what had it.
     void overlaysTakeAndReturnTheFocus()

@@ -100,6 +100,8 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
         clip: true
+        // The floating top bar covers the top.
+        FocusReveal.topInset: column.y
         ScrollBar.vertical: KScrollBar {}
 
         Column {

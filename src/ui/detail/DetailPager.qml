@@ -45,6 +45,20 @@ FocusScope {
         topBar.takeFocus()
     }
 
+    // A page that stops being the current one gives up the keyboard at once (its controls act on
+    // the video paged away from), and the view hands the focus to the new page as a whole, which is
+    // no control: either way the keys go back to the pager.
+    function keepKeys() {
+        const focused = root.Window.activeFocusItem
+        for (let item = focused; item; item = item.parent) {
+            if (item instanceof DetailPage) {
+                if (item === focused || item.index !== view.currentIndex)
+                    root.takeKeys()
+                return
+            }
+        }
+    }
+
     // "Слушать" and "Перемешать": the music of the queue (`queueIds`, this page's `startId`
     // among them) on the now-playing screen.
     function listen(queueIds: var, startId: string, shuffle: bool) {
@@ -113,14 +127,20 @@ FocusScope {
             queue.index = view.currentIndex
             if (root.inPane && queue.currentId !== "")
                 queue.tellPane()
+            root.keepKeys()
         }
 
         delegate: DetailPage {
+            id: page
+
             width: view.width
             height: view.height
             services: root.services
             pager: root
             current: ListView.isCurrentItem
+            // The pages built beside the one shown wait out of sight for the slide: hidden, they
+            // take no Tab and a screen reader is not told of them. They show as they slide in.
+            visible: page.x + page.width > view.contentX + 1 && page.x < view.contentX + view.width - 1
         }
     }
 

@@ -27,6 +27,15 @@ Item {
         root.current = ref
     }
 
+    // The keyboard to the first thing the tab shows: the open collection's page, else the
+    // overview's first row.
+    function takeFocus() {
+        if (root.collectionOpen && page.item)
+            page.item.forceActiveFocus()
+        else if (!root.collectionOpen)
+            overview.takeFocus()
+    }
+
     // Closes the open collection; false when there is none (the key is then someone else's).
     function back(): bool {
         if (!root.visible || !root.collectionOpen)

@@ -32,6 +32,11 @@ Item {
         overview.showInLibrary(ref)
     }
 
+    // The keyboard to the first row (or the first tile, with no rows).
+    function takeFocus() {
+        root.focusRow(0)
+    }
+
     function focusRow(index: int) {
         if (index < 0)
             return

@@ -22,6 +22,37 @@ Item {
     signal arrangeRequested()
     signal settingsRequested()
 
+    // Set while the keyboard waits for the library to be read.
+    property bool focusWaits: false
+
+    // The keyboard to the first thing the screen offers: the card at the collection's Tab stop
+    // (the first card, back at the top, with `toTop`), else the empty page's first button. Before
+    // the library has been read, once it has, unless a control has taken the keyboard meanwhile.
+    function takeFocus(toTop: bool) {
+        if (toTop)
+            collection.toTop()
+        root.focusWaits = screenModel.body === "none"
+        if (screenModel.body === "list")
+            collection.focusRow(toTop ? 0 : collection.keyStop)
+        else if (screenModel.body === "empty")
+            addFirst.forceActiveFocus(Qt.TabFocusReason)
+        else if (screenModel.body === "nothing")
+            showAll.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    Connections {
+        target: screenModel
+        enabled: root.focusWaits
+
+        function onBodyChanged() {
+            const item = root.Window.activeFocusItem
+            if (root.visible && (!item || !item.activeFocusOnTab))
+                root.takeFocus(false)
+            else
+                root.focusWaits = false
+        }
+    }
+
     VideoListModel {
         id: videoList
 
@@ -110,6 +141,8 @@ Item {
                     text: L10n.tr("Вставьте ссылку на YouTube, Instagram, TikTok или любой сайт — Kavrel сам подтянет превью, название и разложит по полочкам.")
 
                     InkButton {
+                        id: addFirst
+
                         label: L10n.tr("Добавить видео")
                         accessibleName: L10n.tr("Добавить видео (пустая библиотека)")
                         icon: "add"
@@ -134,6 +167,8 @@ Item {
                     text: L10n.tr("В этой подборке пока пусто. Выберите «Все» или другой фильтр.")
 
                     GlassPill {
+                        id: showAll
+
                         label: L10n.tr("Показать всё")
                         onTapped: screenModel.showAll()
                     }

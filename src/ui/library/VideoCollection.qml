@@ -56,6 +56,14 @@ Item {
         root.headerPlaced = true
     }
 
+    // Back to the top, header and all.
+    function toTop() {
+        const view = root.flickable
+        view.cancelFlick()
+        view.contentY = view.originY - view.topMargin
+        root.restsAtTop = true
+    }
+
     function itemAt(row: int): Item {
         return root.view === "list" ? list.itemAtIndex(row) : masonry.itemAt(row)
     }
@@ -107,6 +115,12 @@ Item {
         } else {
             root.pendingRow = row
         }
+    }
+
+    // The keyboard to the card of the video `id`; one no longer listed leaves it on the Tab stop.
+    function focusVideo(id: string) {
+        const row = root.model.rowOf(id)
+        root.focusRow(row >= 0 ? row : root.keyStop)
     }
 
     // Where an arrow key leads from `row`.
@@ -326,6 +340,8 @@ Item {
         width: root.width
         height: headerSlot.childrenRect.height
         y: -root.flickable.contentY - headerSlot.height
+        // Its controls reached with the keyboard scroll the view back to them.
+        FocusReveal.flickable: root.flickable
         // Once the views have taken the new height as their top margin.
         onHeightChanged: Qt.callLater(root.keepTop)
     }
@@ -342,6 +358,7 @@ Item {
         flickDeceleration: 3000
         maximumFlickVelocity: 5000
         pixelAligned: true
+        FocusReveal.bottomInset: root.bottomSpace
         Accessible.role: Accessible.List
         Accessible.name: root.accessibleName
         onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()
@@ -403,6 +420,7 @@ Item {
         spacing: 2
         // The collection moves between rows itself (and scrolls clear of the floating bars).
         keyNavigationEnabled: false
+        FocusReveal.bottomInset: root.bottomSpace
         Accessible.role: Accessible.List
         Accessible.name: root.accessibleName
         onMovementEnded: if (!root.focusedCard()) root.keyRow = root.firstShownRow()

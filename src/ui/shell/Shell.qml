@@ -56,9 +56,27 @@ Item {
         Overlays.sheet(root, addSheet, true, { services: root.services, text: text }).then(() => addGap.start())
     }
 
+    // The keyboard to the first thing the tab shown offers; the library back at its top with `toTop`.
+    function focusTab(toTop: bool) {
+        if (root.tab === AppTab.Library)
+            libraryScreen.takeFocus(toTop)
+        else if (root.tab === AppTab.Folders)
+            foldersScreen.takeFocus()
+    }
+
+    // Ctrl+1 and Ctrl+2: the tab, with the keyboard on it (the library, when already shown, back at
+    // its top).
+    function goWithKeys(tab: int) {
+        const again = tab === AppTab.Library && root.tab === tab && controller.pageId === ""
+        controller.go(tab)
+        root.focusTab(again)
+    }
+
     objectName: "shell"
     focus: true
     Component.onCompleted: {
+        // Before any sheet that opens at start, which then takes the keyboard from it.
+        root.focusTab(false)
         VideoActions.services = root.services
         VideoActions.categoryPicker = categoryPicker
         VideoActions.folderPicker = folderPicker
@@ -326,6 +344,8 @@ Item {
 
     // A narrow window opens a video on a page over everything; Escape or "Назад" closes it.
     NarrowDetailPage {
+        id: narrowPage
+
         anchors.fill: parent
         z: 2
         visible: controller.pageId !== ""
@@ -333,6 +353,12 @@ Item {
         controller: controller
         onBack: controller.closePage()
         onClosed: root.forceActiveFocus()
+    }
+
+    // What opened a video's detail has the keyboard again once the detail closes.
+    DetailFocus {
+        areas: [pane, narrowPage]
+        open: root.paneId !== "" || controller.pageId !== ""
     }
 
     // The music queue playing, over the whole window, opened by the music hero (NowPlaying.open).
@@ -404,14 +430,14 @@ Item {
         sequence: "Ctrl+1"
         enabled: root.keysHere
         autoRepeat: true
-        onActivated: controller.go(AppTab.Library)
+        onActivated: root.goWithKeys(AppTab.Library)
     }
 
     Shortcut {
         sequence: "Ctrl+2"
         enabled: root.keysHere
         autoRepeat: true
-        onActivated: controller.go(AppTab.Folders)
+        onActivated: root.goWithKeys(AppTab.Folders)
     }
 
     Shortcut {

@@ -3,8 +3,9 @@ import QtQuick
 import QtQuick.Layouts
 import Kavrel
 
-// The first page on a first start: the mark, the name, what the program does, and "Начать".
-Item {
+// The first page on a first start: the mark, the name, what the program does, and "Начать",
+// which has the keyboard.
+FocusScope {
     id: root
 
     signal start()
@@ -115,6 +116,7 @@ Item {
 
         InkButton {
             objectName: "startButton"
+            focus: true
             Layout.fillWidth: true
             label: L10n.tr("Начать")
             onTapped: root.start()

@@ -1,8 +1,12 @@
 #include "FocusIndicator.h"
 
+#include "FocusReveal.h"
+
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
+#include <QQuickItem>
 
 FocusIndicator::FocusIndicator(QObject *parent) : QObject(parent)
 {
@@ -28,6 +32,12 @@ bool FocusIndicator::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
     case QEvent::TabletPress: setKeyboard(false); break;
+    case QEvent::FocusIn:
+        // What the keyboard reaches is brought into sight; a control tapped is there already, and
+        // the window coming back to the front leaves its content where the user scrolled it.
+        if (m_keyboard && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
+            FocusReveal::reveal(qobject_cast<QQuickItem *>(watched));
+        break;
     default: break;
     }
     return QObject::eventFilter(watched, event);

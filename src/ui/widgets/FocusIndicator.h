@@ -8,7 +8,7 @@ class QJSEngine;
 
 // Whether the user is moving through the window with the keyboard, so the focused control shows
 // its focus ring. A key press turns it on and a pointer press turns it off again: a control tapped
-// with the mouse needs no ring, one reached with Tab does.
+// with the mouse needs no ring, one reached with Tab does (and is scrolled into sight: FocusReveal).
 class FocusIndicator : public QObject
 {
     Q_OBJECT

@@ -34,7 +34,8 @@ Item {
     // The ring follows the control's corners; rows that fill a clipped list draw it inside.
     property real focusRadius: Theme.focusRingRadius
     property bool focusInset: false
-    // Scroll the nearest Flickable so a control reached with the keyboard is on screen.
+    // A control reached with the keyboard is scrolled into sight (FocusReveal), unless its own view
+    // does that.
     property bool revealOnFocus: true
     readonly property bool interactive: root.enabled && (root.tappable || root.longPressable)
     readonly property bool pressed: area.pressed && root.interactive && !area.longPressed
@@ -52,24 +53,8 @@ Item {
             root.tapped()
     }
 
-    function reveal() {
-        let view = root.parent
-        while (view && !(view instanceof Flickable))
-            view = view.parent
-        if (!view || !view.interactive)
-            return
-        const top = root.mapToItem(view.contentItem, 0, 0).y
-        const margin = Theme.gap
-        const lowest = view.originY - view.topMargin
-        const highest = Math.max(lowest, view.originY + view.contentHeight + view.bottomMargin - view.height)
-        if (top - margin < view.contentY)
-            view.contentY = Math.max(lowest, top - margin)
-        else if (top + root.height + margin > view.contentY + view.height)
-            view.contentY = Math.min(highest, top + root.height + margin - view.height)
-    }
-
     activeFocusOnTab: root.interactive
-    onActiveFocusChanged: if (root.activeFocus && root.revealOnFocus && FocusIndicator.keyboard) root.reveal()
+    FocusReveal.enabled: root.revealOnFocus
 
     Accessible.role: root.accessibleRole
     Accessible.name: root.accessibleName
