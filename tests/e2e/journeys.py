@@ -498,7 +498,7 @@ def detail_edit(session):
     focus_field(window, on_shown_page(window, None, "Заметка", editable=True))
     window.keys("ctrl+a")
     subprocess.run(["xdotool", "type", "--delay", "20", "cut 0:42"], check=True, env=session.env)
-    on_shown_page(window, BUTTON, "0:42")
+    on_shown_page(window, BUTTON, "Смотреть с 0:42")
     window.keys("ctrl+Return")
     session.shot(window, "detail-note")
 
@@ -525,8 +525,8 @@ def detail_edit(session):
     window = open_shell(session)
     window.press(window.find(LIST_ITEM, renamed))
     on_shown_page(window, BUTTON, "Убрать из избранного")
-    on_shown_page(window, BUTTON, "0:42")
-    on_shown_page(window, "heading", renamed)
+    on_shown_page(window, BUTTON, "Смотреть с 0:42")
+    on_shown_page(window, BUTTON, f"Переименовать: {renamed}")
 
 
 # The video commands: delete with its undo, and the context menu ----------------------------------
@@ -562,7 +562,7 @@ def delete_undo(session):
     poll("three selected", lambda: window.find_all("heading", "Выбрано: 3"))
     window.press(window.find(BUTTON, "Действия"))
     window.press(window.find("menu item", "Удалить"))
-    window.find(None, "Удалить 3?")
+    window.find("dialog", "Удалить 3?")
     session.shot(window, "delete-confirm")
     window.press(window.find(BUTTON, "Удалить"))
     poll_equal("the three gone from the file", lambda: library_titles(session), sorted(FOOD), deadline=20)
@@ -1043,7 +1043,7 @@ def play(session):
     pid = window.proc.pid
     window.press(window.find(LIST_ITEM, "Монтаж ролика"))
     window.find(BUTTON, "Закрыть")
-    window.press(on_shown_page(window, BUTTON, "0:42"))
+    window.press(on_shown_page(window, BUTTON, "Смотреть с 0:42"))
     poll("the player's page asked for the video at 42 s",
          lambda: any(p.startswith("/embed/aaaaaaaaaaa?") and "start=42" in p for p in seen), deadline=60)
     window.find(None, "Плеер")
@@ -1136,7 +1136,7 @@ def settings(session):
     poll("the cards shown", lambda: len(card_titles(window)) > 6)
     opened = "Видео номер 18"
     window.press(window.find(LIST_ITEM, opened))
-    on_shown_page(window, "heading", opened)
+    on_shown_page(window, BUTTON, f"Переименовать: {opened}")
     light = brightness(session, window)
 
     # The wheel over the list moves it down a little.
@@ -1164,7 +1164,7 @@ def settings(session):
     window.keys("Escape")
     window.absent("radio button", "Dark")
 
-    on_shown_page(window, "heading", opened)
+    on_shown_page(window, BUTTON, f"Rename: {opened}")
     poll_equal("the list where it was", lambda: card_places(window), places, deadline=10)
     window.close()
     stored = session.home.read_settings()
@@ -1381,13 +1381,13 @@ def narrow_page(session):
     opened = TRAVEL[0]
     window.press(window.find(LIST_ITEM, opened))
     window.find(BUTTON, "Назад")
-    on_shown_page(window, "heading", opened)
+    on_shown_page(window, BUTTON, f"Переименовать: {opened}")
     session.shot(window, "narrow-page")
 
     window.resize(1280, 800)
     window.absent(BUTTON, "Назад")
     window.find(BUTTON, "Закрыть")
-    on_shown_page(window, "heading", opened)
+    on_shown_page(window, BUTTON, f"Переименовать: {opened}")
     # The sidebar is there to use beside the pane.
     window.find(BUTTON, "Настройки")
     session.shot(window, "narrow-page-widened")
@@ -1583,7 +1583,7 @@ def paste_in_field(session):
 
 # Roles that may hold the keyboard: what a user presses or picks, links, the text fields, and the
 # detail's title, which renames on a long press.
-FOCUS_ROLES = NAMED_ROLES + ("link", "text", "entry", "password text", "heading")
+FOCUS_ROLES = NAMED_ROLES + ("link", "text", "entry", "password text")
 # The sidebar's width and the side pane's in a window 1280 wide.
 SIDEBAR = 264
 PANE = 512
@@ -1683,7 +1683,7 @@ def keyboard(session):
     opened = check_focus(window, "after Right", LIST_ITEM, None, "content").name
     window.keys("Return")
     check_focus(window, "the opened card", BUTTON, "Закрыть", "pane")
-    on_shown_page(window, "heading", opened)
+    on_shown_page(window, BUTTON, f"Переименовать: {opened}")
     marks = ("В избранное", "Убрать из избранного")
     mark = tab_until(window, marks, "pane", key="shift+Tab").name
     session.shot(window, "keyboard-pane-favourite")

@@ -163,7 +163,7 @@ private Q_SLOTS:
 
         m_w->click(bar);
         QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://kavrel.app/Kavrel-2.0.msix"))});
-        QCOMPARE(WindowFixture::nameOf(bar), QStringLiteral("Добавить видео"));
+        QCOMPARE(WindowFixture::nameOf(bar), QStringLiteral("Добавить видео (панель внизу)"));
         QCOMPARE(requests()->count(), 0);
         m_w->click(bar);
         QCOMPARE(requests()->takeAll(), QStringList{QString()});

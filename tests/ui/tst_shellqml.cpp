@@ -445,7 +445,7 @@ private Q_SLOTS:
             cards += roleOf(stop) == QAccessible::ListItem ? 1 : 0;
         }
         QCOMPARE(names.mid(0, 4),
-            (QStringList{::tr(QStringLiteral("Добавить видео")), ::tr(QStringLiteral("Библиотека")),
+            (QStringList{::tr(QStringLiteral("Добавить видео (боковая панель)")), ::tr(QStringLiteral("Библиотека")),
                 ::tr(QStringLiteral("Папки")), ::tr(QStringLiteral("Поиск"))}));
         QCOMPARE(cards, 1);
         const qsizetype settings = names.indexOf(::tr(QStringLiteral("Настройки")));
@@ -770,16 +770,20 @@ private Q_SLOTS:
 
         Answer *question = answer(run(QStringLiteral("Overlays.confirm(home, 'Удалить видео?', '', 'Удалить')")));
         QVERIFY(question);
-        QTRY_COMPARE(focused()->objectName(), QStringLiteral("confirmAction"));
+        // A question starts on its safe answer.
+        QTRY_COMPARE(focused()->objectName(), QStringLiteral("confirmCancel"));
         QTest::keyClick(m_w->window(), Qt::Key_Tab);
-        QCOMPARE(WindowFixture::nameOf(focused()), ::tr(QStringLiteral("Отмена")));
+        QCOMPARE(WindowFixture::nameOf(focused()), QStringLiteral("Удалить"));
         QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_VERIFY(question->done());
         QCOMPARE(question->value(), QVariant(false));
         QTRY_COMPARE(focused(), addBar);
 
+        // Enter on the action, reached with Tab, answers yes.
         question = answer(run(QStringLiteral("Overlays.confirm(home, 'Удалить видео?', '', 'Удалить')")));
-        QTRY_COMPARE(focused()->objectName(), QStringLiteral("confirmAction"));
+        QTRY_COMPARE(focused()->objectName(), QStringLiteral("confirmCancel"));
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QCOMPARE(focused()->objectName(), QStringLiteral("confirmAction"));
         QTest::keyClick(m_w->window(), Qt::Key_Return);
         QTRY_VERIFY(question->done());
         QCOMPARE(question->value(), QVariant(true));
