@@ -73,6 +73,22 @@ class TestAddSheetWindow : public QObject
         QVERIFY(QMetaObject::invokeMethod(item, "tapped"));
     }
 
+    // Opens the add sheet for `link`, then its category picker; `list` is the picker's list once
+    // every row is made and the picker has risen.
+    void openPicker(const QString &link, QQuickItem *&list)
+    {
+        requests()->push(link);
+        QTRY_VERIFY(sheet());
+        tap(inSheet(sheet(), "addCategory"));
+        QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 1);
+        QQuickItem *picker = shown(u"categoryPicker"_qs).first();
+        QTRY_VERIFY(itemsNamed(picker, u"categoryPickerRow"_qs).size() > 24);
+        QQuickItem *found = itemsNamed(picker, u"categoryPickerRow"_qs).first()->parentItem()->parentItem()->parentItem();
+        QVERIFY(found && found->inherits("QQuickListView"));
+        QTest::qWait(500); // risen
+        list = found;
+    }
+
 private Q_SLOTS:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
@@ -186,16 +202,10 @@ private Q_SLOTS:
     // Down walks the category picker's rows, and the list keeps the one with the keyboard in view.
     void pickerScrollsByKeys()
     {
-        requests()->push(u"https://example.org/b"_qs);
-        QTRY_VERIFY(sheet());
-        tap(inSheet(sheet(), "addCategory"));
-        QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 1);
-        QQuickItem *picker = shown(u"categoryPicker"_qs).first();
-        QTRY_VERIFY(itemsNamed(picker, u"categoryPickerRow"_qs).size() > 24);
-        const auto rows = itemsNamed(picker, u"categoryPickerRow"_qs);
-        QQuickItem *list = rows.first()->parentItem()->parentItem()->parentItem();
-        QVERIFY(list && list->inherits("QQuickListView"));
-        QTest::qWait(500); // risen
+        QQuickItem *list = nullptr;
+        openPicker(u"https://example.org/b"_qs, list);
+        QVERIFY(list);
+        const auto rows = itemsNamed(shown(u"categoryPicker"_qs).first(), u"categoryPickerRow"_qs);
         rows.at(1)->forceActiveFocus(Qt::TabFocusReason);
         for (int i = 0; i < 20; ++i)
             QTest::keyClick(m_w->window(), Qt::Key_Down);
@@ -215,15 +225,9 @@ private Q_SLOTS:
     // The wheel over the category picker, opened over the add sheet, moves its list.
     void pickerScrollsByWheel()
     {
-        requests()->push(u"https://example.org/c"_qs);
-        QTRY_VERIFY(sheet());
-        tap(inSheet(sheet(), "addCategory"));
-        QTRY_COMPARE(shown(u"categoryPicker"_qs).size(), 1);
-        QQuickItem *picker = shown(u"categoryPicker"_qs).first();
-        QTRY_VERIFY(itemsNamed(picker, u"categoryPickerRow"_qs).size() > 24);
-        QQuickItem *list = itemsNamed(picker, u"categoryPickerRow"_qs).first()->parentItem()->parentItem()->parentItem();
-        QVERIFY(list && list->inherits("QQuickListView"));
-        QTest::qWait(500); // risen
+        QQuickItem *list = nullptr;
+        openPicker(u"https://example.org/c"_qs, list);
+        QVERIFY(list);
         const QPointF over = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
         ulong time = 1000;
         for (int i = 0; i < 5; ++i) {
