@@ -147,12 +147,22 @@ private Q_SLOTS:
         QVERIFY(moved > 0);
         QTest::qWait(300);
 
-        // The chips of categories, left to right, and the sidebar's rows, top to bottom.
+        // The chips of categories, left to right, and the sidebar's places, top to bottom (its
+        // section titles are no Tab stops), each as the control that takes the keyboard.
+        const auto tabStop = [](QQuickItem *item) -> QQuickItem * {
+            if (item->activeFocusOnTab())
+                return item;
+            for (QQuickItem *child : item->childItems())
+                if (child->isVisible() && child->activeFocusOnTab())
+                    return child;
+            return nullptr;
+        };
         const auto shown = [&](const QString &prefix, bool across) {
             QList<QQuickItem *> items;
             for (QQuickItem *item : m_w->items())
                 if (item->isVisible() && item->objectName().startsWith(prefix))
-                    items << item;
+                    if (QQuickItem *stop = tabStop(item))
+                        items << stop;
             std::sort(items.begin(), items.end(), [across](QQuickItem *a, QQuickItem *b) {
                 const QPointF pa = a->mapToScene(QPointF());
                 const QPointF pb = b->mapToScene(QPointF());
@@ -172,10 +182,8 @@ private Q_SLOTS:
                 QTest::keyClick(m_w->window(), Qt::Key_Tab);
                 walked << WindowFixture::nameOf(focused());
             }
-            QEXPECT_FAIL("", "the rows are restacked but Tab still walks them in the order they were made", Abort);
             QCOMPARE(walked, expected);
         }
-
     }
 
     // Left from a card of the first column stays there; Right and Left come back to the same card.

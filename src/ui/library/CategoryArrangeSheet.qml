@@ -93,7 +93,6 @@ Item {
             readonly property bool firstOther: !slot.pinned && slot.index === arrange.pinnedCount
 
             objectName: "arrangeRow"
-            onIndexChanged: tabOrder.follow()
             Component.onCompleted: tabOrder.follow()
             width: list.width
             height: others.height + row.height

@@ -71,7 +71,6 @@ Item {
             // One filter of a set, and told apart from the sidebar's rows of the same names.
             accessibleRole: chip.kind === "arrange" ? Accessible.Button : Accessible.RadioButton
             onTapped: chipsModel.tap(chip.index)
-            onIndexChanged: tabOrder.follow()
             Component.onCompleted: tabOrder.follow()
             onLongPressed: menus.open(chip, chipsModel.menu(chip.index), chipsModel, null)
             onSecondaryTapped: position => menus.open(chip, chipsModel.menu(chip.index), chipsModel, position)

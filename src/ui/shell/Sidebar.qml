@@ -95,7 +95,6 @@ Rectangle {
 
             width: ListView.view.width
             height: row.height
-            onIndexChanged: tabOrder.follow()
             Component.onCompleted: tabOrder.follow()
 
             SidebarRow {

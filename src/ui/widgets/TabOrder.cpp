@@ -1,14 +1,36 @@
 #include "TabOrder.h"
 
+#include <QAbstractItemModel>
 #include <QMetaObject>
 
 void TabOrder::setView(QQuickItem *view)
 {
     if (view == m_view)
         return;
+    if (m_view)
+        disconnect(m_view, nullptr, this, nullptr);
     m_view = view;
+    if (m_view)
+        connect(m_view, SIGNAL(modelChanged()), this, SLOT(watchModel()));
+    watchModel();
     Q_EMIT viewChanged();
+}
+
+void TabOrder::watchModel()
+{
+    for (const auto &connection : std::as_const(m_modelWatch))
+        disconnect(connection);
+    m_modelWatch.clear();
     follow();
+    auto *model = m_view ? qobject_cast<QAbstractItemModel *>(m_view->property("model").value<QObject *>()) : nullptr;
+    if (!model)
+        return;
+    const auto later = [this] { follow(); };
+    m_modelWatch << connect(model, &QAbstractItemModel::rowsInserted, this, later)
+                 << connect(model, &QAbstractItemModel::rowsMoved, this, later)
+                 << connect(model, &QAbstractItemModel::rowsRemoved, this, later)
+                 << connect(model, &QAbstractItemModel::layoutChanged, this, later)
+                 << connect(model, &QAbstractItemModel::modelReset, this, later);
 }
 
 void TabOrder::follow()
@@ -24,6 +46,9 @@ void TabOrder::restack()
     m_pending = false;
     if (!m_view)
         return;
+    // A view applies its model's changes when it next lays out; until then itemAtIndex() answers
+    // with the rows where they were.
+    QMetaObject::invokeMethod(m_view, "forceLayout");
     const int count = m_view->property("count").toInt();
     QQuickItem *previous = nullptr;
     for (int i = 0; i < count; ++i) {

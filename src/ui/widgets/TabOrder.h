@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqml.h>
 
 // Keeps a list view's Tab order the order its rows are shown in. Tab walks an item's children in
 // the order they were made, and a view only moves on screen a row it reorders or adds, so a
-// reordered list would be walked out of turn. Each delegate calls follow() when it is made and
-// whenever its index changes; once the view has settled, its rows are stacked in index order.
+// reordered list would be walked out of turn. Whenever the view's model adds, moves or removes rows
+// (and when a delegate calls follow() on being made), the rows are stacked in index order once the
+// view has settled. The model is watched here rather than each delegate's index: a delegate's
+// required index is not told of a move.
 class TabOrder : public QObject
 {
     Q_OBJECT
@@ -33,6 +36,12 @@ Q_SIGNALS:
 private:
     void restack();
 
+private Q_SLOTS:
+    // Follows the rows of whichever model the view shows now.
+    void watchModel();
+
+private:
     QPointer<QQuickItem> m_view;
+    QList<QMetaObject::Connection> m_modelWatch;
     bool m_pending = false;
 };
