@@ -193,8 +193,12 @@ int main(int argc, char *argv[])
         QStringLiteral("On the folders tab, open the menu of the folder with this id."), QStringLiteral("ID"));
     const QCommandLineOption notice(QStringLiteral("notice"),
         QStringLiteral("Show a notice with this text, as saving a video does."), QStringLiteral("TEXT"));
+    const QCommandLineOption press(QStringLiteral("press"),
+        QStringLiteral("Once the window has settled, activate the control with this object name (e.g. "
+                       "libraryFilter, to see its menu)."),
+        QStringLiteral("NAME"));
     parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying, stats, openSettings,
-        collection, folders, folderEditor, folderMenu, notice});
+        collection, folders, folderEditor, folderMenu, notice, press});
     parser.process(app);
     if (!parser.isSet(library) || !parser.isSet(settings) || !parser.isSet(out)) {
         qCritical("kavrel-shot: --library, --settings and --out are required");
@@ -340,6 +344,18 @@ int main(int argc, char *argv[])
                 if (notices)
                     notices->show(window->contentItem(), text);
             });
+    }
+
+    if (parser.isSet(press)) {
+        QTimer::singleShot(std::max(0, parser.value(wait).toInt() - 1200), &app, [window, name = parser.value(press)] {
+            for (QQuickItem *item : window->findChildren<QQuickItem *>(name))
+                if (item->isVisible()) {
+                    // Glass buttons tell where they were pressed; the others only that they were.
+                    const QRectF place = item->mapRectToScene(item->boundingRect());
+                    if (!QMetaObject::invokeMethod(item, "activated", Q_ARG(QRectF, place)))
+                        QMetaObject::invokeMethod(item, "activated");
+                }
+        });
     }
 
     QTimer::singleShot(parser.value(wait).toInt(), &app, [&] {

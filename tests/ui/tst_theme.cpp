@@ -29,7 +29,7 @@ private Q_SLOTS:
     }
 
     // A menu's entries read at 4.5:1 or more over anything behind the menu, hovered or not, and
-    // what lies behind (text of either colour) barely shows through its backing.
+    // nothing behind (text of either colour) shows through its backing.
     void menuReadsOverAnyBackground_data()
     {
         QTest::addColumn<bool>("dark");
@@ -50,7 +50,7 @@ private Q_SLOTS:
             }
         }
         const double showThrough = Palette::contrast(Palette::over(p.menu, Qt::black), Palette::over(p.menu, Qt::white));
-        QVERIFY2(showThrough < 1.15, qPrintable(QString::number(showThrough)));
+        QVERIFY2(showThrough < 1.01, qPrintable(QString::number(showThrough)));
     }
 
     void paletteColours()

@@ -20,14 +20,14 @@ Palette Palette::light()
 {
     return {argb(0xFF000000), argb(0xFFFFFFFF), argb(0x0D000000), argb(0x1A000000), argb(0x993C3C43),
             argb(0x4D3C3C43), argb(0xB8FFFFFF), argb(0xE6FFFFFF), argb(0x99FFFFFF), argb(0x1F000000),
-            argb(0xFFF4F4F5), argb(0x14000000), argb(0xF8FFFFFF), false};
+            argb(0xFFF4F4F5), argb(0x14000000), argb(0xFFFFFFFF), false};
 }
 
 Palette Palette::dark()
 {
     return {argb(0xFFFFFFFF), argb(0xFF000000), argb(0x14FFFFFF), argb(0x24FFFFFF), argb(0x99EBEBF5),
             argb(0x4DEBEBF5), argb(0x9E2A2A2C), argb(0xD92A2A2C), argb(0x24FFFFFF), argb(0x66000000),
-            argb(0xFF111112), argb(0x1FFFFFFF), argb(0xF82A2A2C), true};
+            argb(0xFF111112), argb(0x1FFFFFFF), argb(0xFF2A2A2C), true};
 }
 
 Palette Palette::lerp(const Palette &a, const Palette &b, double t)

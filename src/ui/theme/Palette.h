@@ -17,8 +17,8 @@ struct Palette
     QColor shadow;
     QColor sidebar;
     QColor selection;
-    // The backing of menus and tooltips: glass, but dense enough that nothing behind it reads
-    // through the entries.
+    // The backing of menus and tooltips: opaque, because even a few per cent of translucency lets
+    // the cards' titles read through the entries; the glass look comes from the edge and shadow.
     QColor menu;
     // Not a colour: lets a control pick its own light or dark variant.
     bool isDark = false;
