@@ -803,6 +803,12 @@ private Q_SLOTS:
         Answer *menu = answer(run(QStringLiteral("Overlays.menu(home, %1)").arg(entries)));
         QTRY_COMPARE(WindowFixture::nameOf(focused()), QStringLiteral("Открыть"));
         QCOMPARE(roleOf(focused()), QAccessible::MenuItem);
+        // The entries sit in a menu, not in a dialog.
+        QQuickItem *holder = focused()->parentItem();
+        while (holder && roleOf(holder) != QAccessible::PopupMenu && roleOf(holder) != QAccessible::Dialog)
+            holder = holder->parentItem();
+        QVERIFY(holder);
+        QCOMPARE(roleOf(holder), QAccessible::PopupMenu);
         QTest::keyClick(m_w->window(), Qt::Key_Down);
         QCOMPARE(WindowFixture::nameOf(focused()), QStringLiteral("Переименовать"));
         QTest::keyClick(m_w->window(), Qt::Key_Down);

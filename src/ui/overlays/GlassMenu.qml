@@ -8,7 +8,9 @@ import Kavrel
 // is a separator. A tap closes the menu first, then runs the entry's action.
 // From the keyboard: the focus is on the first entry when the menu opens, the arrow keys (and Tab)
 // move it, Enter or Space chooses, Escape closes; the focus then returns where it was.
-Popup {
+// A Menu rather than a plain popup only so that assistive tools meet a menu, not a dialog; the
+// entries are this file's own rows, not menu items.
+Menu {
     id: root
 
     required property Answer answer
