@@ -19,7 +19,7 @@ if ! command -v clang++ >/dev/null 2>&1; then
   ./scripts/install-deps.sh --test
 fi
 if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B "$build" -G Ninja -DKAVREL_FUZZERS=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 cmake --build "$build"
 
