@@ -10,19 +10,7 @@
 #include "data/Storage.h"
 
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <qcorosignal.h>
-
-struct Library::Snapshot
-{
-    std::vector<Folder> folders;
-    std::vector<std::shared_ptr<const Video>> videos;
-    QString path;
-    bool setAside = false;
-};
 
 namespace {
 
@@ -63,18 +51,13 @@ const rapidjson::Value *recordList(const rapidjson::Document &doc, const char *k
 
 } // namespace
 
-Library::Library(QString filePath, QObject *parent) : QObject(parent), m_filePath(std::move(filePath))
+Library::Library(QString filePath, QObject *parent)
+    : QObject(parent), m_filePath(std::move(filePath)),
+      m_writer([this] { return this->filePath(); }, [this] { return takeSnapshot(); }, &Library::encodeSnapshot,
+          [this](rapidjson::StringBuffer &buffer) { encodeInto(buffer); })
 {
-    m_saveTimer.setSingleShot(true);
-    m_saveTimer.setInterval(std::chrono::milliseconds(400));
-    connect(&m_saveTimer, &QTimer::timeout, this, &Library::writeSnapshot);
-    // The debounce alone would put the write off for as long as changes keep coming (an import,
-    // the sorter working through a large library); the ceiling writes at least this often.
-    m_ceilingTimer.setSingleShot(true);
-    m_ceilingTimer.setInterval(std::chrono::seconds(2));
-    connect(&m_ceilingTimer, &QTimer::timeout, this, &Library::writeSnapshot);
-    // Writes happen one at a time, in order.
-    m_writer.setMaxThreadCount(1);
+    connect(&m_writer, &LibraryWriter::finished, this, &Library::saveFinished);
+    connect(&m_writer, &LibraryWriter::failed, this, &Library::saveFailed);
     // A search for a category's name finds it in the language the interface now speaks.
     connect(L10n::notifier(), &LanguageNotifier::languageChanged, this, [this] {
         for (const auto &video : m_videos)
@@ -82,10 +65,7 @@ Library::Library(QString filePath, QObject *parent) : QObject(parent), m_filePat
     });
 }
 
-Library::~Library()
-{
-    m_writer.waitForDone();
-}
+Library::~Library() = default;
 
 QString Library::filePath() const
 {
@@ -101,7 +81,7 @@ QCoro::Task<> Library::load()
             decode(std::move(*bytes));
     } catch (const std::exception &error) {
         qCWarning(lcLibrary).noquote() << "Kavrel: library could not be read:" << QString::fromStdString(error.what());
-        m_setAsidePending = !path.isEmpty() && QFileInfo::exists(path);
+        m_writer.setAsideFirst(!path.isEmpty() && QFileInfo::exists(path));
     }
     m_loaded = true;
     Q_EMIT libraryReset();
@@ -169,11 +149,10 @@ QByteArray Library::encode() const
     return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
 }
 
-void Library::encodeRecords(rapidjson::StringBuffer &buffer, const std::vector<Folder> &folders,
-    const std::vector<std::shared_ptr<const Video>> &videos)
+void Library::encodeSnapshot(rapidjson::StringBuffer &buffer, const LibraryWriter::Snapshot &snapshot)
 {
     encodeDocument(
-        buffer, folders, videos, [](const Folder &f) -> const Folder & { return f; },
+        buffer, snapshot.folders, snapshot.videos, [](const Folder &f) -> const Folder & { return f; },
         [](const auto &v) -> const Video & { return *v; });
 }
 
@@ -185,7 +164,7 @@ Video *Library::prepend(std::unique_ptr<Video> video)
         m_sortedByCreation = false;
     m_videos.insert(m_videos.begin(), std::move(video));
     m_index.insert(added);
-    noteInserted(added);
+    m_pending.inserted(added);
     return added;
 }
 
@@ -205,7 +184,7 @@ Video *Library::insertByCreation(std::unique_ptr<Video> video)
         m_videos.insert(at, std::move(video));
     }
     m_index.insert(added);
-    noteInserted(added);
+    m_pending.inserted(added);
     return added;
 }
 
@@ -310,7 +289,7 @@ void Library::deleteVideos(const QSet<QString> &ids)
         if (!ids.contains(video->id))
             return false;
         m_index.remove(video.get());
-        noteRemoved(std::move(video));
+        m_pending.removed(std::move(video));
         return true;
     });
 }
@@ -351,7 +330,7 @@ int Library::restoreVideos(std::vector<Removed> removed)
             Video *added = video.get();
             m_videos.insert(m_videos.begin() + at, std::move(video));
             m_index.insert(added);
-            noteInserted(added);
+            m_pending.inserted(added);
         }
         ++restored;
     }
@@ -393,7 +372,7 @@ Folder *Library::createFolder(const QString &name, const QString &symbol, const 
     if (id && !id->isEmpty())
         init.id = *id;
     m_folders.push_back(std::make_unique<Folder>(name.trimmed(), int(m_folders.size()), symbol, std::move(init)));
-    m_pending.folders = true;
+    m_pending.foldersChanged();
     return m_folders.back().get();
 }
 
@@ -405,7 +384,7 @@ bool Library::editFolder(const QString &id, const std::function<void(Folder &)> 
         return false;
     Batch batch(*this);
     change(**it);
-    m_pending.folders = true;
+    m_pending.foldersChanged();
     return true;
 }
 
@@ -419,7 +398,7 @@ bool Library::deleteFolder(const QString &folderId)
         return false;
     Batch batch(*this);
     m_folders.erase(it);
-    m_pending.folders = true;
+    m_pending.foldersChanged();
     for (const auto &video : m_videos)
         if (video->folderIds.removeOne(id))
             changed(video.get(), VideoField::folders);
@@ -524,13 +503,13 @@ void Library::changed(Video *video, VideoFields fields)
     if (video) {
         video->touch();
         m_index.refresh(video);
-        noteChanged(video, fields);
+        m_pending.changed(video, fields);
     } else {
         m_unnamedEdits = true;
         // Without the video named, any key may have moved: look at each, move only what did.
         for (const auto &each : m_videos)
             m_index.refresh(each.get());
-        m_pending.reset = true;
+        m_pending.reset();
     }
 }
 
@@ -623,26 +602,6 @@ Library::Batch::~Batch()
         m_library.closeBatch();
 }
 
-void Library::noteInserted(const Video *video)
-{
-    m_pending.inserted.insert(video);
-}
-
-void Library::noteChanged(const Video *video, VideoFields fields)
-{
-    // A video added in this batch is told as inserted, with whatever it holds by then.
-    if (!m_pending.inserted.contains(video))
-        m_pending.changed[video] |= fields;
-}
-
-void Library::noteRemoved(std::unique_ptr<Video> video)
-{
-    if (!m_pending.inserted.remove(video.get()))
-        m_pending.removedIds.append(video->id);
-    m_pending.changed.remove(video.get());
-    m_pending.removed.push_back(std::move(video));
-}
-
 void Library::closeBatch()
 {
     if (!m_pending.any())
@@ -650,7 +609,7 @@ void Library::closeBatch()
     save();
     // Taken out first: a listener may change the library again while it is being told, and
     // that change is a notification of its own.
-    tell(std::exchange(m_pending, Pending()));
+    tell(std::exchange(m_pending, PendingChanges()));
 }
 
 QStringList Library::idsInOrder(const QSet<const Video *> &videos) const
@@ -669,40 +628,44 @@ QStringList Library::idsInOrder(const QSet<const Video *> &videos) const
     return ids;
 }
 
-void Library::tell(Pending pending)
+void Library::tell(PendingChanges pending)
 {
-    // pending.removed keeps the records that left alive until every listener has been told.
-    if (pending.reset) {
+    // pending keeps the records that left alive until every listener has been told.
+    if (pending.isReset()) {
         Q_EMIT libraryReset();
         return;
     }
-    if (!pending.removedIds.isEmpty())
-        Q_EMIT videosRemoved(pending.removedIds);
-    if (!pending.inserted.isEmpty())
-        Q_EMIT videosInserted(idsInOrder(pending.inserted));
-    if (!pending.changed.isEmpty()) {
+    if (!pending.removedIds().isEmpty())
+        Q_EMIT videosRemoved(pending.removedIds());
+    if (!pending.insertedVideos().isEmpty())
+        Q_EMIT videosInserted(idsInOrder(pending.insertedVideos()));
+    const auto &changedVideos = pending.changedVideos();
+    if (!changedVideos.isEmpty()) {
         QSet<const Video *> changed;
         VideoFields fields;
-        for (auto it = pending.changed.cbegin(); it != pending.changed.cend(); ++it) {
+        for (auto it = changedVideos.cbegin(); it != changedVideos.cend(); ++it) {
             changed.insert(it.key());
             fields |= it.value();
         }
         Q_EMIT videosChanged(idsInOrder(changed), fields);
     }
-    if (pending.folders)
+    if (pending.folders())
         Q_EMIT foldersChanged();
 }
 
 void Library::save()
 {
-    m_saveTimer.start();
-    if (!m_ceilingTimer.isActive())
-        m_ceilingTimer.start();
+    m_writer.schedule();
 }
 
-std::shared_ptr<Library::Snapshot> Library::takeSnapshot()
+void Library::flush()
 {
-    auto snap = std::make_shared<Snapshot>();
+    m_writer.flush();
+}
+
+std::shared_ptr<LibraryWriter::Snapshot> Library::takeSnapshot()
+{
+    auto snap = std::make_shared<LibraryWriter::Snapshot>();
     snap->folders.reserve(m_folders.size());
     for (const auto &folder : m_folders)
         snap->folders.push_back(*folder);
@@ -716,103 +679,4 @@ std::shared_ptr<Library::Snapshot> Library::takeSnapshot()
         snap->videos.push_back(video->m_frozen.copy);
     }
     return snap;
-}
-
-QString Library::writeNow(const QString &path, QByteArrayView bytes, bool setAside)
-{
-    try {
-        if (setAside && QFileInfo::exists(path)) {
-            const QString moved = setAsideUnreadable(path);
-            qCInfo(lcLibrary).noquote() << "Kavrel: the unreadable library file was kept as" << moved;
-        }
-        writeLibrary(path, bytes);
-        return {};
-    } catch (const std::exception &error) {
-        return QString::fromStdString(error.what());
-    }
-}
-
-void Library::saveFinishedWith(const QString &error)
-{
-    if (error.isEmpty()) {
-        m_saveFailing = false;
-    } else {
-        qCWarning(lcLibrary).noquote() << "Kavrel: library could not be saved:" << error;
-        // Told once per run of failures: each later change tries again, and says nothing new.
-        if (!std::exchange(m_saveFailing, true))
-            Q_EMIT saveFailed(error);
-    }
-    Q_EMIT saveFinished(error.isEmpty());
-}
-
-void Library::writeSnapshot()
-{
-    m_saveTimer.stop();
-    m_ceilingTimer.stop();
-    // The picture is taken here, on this thread, in one step; encoding and writing happen on the
-    // writer thread so a large library never stalls the window.
-    auto snap = takeSnapshot();
-    try {
-        snap->path = filePath();
-    } catch (const std::exception &error) {
-        saveFinishedWith(QString::fromStdString(error.what()));
-        return;
-    }
-    m_nextWrite = std::move(snap);
-    if (!m_writing)
-        drainWrites();
-}
-
-QCoro::Task<> Library::drainWrites()
-{
-    m_writing = true;
-    QPointer<Library> self(this);
-    while (self && m_nextWrite) {
-        auto snap = std::move(m_nextWrite);
-        snap->setAside = m_setAsidePending;
-        // Waited for through the watcher's one finished signal: awaiting the future itself can resume
-        // this coroutine twice with the QCoro release Debian ships.
-        QFutureWatcher<QString> watcher;
-        watcher.setFuture(QtConcurrent::run(&m_writer, [snap] {
-            // Written straight from the encoder's buffer: a large library is not copied once more.
-            rapidjson::StringBuffer buffer;
-            encodeRecords(buffer, snap->folders, snap->videos);
-            return writeNow(
-                snap->path, QByteArrayView(buffer.GetString(), qsizetype(buffer.GetSize())), snap->setAside);
-        }));
-        co_await qCoro(&watcher, &QFutureWatcherBase::finished);
-        if (!self)
-            co_return;
-        const QString error = watcher.result();
-        if (error.isEmpty() && snap->setAside)
-            m_setAsidePending = false;
-        saveFinishedWith(error);
-    }
-    if (self)
-        m_writing = false;
-}
-
-void Library::flush()
-{
-    const bool pending = m_saveTimer.isActive() || m_nextWrite || m_writing;
-    m_saveTimer.stop();
-    m_ceilingTimer.stop();
-    m_writer.waitForDone();
-    m_nextWrite.reset();
-    if (!pending)
-        return;
-    QString path;
-    QString error;
-    try {
-        path = filePath();
-        rapidjson::StringBuffer buffer;
-        encodeInto(buffer);
-        error = writeNow(path, QByteArrayView(buffer.GetString(), qsizetype(buffer.GetSize())), m_setAsidePending);
-    } catch (const std::exception &e) {
-        error = QString::fromStdString(e.what());
-    }
-    if (error.isEmpty())
-        m_setAsidePending = false;
-    else
-        qCWarning(lcLibrary).noquote() << "Kavrel: library could not be saved:" << error;
 }

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "data/Folder.h"
+#include "data/LibraryWriter.h"
+#include "data/PendingChanges.h"
 #include "data/Video.h"
+#include "data/VideoFields.h"
 #include "data/VideoIndex.h"
 
 #include <QHash>
 #include <QObject>
 #include <QSet>
-#include <QThreadPool>
-#include <QTimer>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -25,25 +26,6 @@ struct AddResult
     // The new video for added, the one already there for duplicate, none for invalid.
     Video *video = nullptr;
 };
-
-// Which parts of a video a change touched, so listeners look only at what concerns them.
-enum class VideoField : quint32 {
-    title = 1u << 0, // title, isTitleCustom
-    author = 1u << 1, // author, authorUrl
-    text = 1u << 2, // summary, aiSummary
-    note = 1u << 3,
-    tags = 1u << 4, // tags, suggestedTags
-    thumbnail = 1u << 5,
-    shape = 1u << 6, // aspectRatio, duration
-    marks = 1u << 7, // isFavorite, isWatched, lastOpenedAt
-    metadata = 1u << 8, // metadataState, fetchAttempts, publishedAt
-    category = 1u << 9, // categoryName, customCategory, isCategoryManual, classifiedAt
-    folders = 1u << 10, // folderIds
-    link = 1u << 11, // url, canonicalKey, source
-    all = 0xffffu,
-};
-Q_DECLARE_FLAGS(VideoFields, VideoField)
-Q_DECLARE_OPERATORS_FOR_FLAGS(VideoFields)
 
 struct AddOptions
 {
@@ -174,12 +156,11 @@ public:
 
     // The quiet time after the last change before the file is written, and the longest a change
     // waits for its write while changes keep coming.
-    void setSaveDelay(std::chrono::milliseconds delay) { m_saveTimer.setInterval(delay); }
-    void setSaveCeiling(std::chrono::milliseconds ceiling) { m_ceilingTimer.setInterval(ceiling); }
+    void setSaveDelay(std::chrono::milliseconds delay) { m_writer.setDelay(delay); }
+    void setSaveCeiling(std::chrono::milliseconds ceiling) { m_writer.setCeiling(ceiling); }
 
     // The consistent picture a save writes, taken on this thread when the save timer fires.
-    struct Snapshot;
-    [[nodiscard]] std::shared_ptr<Snapshot> takeSnapshot();
+    [[nodiscard]] std::shared_ptr<LibraryWriter::Snapshot> takeSnapshot();
 
     // Changes made while a batch is open are told once, when the outermost batch closes: what
     // was added and is still there, what was there before and is gone, and what changed in the
@@ -218,39 +199,15 @@ Q_SIGNALS:
     void saveFailed(const QString &error);
 
 private:
-    // What happened since the outermost batch opened, told when it closes.
-    struct Pending
-    {
-        QSet<const Video *> inserted;
-        QHash<const Video *, VideoFields> changed;
-        // Taken out of the list, kept alive until the notification has gone out.
-        std::vector<std::unique_ptr<Video>> removed;
-        // Of those, the ones that were in the list when the batch opened, in the order they left.
-        QStringList removedIds;
-        bool folders = false;
-        bool reset = false;
-        [[nodiscard]] bool any() const
-        {
-            return !inserted.isEmpty() || !changed.isEmpty() || !removed.empty() || folders || reset;
-        }
-    };
-    void noteInserted(const Video *video);
-    void noteChanged(const Video *video, VideoFields fields);
-    void noteRemoved(std::unique_ptr<Video> video);
     void closeBatch();
-    void tell(Pending pending);
+    void tell(PendingChanges pending);
     [[nodiscard]] QStringList idsInOrder(const QSet<const Video *> &videos) const;
-    void saveFinishedWith(const QString &error);
 
     [[nodiscard]] Video *firstInOrder(const VideoIndex::Candidates &candidates) const;
     void rebuildIndex();
 
-    void writeSnapshot();
-    QCoro::Task<> drainWrites();
     void encodeInto(rapidjson::StringBuffer &buffer) const;
-    static void encodeRecords(rapidjson::StringBuffer &buffer, const std::vector<Folder> &folders,
-        const std::vector<std::shared_ptr<const Video>> &videos);
-    static QString writeNow(const QString &path, QByteArrayView bytes, bool setAside);
+    static void encodeSnapshot(rapidjson::StringBuffer &buffer, const LibraryWriter::Snapshot &snapshot);
 
     QString m_filePath;
     VideoList m_videos;
@@ -261,17 +218,9 @@ private:
     bool m_sortedByCreation = true;
     // A change was reported without naming its video, so the next picture copies every record.
     bool m_unnamedEdits = true;
-    // The file on disk could not be read; it is moved aside before the first save replaces it.
-    bool m_setAsidePending = false;
 
     int m_batchDepth = 0;
-    Pending m_pending;
+    PendingChanges m_pending;
 
-    QTimer m_saveTimer;
-    QTimer m_ceilingTimer;
-    // The last save failed; the user has been told and is not told again until one succeeds.
-    bool m_saveFailing = false;
-    QThreadPool m_writer;
-    bool m_writing = false;
-    std::shared_ptr<Snapshot> m_nextWrite;
+    LibraryWriter m_writer;
 };
