@@ -1,6 +1,6 @@
 #include "Command.h"
+#include "CtlLibrary.h"
 #include "CtlParser.h"
-#include "data/Library.h"
 #include "data/Storage.h"
 
 #include <QFileInfo>
@@ -13,10 +13,7 @@ int runCheck(const QStringList &args, CtlContext &ctx)
     parser.setApplicationDescription(
         QStringLiteral("Reads a library file the way the program does at start-up and prints how many videos "
                        "and folders it holds."));
-    const QCommandLineOption libraryOption(QStringLiteral("library"),
-                                           QStringLiteral("The library file (default: the user's)."),
-                                           QStringLiteral("PATH"));
-    parser.addOption(libraryOption);
+    parser.addOption(libraryOption());
     if (const auto stop = parseCommand(parser, QStringLiteral("check"), args, ctx))
         return *stop;
     if (!parser.positionalArguments().isEmpty()) {
@@ -25,14 +22,14 @@ int runCheck(const QStringList &args, CtlContext &ctx)
     }
 
     try {
-        const QString path = parser.isSet(libraryOption) ? parser.value(libraryOption) : libraryFilePath();
-        Library library(path);
-        if (const auto bytes = readLibrary(path); bytes && !bytes->isEmpty())
-            library.decode(*bytes);
-        else if (!bytes && parser.isSet(libraryOption))
+        const QString path = libraryPathFrom(parser);
+        // The user's own library may not exist yet (nothing saved); a file named on the command
+        // line must.
+        if (parser.isSet(QStringLiteral("library")) && !QFileInfo::exists(path))
             throw StorageError(QStringLiteral("no such file: %1").arg(path).toStdString());
-        ctx.out << "videos\t" << library.videos().size() << "\n";
-        ctx.out << "folders\t" << library.folders().size() << "\n";
+        const CtlLibrary opened = openLibrary(path, false);
+        ctx.out << "videos\t" << opened.library->videos().size() << "\n";
+        ctx.out << "folders\t" << opened.library->folders().size() << "\n";
         return ctlOk;
     } catch (const std::exception &error) {
         ctx.err << "kavrelctl check: " << QString::fromStdString(error.what()) << "\n";
