@@ -2,6 +2,7 @@
 // videos, and what the open sheet pays for a watched mark (counted again on the next turn).
 #include "app/AppServices.h"
 #include "app/LibraryCounts.h"
+#include "app/LibraryStats.h"
 #include "settings/StatsModel.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,7 @@ int main(int argc, char *argv[])
         for (const auto &video : library.videos())
             sink += int(video->isWatched) + int(video->source) + int(video->createdAt > now);
     });
-    const double figures = medianMs(runs, [&] { sink += StatsModel::count(library, *services.counts(), now).week; });
+    const double figures = medianMs(runs, [&] { sink += LibraryStats::count(library, *services.counts(), now).week; });
     const QString middle = library.videos()[size_t(count / 2)]->id;
     bool on = false;
     const double mark = medianMs(runs, [&] {

@@ -63,9 +63,9 @@ class TestStats : public QObject
             make(made);
     }
 
-    [[nodiscard]] StatsModel::Figures figures() const
+    [[nodiscard]] LibraryStats figures() const
     {
-        return StatsModel::count(*m_w->library(), *m_w->services()->counts(), m_now);
+        return LibraryStats::count(*m_w->library(), *m_w->services()->counts(), m_now);
     }
 
 private Q_SLOTS:
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QFETCH(int, part);
         QFETCH(int, whole);
         QFETCH(QString, text);
-        QCOMPARE(StatsModel::percent(part, whole), text);
+        QCOMPARE(LibraryStats::percent(part, whole), text);
     }
 
     // Sources by the name shown, the most first; the totals and the watched count of one walk.

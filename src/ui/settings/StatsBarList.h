@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/LibraryStats.h"
+
 #include <QAbstractListModel>
 #include <QtQml/qqml.h>
 
@@ -15,15 +17,7 @@ class StatsBarList : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    struct Bar
-    {
-        QString label;
-        // A glyph name; empty for none.
-        QString icon;
-        int count = 0;
-
-        [[nodiscard]] bool operator==(const Bar &other) const = default;
-    };
+    using Bar = LibraryStats::Bar;
 
     enum Roles { LabelRole = Qt::UserRole + 1, IconRole, CountRole, ShareRole };
 

@@ -1,18 +1,14 @@
 #pragma once
 
 #include "StatsBarList.h"
-#include "core/DateTime.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqml.h>
 
 class AppServices;
-class Library;
-class LibraryCounts;
 
-// What the statistics sheet shows: how many videos there are, how many came this week and what
-// share of them was watched, where they come from and their largest categories.
+// What the statistics sheet shows: the figures LibraryStats counts, as properties and two lists.
 //
 // The library tells every small change and the sheet follows it while it is open, so the figures
 // are not counted on each notification: a change that can alter them marks them stale, and they
@@ -39,23 +35,7 @@ class StatsModel : public QObject
     Q_PROPERTY(StatsBarList *categories READ categories CONSTANT)
 
 public:
-    // How many categories the sheet lists at most.
-    static constexpr int kCategories = 12;
-
-    struct Figures
-    {
-        int total = 0;
-        int week = 0;
-        int watched = 0;
-        QList<StatsBarList::Bar> sources;
-        QList<StatsBarList::Bar> categories;
-    };
-
     explicit StatsModel(QObject *parent = nullptr);
-
-    // Everything the sheet shows, counted as of `now`.
-    [[nodiscard]] static Figures count(const Library &library, const LibraryCounts &counts, DateTime now);
-    [[nodiscard]] static QString percent(int part, int whole);
 
     [[nodiscard]] AppServices *services() const { return m_services; }
     void setServices(AppServices *services);
