@@ -14,7 +14,8 @@ class TestSmartCollections : public QObject
 {
     Q_OBJECT
 
-    // Videos that differ in everything a rule might read: marks, age, category, folders.
+    // Videos that differ in everything a rule might read: marks, age, category, folders. A rule with
+    // a threshold these never cross (a length, a count) needs a video here that sits next to it.
     static QList<Video> bases(DateTime now)
     {
         QList<Video> out;
