@@ -363,7 +363,7 @@ void librarySwitchesAt50k()
                 if (i % 2)
                     window->nav()->filter();
                 else
-                    window->nav()->filter(SmartFilter::all, categories[(i / 2) % categories.size()]);
+                    window->nav()->filter(SmartCollection::all, categories[(i / 2) % categories.size()]);
             },
             handled, toFrame);
         most = std::max(most, delegates());

@@ -2,6 +2,8 @@
 
 Nav::Nav(QObject *parent) : QObject(parent) { }
 
+// Tab
+
 void Nav::setTab(AppTab tab)
 {
     if (tab == m_tab)
@@ -21,7 +23,9 @@ void Nav::go(AppTab tab)
     setTab(tab);
 }
 
-void Nav::filter(SmartFilter smart, std::optional<QString> category, std::optional<QString> folderId)
+// Filter
+
+void Nav::filter(SmartCollection smart, std::optional<QString> category, std::optional<QString> folderId)
 {
     const bool changed = smart != m_smart || category != m_category || folderId != m_folderId;
     m_smart = smart;
@@ -32,6 +36,14 @@ void Nav::filter(SmartFilter smart, std::optional<QString> category, std::option
         Q_EMIT filterChanged();
     setTab(AppTab::library);
 }
+
+VideoFields Nav::filterFields()
+{
+    // A category is a video's categoryKey (category); a folder is in its folderIds (folders).
+    return SmartCollections::fields() | VideoField::category | VideoField::folders;
+}
+
+// Pane
 
 void Nav::openPane(const QString &videoId, const QStringList &queue)
 {
@@ -49,6 +61,8 @@ void Nav::closePane()
     m_paneId.clear();
     Q_EMIT paneChanged();
 }
+
+// Selection
 
 bool Nav::add(const QString &id)
 {
@@ -104,6 +118,8 @@ void Nav::endSelection()
     m_selectedSet.clear();
     Q_EMIT selectionChanged();
 }
+
+// Pane and selection
 
 void Nav::forget(const QSet<QString> &ids)
 {

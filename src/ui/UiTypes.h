@@ -40,8 +40,9 @@ struct NavForeign
     QML_UNCREATABLE("made once at start-up")
 };
 
-// The navigation enumerations for QML, by name (`nav.tab === AppTab.Search`). QML wants value
-// names in upper case, so these mirror the C++ enumerations with the same values.
+// The tabs for QML, by name (`nav.tab === AppTab.Search`). QML wants value names in upper case, so
+// these mirror the C++ enumeration with the same values. (QML names no smart collection: it passes
+// on the number Nav and CollectionRef give it.)
 namespace AppTabNames {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(AppTab)
@@ -55,18 +56,4 @@ Q_ENUM_NS(Tab)
 
 } // namespace AppTabNames
 
-namespace SmartFilterNames {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(SmartFilter)
-
-enum Filter {
-    All = int(SmartFilter::all),
-    Favorites = int(SmartFilter::favorites),
-    Unwatched = int(SmartFilter::unwatched),
-    Recent = int(SmartFilter::recent),
-};
-Q_ENUM_NS(Filter)
-
-} // namespace SmartFilterNames
-
-static_assert(AppTabs::count == 3 && SmartFilters::count == 4, "every value has its QML name above");
+static_assert(AppTabs::count == 3, "every value has its QML name above");

@@ -40,7 +40,7 @@ private Q_SLOTS:
 
         const Step fresh = [](Nav &) {};
         const Step onFolders = [](Nav &n) { n.go(AppTab::folders); };
-        const Step filtered = [](Nav &n) { n.filter(SmartFilter::all, QStringLiteral("sound")); };
+        const Step filtered = [](Nav &n) { n.filter(SmartCollection::all, QStringLiteral("sound")); };
         const Step paneOpen = [](Nav &n) { n.openPane(a, {a, b}); };
         const Step selectingAB = [](Nav &n) {
             n.startSelection(a);
@@ -51,14 +51,16 @@ private Q_SLOTS:
                                       << QStringList{"tabChanged"};
         QTest::addRow("go where it is") << fresh << Step([](Nav &n) { n.go(AppTab::library); }) << QStringList{};
         QTest::addRow("go to no view from QML") << fresh << Step([](Nav &n) { n.go(7); }) << QStringList{};
-        QTest::addRow("filter from another tab") << onFolders << Step([](Nav &n) { n.filter(SmartFilter::favorites); })
-                                                 << QStringList{"filterChanged", "tabChanged"};
+        QTest::addRow("filter from another tab")
+            << onFolders << Step([](Nav &n) { n.filter(SmartCollection::favorites); })
+            << QStringList{"filterChanged", "tabChanged"};
         QTest::addRow("no filter from another tab")
             << onFolders << Step([](Nav &n) { n.filter(); }) << QStringList{"tabChanged"};
         QTest::addRow("the same filter again")
-            << filtered << Step([](Nav &n) { n.filter(SmartFilter::all, QStringLiteral("sound")); }) << QStringList{};
+            << filtered << Step([](Nav &n) { n.filter(SmartCollection::all, QStringLiteral("sound")); })
+            << QStringList{};
         QTest::addRow("folder clears the category")
-            << filtered << Step([](Nav &n) { n.filter(SmartFilter::all, std::nullopt, a); })
+            << filtered << Step([](Nav &n) { n.filter(SmartCollection::all, std::nullopt, a); })
             << QStringList{"filterChanged"};
         QTest::addRow("open the pane") << fresh << Step([](Nav &n) {
             n.openPane(a, {a, b});
@@ -116,11 +118,11 @@ private Q_SLOTS:
     void filterReplacesAllThreeAndShowsTheLibrary()
     {
         Nav nav;
-        nav.filter(SmartFilter::favorites, std::nullopt, a);
+        nav.filter(SmartCollection::favorites, std::nullopt, a);
         nav.go(AppTab::folders);
-        nav.filter(SmartFilter::all, QStringLiteral("sound"));
+        nav.filter(SmartCollection::all, QStringLiteral("sound"));
         QCOMPARE(nav.tab(), AppTab::library);
-        QCOMPARE(nav.smart(), SmartFilter::all);
+        QCOMPARE(nav.smart(), SmartCollection::all);
         QCOMPARE(nav.category(), std::optional<QString>(QStringLiteral("sound")));
         QCOMPARE(nav.folderId(), std::nullopt);
         nav.filter();

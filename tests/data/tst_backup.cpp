@@ -3,8 +3,11 @@
 #include "data/Backup.h"
 #include "data/Library.h"
 #include "support/TestPaths.h"
+#include "support/VideoFieldCases.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +20,15 @@ QString fixture(const QString &name)
 {
     QFile file(fixturePath(name));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A video as the library file writes it.
+QJsonObject libraryForm(const Video &video)
+{
+    rapidjson::StringBuffer buffer;
+    JsonWriter w(buffer);
+    video.toJson(w);
+    return QJsonDocument::fromJson(QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()))).object();
 }
 
 // JSON written with single quotes, so the documents stay readable.
@@ -287,6 +299,65 @@ private Q_SLOTS:
         const QString name = Backup::fileName();
         QVERIFY2(QRegularExpression(QStringLiteral("^Kavrel — \\d{1,2} \\S+ \\d{4}\\.json$")).match(name).hasMatch(),
                  qPrintable(name));
+    }
+
+    // What a backup carries of a video and what it leaves out on purpose: the receiving library
+    // works out the link's key, source and picture again and fetches what the web says, and when a
+    // video was opened, classified or changed is this library's own. Each field is in one list; a
+    // carried field must be written and come back as it was, a left-out one must not be written.
+    void everyFieldIsCarriedOrLeftOut_data()
+    {
+        QTest::addColumn<int>("field");
+        const auto cases = videoFieldCases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::addRow("%s", cases[i].name) << i;
+    }
+
+    void everyFieldIsCarriedOrLeftOut()
+    {
+        static const QSet<QString> carried{"url", "title", "isTitleCustom", "author", "authorUrl", "summary", "note",
+            "tags", "aspectRatio", "duration", "isFavorite", "isWatched", "createdAt", "publishedAt", "categoryName",
+            "customCategory", "isCategoryManual", "folderIds"};
+        static const QSet<QString> leftOut{"id", "canonicalKey", "source", "thumbnailUrl", "aiSummary", "suggestedTags",
+            "lastOpenedAt", "updatedAt", "metadataState", "fetchAttempts", "classifiedAt"};
+        const auto cases = videoFieldCases();
+        QCOMPARE(int(cases.size()), videoInitFieldCount() + 2);
+        QFETCH(int, field);
+        const VideoFieldCase &c = cases[field];
+        const QString name = QString::fromLatin1(c.name);
+        QVERIFY2(carried.contains(name) != leftOut.contains(name), "the field is in exactly one list");
+
+        // The folders the videos are in exist, as they do in a real library.
+        auto source = makeLibrary();
+        source->createFolder(
+            QStringLiteral("Первая"), QStringLiteral("folder"), u"F0000000-0000-4000-8000-000000000001"_qs);
+        source->createFolder(
+            QStringLiteral("Вторая"), QStringLiteral("folder"), u"F0000000-0000-4000-8000-0000000000ff"_qs);
+        const auto backupOf = [&](const Video &video) {
+            const QList<const Video *> only{&video};
+            QJsonObject document = QJsonDocument::fromJson(Backup::exportLibrary(*source, &only)).object();
+            document.remove(QStringLiteral("exportedAt"));
+            return document;
+        };
+        const Video base = everyFieldSet();
+        Video changed = base;
+        c.change(changed);
+        if (leftOut.contains(name)) {
+            QCOMPARE(backupOf(changed), backupOf(base));
+            return;
+        }
+        const QJsonObject backup = backupOf(changed);
+        QVERIFY2(backup != backupOf(base), "the field is not written");
+
+        auto target = makeLibrary();
+        Backup::import(QString::fromUtf8(QJsonDocument(backup).toJson()), *target);
+        QCOMPARE(target->videos().size(), size_t(1));
+        const QJsonObject before = libraryForm(base);
+        const QJsonObject was = libraryForm(changed);
+        const QJsonObject back = libraryForm(*target->videos().front());
+        for (auto it = was.begin(); it != was.end(); ++it)
+            if (it.value() != before.value(it.key()))
+                QCOMPARE(back.value(it.key()), it.value());
     }
 };
 

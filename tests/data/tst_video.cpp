@@ -1,8 +1,10 @@
 #include "data/JsonFields.h"
 #include "data/NewId.h"
 #include "data/Video.h"
+#include "support/VideoFieldCases.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -239,6 +241,42 @@ private Q_SLOTS:
         video.touch();
         QVERIFY(video.searchText().contains(QStringLiteral("beta")));
         QVERIFY(!video.searchText().contains(QStringLiteral("alpha")));
+    }
+
+    // Every field of a video reaches the library file and comes back from it: one written and not
+    // read, or read and not written, fails its row. A field VideoInit gains stops the cases from
+    // compiling until it has one.
+    void everyFieldSurvivesTheLibraryFile_data()
+    {
+        QTest::addColumn<int>("field");
+        const auto cases = videoFieldCases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::addRow("%s", cases[i].name) << i;
+    }
+
+    void everyFieldSurvivesTheLibraryFile()
+    {
+        const auto cases = videoFieldCases();
+        QSet<QString> names;
+        for (const auto &c : cases)
+            names.insert(QString::fromLatin1(c.name));
+        QCOMPARE(int(names.size()), videoInitFieldCount() + 2);
+        QCOMPARE(cases.size(), names.size());
+
+        QFETCH(int, field);
+        const Video base = everyFieldSet();
+        const QByteArray baseJson = encode(base);
+        const auto baseBack = read(baseJson);
+        QVERIFY(baseBack);
+        QCOMPARE(encode(*baseBack), baseJson);
+
+        Video changed = base;
+        cases[field].change(changed);
+        const QByteArray json = encode(changed);
+        QVERIFY2(json != baseJson, "the field is not written");
+        const auto back = read(json);
+        QVERIFY(back);
+        QCOMPARE(encode(*back), json);
     }
 };
 

@@ -88,7 +88,7 @@ void paintThumbnails(const Library &library)
 }
 
 // A collection named on the command line: "folder:ID" (or the folder's position, from 0),
-// "smart:NAME" (favorites, unwatched, recent; or its number), "music" or "category:KEY".
+// "smart:KEY" (a smart collection's key, or its number), "music" or "category:KEY".
 std::optional<CollectionRef> collectionFrom(const QString &text, const Library &library)
 {
     const QString value = text.section(u':', 1);
@@ -104,13 +104,12 @@ std::optional<CollectionRef> collectionFrom(const QString &text, const Library &
     if (text.startsWith(u"category:"))
         return CollectionRef::ofCategory(value);
     if (text.startsWith(u"smart:")) {
-        const QStringList names{"all", "favorites", "unwatched", "recent"};
         bool isNumber = false;
-        int index = value.toInt(&isNumber);
-        if (!isNumber)
-            index = int(names.indexOf(value));
-        if (index >= 0 && index < SmartFilters::count)
-            return CollectionRef::ofSmart(SmartFilter(index));
+        const int index = value.toInt(&isNumber);
+        if (isNumber && index >= 0 && index < SmartCollections::count)
+            return CollectionRef::ofSmart(SmartCollection(index));
+        if (const auto smart = SmartCollections::fromKey(value))
+            return CollectionRef::ofSmart(*smart);
     }
     return std::nullopt;
 }
@@ -181,9 +180,13 @@ int main(int argc, char *argv[])
         QStringLiteral("Open the settings screen (a sheet in a wide window, a page in a narrow one), scrolled to its "
                        "top or its end."),
         QStringLiteral("top|end"));
+    QStringList smartKeys;
+    for (const SmartCollectionInfo &info : SmartCollections::table())
+        smartKeys << QString::fromLatin1(info.key);
     const QCommandLineOption collection(QStringLiteral("collection"),
         QStringLiteral("Show a collection's page in the folders tab: folder:ID (or folder:N, the Nth folder from 0), "
-                       "smart:NAME (favorites, unwatched, recent), music or category:KEY."),
+                       "smart:NAME (%1), music or category:KEY.")
+            .arg(smartKeys.join(QStringLiteral(", "))),
         QStringLiteral("REF"));
     const QCommandLineOption folders(QStringLiteral("folders"), QStringLiteral("Show the folders tab."));
     const QCommandLineOption folderEditor(QStringLiteral("folder-editor"),

@@ -242,11 +242,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("summary");
         QTest::addColumn<QString>("emptyText");
 
-        QTest::addRow("favourites") << CollectionRef::ofSmart(SmartFilter::favorites)
+        QTest::addRow("favourites") << CollectionRef::ofSmart(SmartCollection::favorites)
                                     << QStringList{"Песня", "Старый монтаж"} << "Избранное"
                                     << "heart" << false << true << "2 материала · 3 мин" << kGeneralText;
         QTest::addRow("recent: under seven whole days")
-            << CollectionRef::ofSmart(SmartFilter::recent) << QStringList{"Песня", "Склейка", "Кавер", "Свадьба"}
+            << CollectionRef::ofSmart(SmartCollection::recent) << QStringList{"Песня", "Склейка", "Кавер", "Свадьба"}
             << "Недавние"
             << "clock" << false << true << "4 материала · 5 мин" << kGeneralText;
         QTest::addRow("music: sound without a custom category")
@@ -408,7 +408,7 @@ private Q_SLOTS:
         QTest::addColumn<CollectionRef>("ref");
         QTest::addRow("folder") << CollectionRef::ofFolder(QStringLiteral("F1"));
         QTest::addRow("music") << CollectionRef::music();
-        QTest::addRow("favourites") << CollectionRef::ofSmart(SmartFilter::favorites);
+        QTest::addRow("favourites") << CollectionRef::ofSmart(SmartCollection::favorites);
         QTest::addRow("category") << CollectionRef::ofCategory(QStringLiteral("travel"));
     }
 

@@ -1,8 +1,8 @@
 #include "app/AppTab.h"
-#include "app/SmartFilter.h"
 #include "core/CategoryInfo.h"
 #include "core/ItemCategory.h"
 #include "core/Source.h"
+#include "data/SmartCollection.h"
 #include "theme/Fonts.h"
 #include "theme/KavrelIcons.h"
 #include "support/TestPaths.h"
@@ -64,9 +64,9 @@ class TestGlyphs : public QObject
             names << Sources::icon(Source(s));
         for (int t = 0; t < AppTabs::count; ++t)
             names << AppTabs::icon(AppTab(t));
-        for (int f = 0; f < SmartFilters::count; ++f) {
+        for (int f = 0; f < SmartCollections::count; ++f) {
             // The "all" filter names a folder symbol, drawn through the symbol lookup.
-            const QString icon = SmartFilters::icon(SmartFilter(f));
+            const QString icon = QString::fromLatin1(SmartCollections::of(SmartCollection(f)).icon);
             names << (icon.contains(u'.') ? KavrelIcons::symbol(icon) : icon);
         }
         for (int c = 0; c <= int(ItemCategory::other); ++c)

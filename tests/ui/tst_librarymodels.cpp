@@ -178,10 +178,10 @@ private Q_SLOTS:
             default:
                 what = QStringLiteral("navigate");
                 if (random() % 2)
-                    m_nav->filter(SmartFilter::all, categories[random() % 4]);
+                    m_nav->filter(SmartCollection::all, categories[random() % 4]);
                 else if (random() % 2 && !m_library->folders().empty())
-                    m_nav->filter(SmartFilter::favorites, std::nullopt,
-                                  m_library->folders()[random() % m_library->folders().size()]->id);
+                    m_nav->filter(SmartCollection::favorites, std::nullopt,
+                        m_library->folders()[random() % m_library->folders().size()]->id);
                 else
                     m_nav->filter();
                 break;
@@ -192,7 +192,7 @@ private Q_SLOTS:
             freshVideos.setLibrary(m_library.get());
             freshVideos.setNav(m_nav.get());
             QVERIFY2(videos.ids() == freshVideos.ids(), where.constData());
-            if (!m_nav->category() && !m_nav->folderId() && m_nav->smart() == SmartFilter::all)
+            if (!m_nav->category() && !m_nav->folderId() && m_nav->smart() == SmartCollection::all)
                 QVERIFY2(videos.ids() == libraryOrder(), where.constData());
             QVERIFY2(m_services->counts()->categories() == CategoryOrder::counts(*m_library), where.constData());
             QVERIFY2(m_services->counts()->total() == int(m_library->videos().size()), where.constData());

@@ -99,11 +99,11 @@ private Q_SLOTS:
     {
         QCOMPARE(m_screen->title(), QStringLiteral("Kavrel"));
         const QString folder = m_library->createFolder(QStringLiteral("Рецепты"))->id;
-        m_nav->filter(SmartFilter::all, std::nullopt, folder);
+        m_nav->filter(SmartCollection::all, std::nullopt, folder);
         QCOMPARE(m_screen->title(), QStringLiteral("Рецепты"));
         m_library->deleteFolder(folder);
         QCOMPARE(m_screen->title(), QStringLiteral("Kavrel"));
-        m_nav->filter(SmartFilter::all, std::nullopt, QStringLiteral("no-such-folder"));
+        m_nav->filter(SmartCollection::all, std::nullopt, QStringLiteral("no-such-folder"));
         QCOMPARE(m_screen->title(), QStringLiteral("Kavrel"));
     }
 
@@ -130,7 +130,7 @@ private Q_SLOTS:
             total += std::max(0.0, durations[i]);
         }
         // A filter changes the list, not the summary.
-        m_nav->filter(SmartFilter::favorites);
+        m_nav->filter(SmartCollection::favorites);
         const QString expected = Fmt::items(durations.size())
             + (withLength ? QStringLiteral(" · ") + Fmt::longDuration(total) : QString());
         QCOMPARE(m_screen->summary(), expected);
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(m_screen->body(), QStringLiteral("list"));
         QVERIFY(m_screen->hasVideos());
         m_screen->trigger(QStringLiteral("source:vimeo"));
-        m_nav->filter(SmartFilter::all, QStringLiteral("food"));
+        m_nav->filter(SmartCollection::all, QStringLiteral("food"));
         QCOMPARE(m_videos->count(), 0);
         QCOMPARE(m_screen->body(), QStringLiteral("nothing"));
         m_screen->showAll();
@@ -228,7 +228,7 @@ private Q_SLOTS:
                 {}, QStringLiteral("YouTube"), QStringLiteral("Vimeo"), Sources::displayName(Source::rutube)}));
         QCOMPARE(field(menu, "icon").at(5), Sources::icon(Source::youtube));
 
-        m_nav->filter(SmartFilter::favorites, QStringLiteral("food"));
+        m_nav->filter(SmartCollection::favorites, QStringLiteral("food"));
         m_screen->trigger(field(menu, "id").at(6));
         QCOMPARE(m_screen->sourceFilter(), QStringLiteral("vimeo"));
         // The navigation is left alone; no smart entry is checked beside a source.
@@ -244,7 +244,7 @@ private Q_SLOTS:
         m_screen->trigger(field(menu, "id").at(7));
         m_screen->trigger(field(menu, "id").at(2));
         QCOMPARE(m_screen->sourceFilter(), QString());
-        QCOMPARE(m_nav->smart(), SmartFilter::unwatched);
+        QCOMPARE(m_nav->smart(), SmartCollection::unwatched);
         QVERIFY(!m_nav->category() && !m_nav->folderId());
         QCOMPARE(field(m_screen->filterMenu(), "checked").mid(0, 4), (QStringList{"false", "false", "true", "false"}));
     }
@@ -280,10 +280,10 @@ private Q_SLOTS:
         QVERIFY(chips.chips()[2].selected && !chips.chips().first().selected);
         chips.tap(2);
         QVERIFY(!m_nav->category());
-        m_nav->filter(SmartFilter::favorites);
+        m_nav->filter(SmartCollection::favorites);
         QVERIFY(!chips.chips().first().selected);
         chips.tap(0);
-        QCOMPARE(m_nav->smart(), SmartFilter::all);
+        QCOMPARE(m_nav->smart(), SmartCollection::all);
         QSignalSpy arrange(&chips, &CategoryChipsModel::arrangeRequested);
         chips.tap(int(chips.chips().size()) - 1);
         QCOMPARE(arrange.size(), 1);
@@ -331,7 +331,7 @@ private Q_SLOTS:
 
         // Selected under one filter, then all shown under another: all of them.
         m_nav->toggle(ids[0]);
-        m_nav->filter(SmartFilter::all, QStringLiteral("travel"));
+        m_nav->filter(SmartCollection::all, QStringLiteral("travel"));
         selection.toggleAll();
         QCOMPARE(m_nav->selected(), (QStringList{ids[0], ids[3], ids[2]}));
         QCOMPARE(

@@ -119,7 +119,7 @@ private Q_SLOTS:
 
         auto *model = qobject_cast<LibraryScreenModel *>(screen()->property("screen").value<QObject *>());
         QVERIFY(model);
-        m_w->nav()->filter(SmartFilter::all, QStringLiteral("food"));
+        m_w->nav()->filter(SmartCollection::all, QStringLiteral("food"));
         model->trigger(QStringLiteral("source:vimeo"));
         QCOMPARE(model->body(), QStringLiteral("nothing"));
         QTRY_VERIFY(find("nothingFound")->isVisible());

@@ -102,14 +102,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QStringList>("videos");
 
-        const auto smart = [](SmartFilter f) { return CollectionRef::ofSmart(f); };
-        QTest::addRow("favourites") << smart(SmartFilter::favorites) << "smart"
+        const auto smart = [](SmartCollection f) { return CollectionRef::ofSmart(f); };
+        QTest::addRow("favourites") << smart(SmartCollection::favorites) << "smart"
                                     << "Избранное"
                                     << "heart" << QStringList{"Песня", "Старый монтаж"};
-        QTest::addRow("unwatched") << smart(SmartFilter::unwatched) << "smart"
+        QTest::addRow("unwatched") << smart(SmartCollection::unwatched) << "smart"
                                    << "Не просмотрено"
                                    << "eye_slash" << QStringList{"Песня", "Свадьба", "Старый монтаж"};
-        QTest::addRow("recent: under seven whole days") << smart(SmartFilter::recent) << "smart"
+        QTest::addRow("recent: under seven whole days") << smart(SmartCollection::recent) << "smart"
                                                         << "Недавние"
                                                         << "clock" << QStringList{"Песня", "Склейка", "Свадьба"};
         QTest::addRow("music: sound without a custom category") << CollectionRef::music() << "music"
@@ -139,7 +139,7 @@ private Q_SLOTS:
                                                   << ""
                                                   << "sparkles" << QStringList{};
         QTest::addRow("smart wins over folder and category")
-            << CollectionRef(SmartFilter::favorites, QStringLiteral("editing"), QStringLiteral("F1")) << "smart"
+            << CollectionRef(SmartCollection::favorites, QStringLiteral("editing"), QStringLiteral("F1")) << "smart"
             << "Избранное"
             << "heart" << QStringList{"Песня", "Старый монтаж"};
         QTest::addRow("folder wins over category")
@@ -214,8 +214,8 @@ private Q_SLOTS:
         QCOMPARE(m_w->nav()->category(), std::optional<QString>(QStringLiteral("sound")));
         model.showInLibrary(CollectionRef::ofFolder(QStringLiteral("F1")));
         QCOMPARE(m_w->nav()->folderId(), std::optional<QString>(QStringLiteral("F1")));
-        model.showInLibrary(CollectionRef::ofSmart(SmartFilter::recent));
-        QCOMPARE(m_w->nav()->smart(), SmartFilter::recent);
+        model.showInLibrary(CollectionRef::ofSmart(SmartCollection::recent));
+        QCOMPARE(m_w->nav()->smart(), SmartCollection::recent);
         QVERIFY(!m_w->nav()->category() && !m_w->nav()->folderId());
         model.showInLibrary(CollectionRef::ofCategory(QStringLiteral("editing")));
         QCOMPARE(m_w->nav()->category(), std::optional<QString>(QStringLiteral("editing")));

@@ -319,7 +319,7 @@ private Q_SLOTS:
         results.setLibrary(library.get());
         results.setNav(&nav);
         // The navigation's filter does not limit the results.
-        nav.filter(SmartFilter::favorites);
+        nav.filter(SmartCollection::favorites);
         SearchController search;
         search.setLibrary(library.get());
         search.setResults(&results);

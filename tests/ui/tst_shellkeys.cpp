@@ -534,9 +534,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("smart");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("folder");
-        QTest::addRow("category") << int(SmartFilter::all) << u"food"_qs << QString();
-        QTest::addRow("folder") << int(SmartFilter::all) << QString() << u"F0000000-0000-4000-8000-000000000001"_qs;
-        QTest::addRow("favourites") << int(SmartFilter::favorites) << QString() << QString();
+        QTest::addRow("category") << int(SmartCollection::all) << u"food"_qs << QString();
+        QTest::addRow("folder") << int(SmartCollection::all) << QString() << u"F0000000-0000-4000-8000-000000000001"_qs;
+        QTest::addRow("favourites") << int(SmartCollection::favorites) << QString() << QString();
     }
     void tabBarTaps()
     {
@@ -544,7 +544,7 @@ private Q_SLOTS:
         QFETCH(QString, category);
         QFETCH(QString, folder);
         const auto optional = [](const QString &text) { return text.isEmpty() ? std::nullopt : std::optional(text); };
-        m_w->nav()->filter(SmartFilter(smart), optional(category), optional(folder));
+        m_w->nav()->filter(SmartCollection(smart), optional(category), optional(folder));
         const auto filterIsSet = [&] {
             return int(m_w->nav()->smart()) == smart && m_w->nav()->category() == optional(category)
                 && m_w->nav()->folderId() == optional(folder);
@@ -559,7 +559,7 @@ private Q_SLOTS:
         QCOMPARE(m_w->nav()->tab(), AppTab::library);
         QVERIFY(filterIsSet());
         shellController.tapTab(int(AppTab::library));
-        QCOMPARE(m_w->nav()->smart(), SmartFilter::all);
+        QCOMPARE(m_w->nav()->smart(), SmartCollection::all);
         QVERIFY(!m_w->nav()->category() && !m_w->nav()->folderId());
     }
 };

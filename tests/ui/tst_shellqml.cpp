@@ -474,7 +474,7 @@ private Q_SLOTS:
         QVERIFY(ring);
         QVERIFY(ring->isVisible());
         QTest::keyClick(m_w->window(), Qt::Key_Space);
-        QCOMPARE(m_w->nav()->smart(), SmartFilter::favorites);
+        QCOMPARE(m_w->nav()->smart(), SmartCollection::favorites);
         const auto favourites = std::count_if(m_w->library()->videos().begin(), m_w->library()->videos().end(),
             [](const auto &v) { return v->isFavorite; });
         QTRY_COMPARE(m_w->find("libraryView")->property("videos").value<QObject *>()->property("count").toInt(),
@@ -483,7 +483,7 @@ private Q_SLOTS:
 
         QVERIFY(tabTo(::tr(QStringLiteral("Библиотека"))));
         QTest::keyClick(m_w->window(), Qt::Key_Return);
-        QCOMPARE(m_w->nav()->smart(), SmartFilter::all);
+        QCOMPARE(m_w->nav()->smart(), SmartCollection::all);
         QTRY_COMPARE(m_w->find("libraryView")->property("videos").value<QObject *>()->property("count").toInt(),
             int(m_w->library()->videos().size()));
 

@@ -62,19 +62,19 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         const QStringList all = {QStringLiteral("Борщ"), QStringLiteral("Пирог"), QStringLiteral("Поход"),
                                  QStringLiteral("Свадьба у моря")};
-        QTest::addRow("everything") << int(SmartFilter::all) << QString() << false << all;
-        QTest::addRow("a category") << int(SmartFilter::all) << QStringLiteral("food") << false
+        QTest::addRow("everything") << int(SmartCollection::all) << QString() << false << all;
+        QTest::addRow("a category") << int(SmartCollection::all) << QStringLiteral("food") << false
                                     << QStringList{QStringLiteral("Борщ"), QStringLiteral("Пирог")};
-        QTest::addRow("a user's category") << int(SmartFilter::all) << QStringLiteral("custom:Свадьбы") << false
+        QTest::addRow("a user's category") << int(SmartCollection::all) << QStringLiteral("custom:Свадьбы") << false
                                            << QStringList{QStringLiteral("Свадьба у моря")};
-        QTest::addRow("a category nobody has") << int(SmartFilter::all) << QStringLiteral("sport") << false
-                                               << QStringList();
-        QTest::addRow("favourites") << int(SmartFilter::favorites) << QString() << false
+        QTest::addRow("a category nobody has")
+            << int(SmartCollection::all) << QStringLiteral("sport") << false << QStringList();
+        QTest::addRow("favourites") << int(SmartCollection::favorites) << QString() << false
                                     << QStringList{QStringLiteral("Борщ"), QStringLiteral("Свадьба у моря")};
-        QTest::addRow("a folder") << int(SmartFilter::all) << QString() << true
+        QTest::addRow("a folder") << int(SmartCollection::all) << QString() << true
                                   << QStringList{QStringLiteral("Борщ"), QStringLiteral("Пирог")};
-        QTest::addRow("favourites of a category")
-            << int(SmartFilter::favorites) << QStringLiteral("food") << false << QStringList{QStringLiteral("Борщ")};
+        QTest::addRow("favourites of a category") << int(SmartCollection::favorites) << QStringLiteral("food") << false
+                                                  << QStringList{QStringLiteral("Борщ")};
     }
 
     void filters()
@@ -84,8 +84,8 @@ private Q_SLOTS:
         QFETCH(bool, inFolder);
         QFETCH(QStringList, expected);
         Nav nav;
-        nav.filter(SmartFilter(smart), category.isEmpty() ? std::nullopt : std::optional<QString>(category),
-                   inFolder ? std::optional<QString>(m_folderId) : std::nullopt);
+        nav.filter(SmartCollection(smart), category.isEmpty() ? std::nullopt : std::optional<QString>(category),
+            inFolder ? std::optional<QString>(m_folderId) : std::nullopt);
         VideoListModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setLibrary(m_library.get());
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(model.count(), 4);
 
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-        nav.filter(SmartFilter::all, QStringLiteral("travel"));
+        nav.filter(SmartCollection::all, QStringLiteral("travel"));
         QCOMPARE(titles(model), QStringList{QStringLiteral("Поход")});
         QCOMPARE(resets.size(), 1);
 

@@ -32,7 +32,7 @@ class TestVideoListOrder : public QObject
         QList<const Video *> kept;
         for (const auto &video : m_library->videos()) {
             if (model.navFilter()) {
-                if (!SmartFilters::matches(m_nav->smart(), *video, now))
+                if (!SmartCollections::of(m_nav->smart()).matches(*video, now))
                     continue;
                 if (m_nav->category() && video->categoryKey() != *m_nav->category())
                     continue;
@@ -175,7 +175,8 @@ private Q_SLOTS:
                 what = QStringLiteral("navigation");
                 if (random() % 2) {
                     newLists += videos.navFilter();
-                    m_nav->filter(m_nav->smart() == SmartFilter::favorites ? SmartFilter::all : SmartFilter::favorites);
+                    m_nav->filter(m_nav->smart() == SmartCollection::favorites ? SmartCollection::all
+                                                                               : SmartCollection::favorites);
                 } else {
                     newLists += 1;
                     videos.setNavFilter(!videos.navFilter());
@@ -265,14 +266,14 @@ private Q_SLOTS:
         for (int i = 0; i < 12; ++i)
             m_library->add(*Link::parse(QStringLiteral("https://vimeo.com/%1").arg(500 + i)),
                 AddOptions{.favorite = i % 3 == 0, .select = false});
-        m_nav->filter(SmartFilter::favorites);
+        m_nav->filter(SmartCollection::favorites);
         VideoListModel videos;
         videos.setLibrary(m_library.get());
         videos.setNav(m_nav.get());
         QCOMPARE(videos.count(), 4);
         videos.setNavFilter(false);
         QCOMPARE(videos.count(), 12);
-        m_nav->filter(SmartFilter::unwatched, QStringLiteral("sport"));
+        m_nav->filter(SmartCollection::unwatched, QStringLiteral("sport"));
         QCOMPARE(videos.count(), 12);
 
         QSignalSpy resets(&videos, &QAbstractItemModel::modelReset);

@@ -6,7 +6,7 @@
 #include "theme/KavrelIcons.h"
 
 CollectionRef::CollectionRef(
-    std::optional<SmartFilter> smart, std::optional<QString> category, std::optional<QString> folderId)
+    std::optional<SmartCollection> smart, std::optional<QString> category, std::optional<QString> folderId)
 {
     // Only the field that decides is kept, so two references to one collection compare equal.
     if (smart)
@@ -42,7 +42,7 @@ QString CollectionRef::kindName() const
 QString CollectionRef::title(const Library &library) const
 {
     switch (kind()) {
-    case Kind::smart: return SmartFilters::title(*m_smart);
+    case Kind::smart: return SmartCollections::of(*m_smart).title();
     case Kind::music: return ::tr(QStringLiteral("Музыка"));
     case Kind::folder:
         if (const Folder *folder = library.folder(*m_folderId))
@@ -59,7 +59,7 @@ QString CollectionRef::title(const Library &library) const
 QString CollectionRef::icon(const Library &library) const
 {
     switch (kind()) {
-    case Kind::smart: return SmartFilters::icon(*m_smart);
+    case Kind::smart: return QString::fromLatin1(SmartCollections::of(*m_smart).icon);
     case Kind::music: return QStringLiteral("music_note");
     case Kind::folder: {
         // A symbol the map lacks (also without its ".fill") draws the filled folder, as a folder
@@ -85,7 +85,7 @@ QString CollectionRef::icon(const Library &library) const
 bool CollectionRef::contains(const Video &video, DateTime now) const
 {
     switch (kind()) {
-    case Kind::smart: return SmartFilters::matches(*m_smart, video, now);
+    case Kind::smart: return SmartCollections::of(*m_smart).matches(video, now);
     case Kind::music: return video.isMusic();
     case Kind::folder: return video.folderIds.contains(*m_folderId);
     case Kind::category: return video.categoryKey() == *m_category;

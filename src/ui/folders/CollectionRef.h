@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/SmartFilter.h"
 #include "core/DateTime.h"
+#include "data/SmartCollection.h"
 
 #include <QList>
 #include <QMetaType>
@@ -22,7 +22,7 @@ class CollectionRef
 
     // "smart", "music", "folder" or "category".
     Q_PROPERTY(QString kind READ kindName CONSTANT)
-    // A SmartFilter value, -1 when the collection is none.
+    // A SmartCollection value, -1 when the collection is none.
     Q_PROPERTY(int smart READ smartIndex CONSTANT)
     Q_PROPERTY(QString category READ categoryText CONSTANT)
     Q_PROPERTY(QString folderId READ folderIdText CONSTANT)
@@ -34,15 +34,16 @@ public:
     CollectionRef() = default;
     // When more than one is given, the smart filter wins over the folder, and the folder over the
     // category.
-    CollectionRef(std::optional<SmartFilter> smart, std::optional<QString> category, std::optional<QString> folderId);
+    CollectionRef(
+        std::optional<SmartCollection> smart, std::optional<QString> category, std::optional<QString> folderId);
 
-    [[nodiscard]] static CollectionRef ofSmart(SmartFilter smart) { return {smart, std::nullopt, std::nullopt}; }
+    [[nodiscard]] static CollectionRef ofSmart(SmartCollection smart) { return {smart, std::nullopt, std::nullopt}; }
     [[nodiscard]] static CollectionRef music() { return {}; }
     [[nodiscard]] static CollectionRef ofFolder(const QString &id) { return {std::nullopt, std::nullopt, id}; }
     [[nodiscard]] static CollectionRef ofCategory(const QString &key) { return {std::nullopt, key, std::nullopt}; }
 
     [[nodiscard]] Kind kind() const;
-    [[nodiscard]] const std::optional<SmartFilter> &smart() const { return m_smart; }
+    [[nodiscard]] const std::optional<SmartCollection> &smart() const { return m_smart; }
     [[nodiscard]] const std::optional<QString> &category() const { return m_category; }
     [[nodiscard]] const std::optional<QString> &folderId() const { return m_folderId; }
 
@@ -63,7 +64,7 @@ private:
     [[nodiscard]] QString categoryText() const { return m_category.value_or(QString()); }
     [[nodiscard]] QString folderIdText() const { return m_folderId.value_or(QString()); }
 
-    std::optional<SmartFilter> m_smart;
+    std::optional<SmartCollection> m_smart;
     std::optional<QString> m_category;
     std::optional<QString> m_folderId;
 };

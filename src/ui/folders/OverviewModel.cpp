@@ -1,6 +1,7 @@
 #include "OverviewModel.h"
 
 #include "app/AppServices.h"
+#include "app/Nav.h"
 #include "core/CategoryInfo.h"
 #include "core/Fmt.h"
 #include "core/L10n.h"
@@ -98,7 +99,7 @@ void OverviewModel::stale()
 
 void OverviewModel::changed(const QStringList &ids, VideoFields fields)
 {
-    if (fields & (VideoField::marks | VideoField::category | VideoField::folders)) {
+    if (fields & Nav::filterFields()) {
         stale();
         return;
     }
@@ -134,19 +135,16 @@ void OverviewModel::refresh()
 
     // One walk over the library for what the counts do not keep: the smart collections' sizes,
     // the videos in any folder, and the first videos of every collection.
-    std::array<Bucket, 3> smart; // favourites, unwatched, recent
+    std::array<Bucket, SmartCollections::count> smart; // by SmartCollection; those not on the overview stay empty
     Bucket music;
     QHash<QString, Bucket> folders;
     QHash<QString, Bucket> categories;
     int inFolders = 0;
     for (const auto &owned : library.videos()) {
         const Video *video = owned.get();
-        if (video->isFavorite)
-            smart[0].take(video);
-        if (!video->isWatched)
-            smart[1].take(video);
-        if (SmartFilters::matches(SmartFilter::recent, *video, now))
-            smart[2].take(video);
+        for (const SmartCollectionInfo &info : SmartCollections::table())
+            if (info.onOverview && info.matches(*video, now))
+                smart[size_t(info.value)].take(video);
         if (video->isMusic())
             music.take(video);
         if (!video->folderIds.isEmpty()) {
@@ -169,10 +167,12 @@ void OverviewModel::refresh()
     };
 
     QList<OverviewList::Entry> rows;
-    const std::array<SmartFilter, 3> filters{SmartFilter::favorites, SmartFilter::unwatched, SmartFilter::recent};
-    for (size_t i = 0; i < filters.size(); ++i) {
-        const CollectionRef ref = CollectionRef::ofSmart(filters[i]);
-        rows.append({ref, ref.icon(library), ref.title(library), Fmt::videos(smart[i].count), sample(smart[i].first)});
+    for (const SmartCollectionInfo &info : SmartCollections::table()) {
+        if (!info.onOverview)
+            continue;
+        const CollectionRef ref = CollectionRef::ofSmart(info.value);
+        const Bucket &bucket = smart[size_t(info.value)];
+        rows.append({ref, ref.icon(library), ref.title(library), Fmt::videos(bucket.count), sample(bucket.first)});
     }
     const CollectionRef musicRef = CollectionRef::music();
     rows.append({musicRef, musicRef.icon(library), musicRef.title(library),
@@ -219,8 +219,8 @@ void OverviewModel::showInLibrary(const CollectionRef &ref) const
     Nav &nav = *m_services->nav();
     switch (ref.kind()) {
     case CollectionRef::Kind::smart: nav.filter(*ref.smart()); break;
-    case CollectionRef::Kind::music: nav.filter(SmartFilter::all, QStringLiteral("sound")); break;
-    case CollectionRef::Kind::folder: nav.filter(SmartFilter::all, std::nullopt, ref.folderId()); break;
-    case CollectionRef::Kind::category: nav.filter(SmartFilter::all, ref.category()); break;
+    case CollectionRef::Kind::music: nav.filter(SmartCollection::all, QStringLiteral("sound")); break;
+    case CollectionRef::Kind::folder: nav.filter(SmartCollection::all, std::nullopt, ref.folderId()); break;
+    case CollectionRef::Kind::category: nav.filter(SmartCollection::all, ref.category()); break;
     }
 }

@@ -48,7 +48,7 @@ QList<CategoryChipsModel::Chip> CategoryChipsModel::build() const
     const LibraryCounts &counts = *m_services->counts();
     const Nav &nav = *m_services->nav();
     chips.append({Kind::all, {}, ::tr(QStringLiteral("Все")), {}, counts.total(),
-        !nav.category() && nav.smart() == SmartFilter::all && !nav.folderId()});
+        !nav.category() && nav.smart() == SmartCollection::all && !nav.folderId()});
     for (const QString &key : CategoryOrder::ordered(counts.categories(), *m_services->prefs())) {
         // A key that names no category any more has no chip.
         const auto info = CategoryInfo::of(key);
@@ -78,7 +78,7 @@ void CategoryChipsModel::tap(int row)
         if (nav.category() == chip.key)
             nav.filter();
         else
-            nav.filter(SmartFilter::all, chip.key);
+            nav.filter(SmartCollection::all, chip.key);
         break;
     case Kind::arrange: Q_EMIT arrangeRequested(); break;
     }

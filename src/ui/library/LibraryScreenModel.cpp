@@ -178,13 +178,12 @@ QVariantList LibraryScreenModel::filterMenu() const
     const Nav &nav = *m_services->nav();
     const std::optional<Source> source = m_videos ? m_videos->source() : std::nullopt;
     QVariantList entries;
-    for (int i = 0; i < SmartFilters::count; ++i) {
-        const auto smart = SmartFilter(i);
+    for (const SmartCollectionInfo &smart : SmartCollections::table()) {
         // "Все" names a folder symbol, drawn through the symbol lookup.
-        const QString icon = SmartFilters::icon(smart);
-        entries.append(LibraryMenuItem::entry(kSmart + QString::number(i), SmartFilters::title(smart),
+        const QString icon = QString::fromLatin1(smart.icon);
+        entries.append(LibraryMenuItem::entry(kSmart + QString::number(int(smart.value)), smart.title(),
             icon.contains(u'.') ? KavrelIcons::symbol(icon) : icon,
-            smart == nav.smart() && !source && !nav.category()));
+            smart.value == nav.smart() && !source && !nav.category()));
     }
     const QList<Source> sources = m_services->counts()->sources();
     if (sources.size() > 1) {
@@ -219,11 +218,11 @@ void LibraryScreenModel::trigger(const QString &id)
     } else if (id.startsWith(kSmart)) {
         bool ok = false;
         const int smart = QStringView(id).mid(kSmart.size()).toInt(&ok);
-        if (!ok || smart < 0 || smart >= SmartFilters::count)
+        if (!ok || smart < 0 || smart >= SmartCollections::count)
             return;
         if (m_videos)
             m_videos->setSource(std::nullopt);
-        m_services->nav()->filter(SmartFilter(smart));
+        m_services->nav()->filter(SmartCollection(smart));
     } else if (id.startsWith(kSource) && m_videos) {
         const QString name = id.mid(kSource.size());
         // The checked source again takes the filter off.

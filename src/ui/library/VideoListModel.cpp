@@ -277,7 +277,7 @@ void VideoListModel::removeFailing()
 bool VideoListModel::passes(const Video &video) const
 {
     if (m_navFilter) {
-        if (!SmartFilters::matches(m_filter.smart, video, m_now))
+        if (!SmartCollections::of(m_filter.smart).matches(video, m_now))
             return false;
         if (m_filter.category && video.categoryKey() != *m_filter.category)
             return false;
@@ -416,10 +416,9 @@ void VideoListModel::removeVideos(const QStringList &ids)
 
 void VideoListModel::changeVideos(const QStringList &ids, VideoFields fields)
 {
-    // What the filters look at: a change there may bring a video in or take it out. A matcher may
-    // look at anything.
-    const bool membership
-        = m_matcher || (fields & (VideoField::marks | VideoField::category | VideoField::folders | VideoField::link));
+    // What the filters look at (Nav's and the source, which is the link's): a change there may
+    // bring a video in or take it out. A matcher may look at anything.
+    const bool membership = m_matcher || (fields & (Nav::filterFields() | VideoField::link));
     const bool moves = VideoSort::movedBy(fields.toInt(), m_sort);
     const QList<int> roles = rolesFor(fields);
     std::vector<int> rows;

@@ -2,8 +2,8 @@
 
 #include "CardShapeSource.h"
 #include "VideoSort.h"
-#include "app/SmartFilter.h"
 #include "data/Library.h"
+#include "data/SmartCollection.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
@@ -140,7 +140,7 @@ Q_SIGNALS:
 private:
     struct Filter
     {
-        SmartFilter smart = SmartFilter::all;
+        SmartCollection smart = SmartCollection::all;
         std::optional<QString> category;
         std::optional<QString> folderId;
         bool operator==(const Filter &) const = default;

@@ -57,7 +57,7 @@ void SearchSuggestions::setNav(Nav *nav)
 void SearchSuggestions::pickCategory(const QString &key)
 {
     if (m_nav)
-        m_nav->filter(SmartFilter::all, key);
+        m_nav->filter(SmartCollection::all, key);
 }
 
 void SearchSuggestions::setActive(bool active)

@@ -67,8 +67,10 @@ QList<SidebarModel::Row> SidebarModel::build() const
     rows.append(section(::tr(QStringLiteral("Медиатека")), QStringLiteral("media")));
     rows.append({Kind::item, ::tr(QStringLiteral("Музыка")), QStringLiteral("music_note"), countOf(sound),
                  onLibrary && nav.category() == sound, Target::music, sound});
-    rows.append({Kind::item, ::tr(QStringLiteral("Избранное")), QStringLiteral("heart"), -1,
-                 onLibrary && nav.smart() == SmartFilter::favorites, Target::favorites, {}});
+    for (const SmartCollectionInfo &info : SmartCollections::table())
+        if (info.inSidebar)
+            rows.append({Kind::item, info.title(), QString::fromLatin1(info.icon), -1,
+                         onLibrary && nav.smart() == info.value, Target::smart, QString::fromLatin1(info.key)});
 
     QList<Row> categories;
     for (const QString &key : CategoryOrder::ordered(categoryCounts, *m_services->prefs())) {
@@ -116,15 +118,15 @@ void SidebarModel::activate(int row)
     case Target::search:
         nav.go(AppTab::search);
         break;
-    case Target::favorites:
-        nav.filter(SmartFilter::favorites);
+    case Target::smart:
+        nav.filter(SmartCollections::fromKey(r.key).value_or(SmartCollection::all));
         break;
     case Target::music:
     case Target::category:
-        nav.filter(SmartFilter::all, r.key);
+        nav.filter(SmartCollection::all, r.key);
         break;
     case Target::folder:
-        nav.filter(SmartFilter::all, std::nullopt, r.key);
+        nav.filter(SmartCollection::all, std::nullopt, r.key);
         break;
     }
 }

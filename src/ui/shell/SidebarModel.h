@@ -18,7 +18,7 @@ class SidebarModel : public KeyedListModel
 
 public:
     enum class Kind : quint8 { item, section };
-    enum class Target : quint8 { library, folders, search, music, favorites, category, folder };
+    enum class Target : quint8 { library, folders, search, music, smart, category, folder };
 
     struct Row
     {
@@ -28,7 +28,7 @@ public:
         int count = -1; // none below zero
         bool selected = false;
         Target target = Target::library;
-        QString key; // the category key or the folder id; a section's own name
+        QString key; // the category key, the folder id or the smart collection's key; a section's own name
 
         // The same place in the list (its label, count or selection may differ).
         [[nodiscard]] bool samePlace(const Row &other) const
