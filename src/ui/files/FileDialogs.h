@@ -19,7 +19,9 @@ public:
     // somewhere that is no local path.
     virtual QCoro::Task<QList<QUrl>> chooseOpenFiles(QString title)
     {
-        const std::optional<QString> one = co_await chooseOpen(FileRequest{.title = std::move(title)});
+        FileRequest request;
+        request.title = std::move(title);
+        const std::optional<QString> one = co_await chooseOpen(std::move(request));
         co_return one ? QList<QUrl>{QUrl::fromLocalFile(*one)} : QList<QUrl>{};
     }
     // Where to save, starting from the suggested name; nothing when cancelled.
