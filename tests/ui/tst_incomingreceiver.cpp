@@ -1,14 +1,14 @@
 #include "app/AppServices.h"
 #include "core/L10n.h"
 #include "files/Imports.h"
-#include "shell/IncomingReceiver.h"
+#include "shell/HandOverReceiver.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 // What the program is handed reaches the shell: waiting items first, then each as it comes.
-class TestIncomingReceiver : public QObject
+class TestHandOverReceiver : public QObject
 {
     Q_OBJECT
 
@@ -22,15 +22,15 @@ private Q_SLOTS:
         library.setSaveDelay(std::chrono::hours(1));
         Nav nav;
         AppServices services(&prefs, &library, &nav);
-        IncomingShares shares;
-        services.setIncoming(&shares);
+        HandOverQueue shares;
+        services.setHandOvers(&shares);
         shares.deliver({QStringLiteral("{\"app\":\"Kavrel\",\"videos\":[{\"url\":\"https://vimeo.com/1\"}]}"), true});
 
         Imports imports;
         imports.setLibrary(&library);
-        IncomingReceiver receiver;
+        HandOverReceiver receiver;
         QSignalSpy notices(&imports, &Imports::notice);
-        QSignalSpy links(&receiver, &IncomingReceiver::linkArrived);
+        QSignalSpy links(&receiver, &HandOverReceiver::linkArrived);
         receiver.setServices(&services);
         receiver.setImports(&imports);
         QVERIFY(!imports.busy()); // nothing before the screen is complete
@@ -50,5 +50,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestIncomingReceiver)
+QTEST_MAIN(TestHandOverReceiver)
 #include "tst_incomingreceiver.moc"

@@ -58,7 +58,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_w = std::make_unique<WindowFixture>(WindowFixture::Options{
-            .library = QStringLiteral("screenshots/kavrel-library.json"), .language = {}, .incoming = true});
+            .library = QStringLiteral("screenshots/kavrel-library.json"), .language = {}, .handOvers = true});
         QVERIFY(m_w->open(QSize(1280, 800)));
         QTRY_VERIFY(find("shell"));
         QTRY_COMPARE(find("shell")->width(), 1280.0);

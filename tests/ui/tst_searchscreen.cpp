@@ -74,7 +74,7 @@ private Q_SLOTS:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         m_w = std::make_unique<WindowFixture>(
-            WindowFixture::Options{.library = QStringLiteral("screenshots/kavrel-library.json"), .incoming = true});
+            WindowFixture::Options{.library = QStringLiteral("screenshots/kavrel-library.json"), .handOvers = true});
         QVERIFY(m_w->ready());
         const auto &videos = m_w->library()->videos();
         for (int i = 0; i < 5; ++i)

@@ -1,6 +1,6 @@
 #include "core/L10n.h"
 #include "core/LinkParser.h"
-#include "data/IncomingShares.h"
+#include "data/HandOverQueue.h"
 #include "library/VideoListModel.h"
 #include "overlays/OverlayGeometry.h"
 #include "shell/AddBarModel.h"
@@ -117,7 +117,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_w = std::make_unique<WindowFixture>(
-            WindowFixture::Options{.library = QStringLiteral("screenshots/kavrel-library.json"), .incoming = true});
+            WindowFixture::Options{.library = QStringLiteral("screenshots/kavrel-library.json"), .handOvers = true});
         QGuiApplication::clipboard()->setText(QStringLiteral("https://vimeo.com/31337"));
         QVERIFY(m_w->open());
         QTRY_VERIFY(m_w->find("shell"));
@@ -383,8 +383,8 @@ private Q_SLOTS:
     // Links handed to the program go to the add sheet's queue, in order.
     void handedLinksWait()
     {
-        m_w->incoming()->deliver({QStringLiteral("https://vimeo.com/4040401"), false});
-        m_w->incoming()->deliver({QStringLiteral("https://vimeo.com/4040402"), false});
+        m_w->handOvers()->deliver({QStringLiteral("https://vimeo.com/4040401"), false});
+        m_w->handOvers()->deliver({QStringLiteral("https://vimeo.com/4040402"), false});
         QCOMPARE(requests()->takeAll(),
             (QStringList{QStringLiteral("https://vimeo.com/4040401"), QStringLiteral("https://vimeo.com/4040402")}));
     }

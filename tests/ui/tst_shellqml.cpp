@@ -1,7 +1,7 @@
 #include "core/Fmt.h"
 #include "core/L10n.h"
 #include "data/Backup.h"
-#include "data/IncomingShares.h"
+#include "data/HandOverQueue.h"
 #include "files/Imports.h"
 #include "library/MasonryView.h"
 #include "library/VideoListModel.h"
@@ -92,7 +92,7 @@ private Q_SLOTS:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         m_w = std::make_unique<WindowFixture>(WindowFixture::Options{
-            .library = QStringLiteral("screenshots/kavrel-library.json"), .language = {}, .incoming = true});
+            .library = QStringLiteral("screenshots/kavrel-library.json"), .language = {}, .handOvers = true});
         QVERIFY(m_w->ready());
         QVERIFY(m_w->library()->videos().size() > 30);
         QVERIFY(m_w->open());
@@ -354,8 +354,8 @@ private Q_SLOTS:
     {
         Notice &notice = *m_w->engine()->singletonInstance<Notice *>(qmlTypeId("Kavrel", 1, 0, "Notice"));
         const size_t before = m_w->library()->videos().size();
-        m_w->incoming()->deliver({QStringLiteral("{\"app\":\"Kavrel\",\"version\":1,\"videos\":[{\"url\":"
-                                                 "\"https://vimeo.com/987654321\",\"title\":\"Imported\"}]}"),
+        m_w->handOvers()->deliver({QStringLiteral("{\"app\":\"Kavrel\",\"version\":1,\"videos\":[{\"url\":"
+                                                  "\"https://vimeo.com/987654321\",\"title\":\"Imported\"}]}"),
             true});
         QTRY_VERIFY(Notice::current());
         QCOMPARE(m_w->library()->videos().size(), before + 1);

@@ -65,7 +65,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_w = std::make_unique<WindowFixture>(WindowFixture::Options{
-            .library = QStringLiteral("screenshots/kavrel-library.json"), .language = {}, .incoming = true});
+            .library = QStringLiteral("screenshots/kavrel-library.json"), .language = {}, .handOvers = true});
         QVERIFY(m_w->open(QSize(1280, 800)));
         QTRY_VERIFY(find(QStringLiteral("shell")));
         QTRY_VERIFY(card(firstId()));

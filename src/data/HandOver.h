@@ -3,10 +3,10 @@
 #include <QString>
 
 // One thing handed to the program: a backup file's text, or a link.
-struct Incoming
+struct HandOver
 {
     QString text;
     bool isFile = false;
 
-    friend bool operator==(const Incoming &, const Incoming &) = default;
+    friend bool operator==(const HandOver &, const HandOver &) = default;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Incoming.h"
+#include "data/HandOver.h"
 #include "files/Imports.h"
 
 #include <QObject>
@@ -13,7 +13,7 @@ class AppServices;
 // While the shell is shown it takes what the program was handed from outside: first what waited
 // for it, then each item as it comes. A backup file's text goes to the window's imports, which
 // tell its outcome; a link is passed on to whoever offers adding it.
-class IncomingReceiver : public QObject, public QQmlParserStatus
+class HandOverReceiver : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -23,7 +23,7 @@ class IncomingReceiver : public QObject, public QQmlParserStatus
     Q_PROPERTY(Imports *imports READ imports WRITE setImports NOTIFY importsChanged)
 
 public:
-    explicit IncomingReceiver(QObject *parent = nullptr);
+    explicit HandOverReceiver(QObject *parent = nullptr);
 
     [[nodiscard]] AppServices *services() const { return m_services; }
     void setServices(AppServices *services);
@@ -40,7 +40,7 @@ Q_SIGNALS:
 
 private:
     void start();
-    void receive(const Incoming &item);
+    void receive(const HandOver &item);
 
     QPointer<AppServices> m_services;
     QPointer<Imports> m_imports;

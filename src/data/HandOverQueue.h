@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Incoming.h"
+#include "data/HandOver.h"
 
 #include <QList>
 #include <QObject>
@@ -9,7 +9,7 @@
 
 // What the program is handed on its command line (or by a second start): backup files and links.
 // Items that arrive while nobody listens wait until the shell takes them.
-class IncomingShares : public QObject
+class HandOverQueue : public QObject
 {
     Q_OBJECT
 
@@ -18,16 +18,16 @@ public:
 
     // The items the arguments stand for: files ending in ".kavrel" or ".json" (any case) are read
     // as text, arguments starting with "http" are links, everything else is ignored.
-    [[nodiscard]] static QList<Incoming> collect(const QStringList &args);
+    [[nodiscard]] static QList<HandOver> collect(const QStringList &args);
 
     QCoro::Task<> start(QStringList args);
     // Hands an item to the listener, or keeps it until one takes the pending items.
-    void deliver(const Incoming &item);
-    [[nodiscard]] QList<Incoming> takePending();
+    void deliver(const HandOver &item);
+    [[nodiscard]] QList<HandOver> takePending();
 
 Q_SIGNALS:
-    void incoming(const Incoming &item);
+    void arrived(const HandOver &item);
 
 private:
-    QList<Incoming> m_pending;
+    QList<HandOver> m_pending;
 };

@@ -1,13 +1,13 @@
-#include "data/IncomingShares.h"
+#include "data/HandOverQueue.h"
 
 #include "core/ReadTextFile.h"
 #include "data/BookmarkFile.h"
 
 #include <QMetaMethod>
 
-QList<Incoming> IncomingShares::collect(const QStringList &args)
+QList<HandOver> HandOverQueue::collect(const QStringList &args)
 {
-    QList<Incoming> items;
+    QList<HandOver> items;
     for (const QString &arg : args) {
         const QString lower = arg.toLower();
         if (lower.endsWith(u".kavrel") || lower.endsWith(u".json")) {
@@ -24,22 +24,22 @@ QList<Incoming> IncomingShares::collect(const QStringList &args)
     return items;
 }
 
-QCoro::Task<> IncomingShares::start(QStringList args)
+QCoro::Task<> HandOverQueue::start(QStringList args)
 {
-    for (const Incoming &item : collect(args))
+    for (const HandOver &item : collect(args))
         deliver(item);
     co_return;
 }
 
-void IncomingShares::deliver(const Incoming &item)
+void HandOverQueue::deliver(const HandOver &item)
 {
-    if (isSignalConnected(QMetaMethod::fromSignal(&IncomingShares::incoming)))
-        Q_EMIT incoming(item);
+    if (isSignalConnected(QMetaMethod::fromSignal(&HandOverQueue::arrived)))
+        Q_EMIT arrived(item);
     else
         m_pending.append(item);
 }
 
-QList<Incoming> IncomingShares::takePending()
+QList<HandOver> HandOverQueue::takePending()
 {
     return std::exchange(m_pending, {});
 }
