@@ -42,4 +42,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestCtlLang)
-#include "tst_ctllang.moc"
+#include "tst_ctl_lang.moc"

@@ -213,4 +213,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestCtlLibrary)
-#include "tst_ctllibrary.moc"
+#include "tst_ctl_library.moc"

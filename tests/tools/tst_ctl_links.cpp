@@ -121,4 +121,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestKavrelctlLinks)
-#include "tst_kavrelctllinks.moc"
+#include "tst_ctl_links.moc"

@@ -93,4 +93,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestKavrelctlMeta)
-#include "tst_kavrelctlmeta.moc"
+#include "tst_ctl_meta.moc"

@@ -202,4 +202,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestCtlNearby)
-#include "tst_ctlnearby.moc"
+#include "tst_ctl_nearby.moc"

@@ -123,4 +123,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestNearbyNetns)
-#include "tst_nearbynetns.moc"
+#include "tst_ctl_nearbynetns.moc"

@@ -43,4 +43,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestFirstRun)
-#include "tst_firstrun.moc"
+#include "tst_mainwindow.moc"

@@ -475,4 +475,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestAddSheet)
-#include "tst_addsheet.moc"
+#include "tst_addsheetmodel.moc"

@@ -227,4 +227,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestPickers)
-#include "tst_pickers.moc"
+#include "tst_categorypickermodel.moc"

@@ -347,4 +347,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestDetailModels)
-#include "tst_detailmodels.moc"
+#include "tst_detailpagemodel.moc"

@@ -444,4 +444,4 @@ private:
 };
 
 QTEST_MAIN(TestDetailWindow)
-#include "tst_detailwindow.moc"
+#include "tst_detailpagewindow.moc"

@@ -578,4 +578,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestCollectionView)
-#include "tst_collectionview.moc"
+#include "tst_collectionviewmodel.moc"

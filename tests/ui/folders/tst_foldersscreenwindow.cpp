@@ -241,4 +241,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestFoldersScreen)
-#include "tst_foldersscreen.moc"
+#include "tst_foldersscreenwindow.moc"

@@ -432,4 +432,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestOverview)
-#include "tst_overview.moc"
+#include "tst_overviewmodel.moc"

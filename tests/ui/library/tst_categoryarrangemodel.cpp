@@ -298,4 +298,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestCategoryArrange)
-#include "tst_categoryarrange.moc"
+#include "tst_categoryarrangemodel.moc"

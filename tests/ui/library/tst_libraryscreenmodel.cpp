@@ -401,4 +401,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestLibraryScreen)
-#include "tst_libraryscreen.moc"
+#include "tst_libraryscreenmodel.moc"

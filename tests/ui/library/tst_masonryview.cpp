@@ -338,4 +338,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestMasonry)
-#include "tst_masonry.moc"
+#include "tst_masonryview.moc"

@@ -110,4 +110,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestMasonryWindow)
-#include "tst_masonrywindow.moc"
+#include "tst_masonryviewwindow.moc"

@@ -288,4 +288,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestLibraryModels)
-#include "tst_librarymodels.moc"
+#include "tst_videolistmodel_changes.moc"

@@ -290,4 +290,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestVideoListOrder)
-#include "tst_videolistorder.moc"
+#include "tst_videolistmodel_order.moc"

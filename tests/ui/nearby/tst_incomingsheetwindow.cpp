@@ -503,4 +503,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestIncomingSheet)
-#include "tst_incomingsheet.moc"
+#include "tst_incomingsheetwindow.moc"

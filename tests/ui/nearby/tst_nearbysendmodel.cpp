@@ -360,4 +360,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestNearbySend)
-#include "tst_nearbysend.moc"
+#include "tst_nearbysendmodel.moc"

@@ -264,4 +264,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestNearbySendSheet)
-#include "tst_nearbysendsheet.moc"
+#include "tst_nearbysendwindow.moc"

@@ -577,4 +577,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestNowPlaying)
-#include "tst_nowplaying.moc"
+#include "tst_nowplayingmodel.moc"

@@ -264,4 +264,4 @@ int main(int argc, char *argv[])
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "tst_playerwindow.moc"
+#include "tst_playercontrollerwindow.moc"

@@ -448,4 +448,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestSearch)
-#include "tst_search.moc"
+#include "tst_searchcontroller.moc"

@@ -189,4 +189,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestSearchScreen)
-#include "tst_searchscreen.moc"
+#include "tst_searchscreenwindow.moc"

@@ -346,4 +346,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestSettings)
-#include "tst_settings.moc"
+#include "tst_settingsmodel.moc"

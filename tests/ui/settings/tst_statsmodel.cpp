@@ -351,4 +351,4 @@ private:
 };
 
 QTEST_MAIN(TestStats)
-#include "tst_stats.moc"
+#include "tst_statsmodel.moc"

@@ -251,4 +251,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestAddBar)
-#include "tst_addbar.moc"
+#include "tst_addbarmodel.moc"

@@ -51,4 +51,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestHandOverReceiver)
-#include "tst_incomingreceiver.moc"
+#include "tst_handoverreceiver.moc"

@@ -850,4 +850,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestShellQml)
-#include "tst_shellqml.moc"
+#include "tst_shellwindow.moc"

@@ -565,4 +565,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestShellKeys)
-#include "tst_shellkeys.moc"
+#include "tst_shellwindow_keys.moc"

@@ -70,4 +70,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestWelcomeLanguage)
-#include "tst_welcomelanguage.moc"
+#include "tst_welcomewindow.moc"

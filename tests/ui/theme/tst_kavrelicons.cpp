@@ -113,4 +113,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestGlyphs)
-#include "tst_glyphs.moc"
+#include "tst_kavrelicons.moc"
