@@ -60,15 +60,15 @@ private Q_SLOTS:
 
     void pendingUntilSomeoneListens()
     {
-        HandOverQueue shares;
-        QCoro::waitFor(shares.start({QStringLiteral("https://a.com/1")}));
-        QCOMPARE(shares.takePending().size(), 1);
-        QVERIFY(shares.takePending().isEmpty());
+        HandOverQueue queue;
+        QCoro::waitFor(queue.start({QStringLiteral("https://a.com/1")}));
+        QCOMPARE(queue.takePending().size(), 1);
+        QVERIFY(queue.takePending().isEmpty());
         QList<HandOver> heard;
-        connect(&shares, &HandOverQueue::arrived, this, [&](const HandOver &item) { heard.append(item); });
-        shares.deliver({QStringLiteral("https://a.com/2"), false});
+        connect(&queue, &HandOverQueue::arrived, this, [&](const HandOver &item) { heard.append(item); });
+        queue.deliver({QStringLiteral("https://a.com/2"), false});
         QCOMPARE(heard.size(), 1);
-        QVERIFY(shares.takePending().isEmpty());
+        QVERIFY(queue.takePending().isEmpty());
     }
 
     void secondStartHandsOver()

@@ -35,10 +35,10 @@ void HandOverReceiver::start()
     if (m_started || !m_complete || !m_services || !m_services->handOvers() || !m_imports)
         return;
     m_started = true;
-    HandOverQueue *shares = m_services->handOvers();
-    for (const HandOver &item : shares->takePending())
+    HandOverQueue *queue = m_services->handOvers();
+    for (const HandOver &item : queue->takePending())
         receive(item);
-    connect(shares, &HandOverQueue::arrived, this, &HandOverReceiver::receive);
+    connect(queue, &HandOverQueue::arrived, this, &HandOverReceiver::receive);
 }
 
 void HandOverReceiver::receive(const HandOver &item)

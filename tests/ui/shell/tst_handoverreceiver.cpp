@@ -22,9 +22,9 @@ private Q_SLOTS:
         library.setSaveDelay(std::chrono::hours(1));
         Nav nav;
         AppServices services(&prefs, &library, &nav);
-        HandOverQueue shares;
-        services.setHandOvers(&shares);
-        shares.deliver({QStringLiteral("{\"app\":\"Kavrel\",\"videos\":[{\"url\":\"https://vimeo.com/1\"}]}"), true});
+        HandOverQueue queue;
+        services.setHandOvers(&queue);
+        queue.deliver({QStringLiteral("{\"app\":\"Kavrel\",\"videos\":[{\"url\":\"https://vimeo.com/1\"}]}"), true});
 
         Imports imports;
         imports.setLibrary(&library);
@@ -40,13 +40,13 @@ private Q_SLOTS:
         QCOMPARE(notices[0][0].toString(), QStringLiteral("Добавлено 1 видео"));
         QCOMPARE(library.videos().size(), size_t(1));
 
-        shares.deliver({QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), false});
+        queue.deliver({QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), false});
         QCOMPARE(links.count(), 1);
         QCOMPARE(links[0][0].toString(), QStringLiteral("https://youtu.be/dQw4w9WgXcQ"));
-        shares.deliver({QStringLiteral("not a backup"), true});
+        queue.deliver({QStringLiteral("not a backup"), true});
         QTRY_COMPARE(notices.count(), 2);
         QCOMPARE(notices[1][0].toString(), QStringLiteral("Это не резервная копия Kavrel"));
-        QVERIFY(shares.takePending().isEmpty());
+        QVERIFY(queue.takePending().isEmpty());
     }
 };
 
