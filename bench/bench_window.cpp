@@ -17,8 +17,8 @@
 #include "ProcessMemory.h"
 #include "app/AppServices.h"
 #include "data/Backup.h"
-#include "data/Incoming.h"
-#include "data/IncomingShares.h"
+#include "data/HandOver.h"
+#include "data/HandOverQueue.h"
 #include "data/Library.h"
 #include "data/Prefs.h"
 #include "library/LibraryScreenModel.h"
@@ -158,7 +158,7 @@ std::unique_ptr<WindowFixture> openWindow(const QString &dir)
     WindowFixture::Options options;
     options.folder = dir;
     options.library = QDir(dir).filePath(QStringLiteral("kavrel-library.json"));
-    options.incoming = true;
+    options.handOvers = true;
     options.sorter = true;
     auto window = std::make_unique<WindowFixture>(options);
     window->prefs()->setNearby(false);
@@ -208,7 +208,7 @@ void importIntoOpenWindow(const QString &kavrelctl)
     BlockMeter meter;
     meter.start();
     clock.restart();
-    window->incoming()->deliver(Incoming{text, true});
+    window->handOvers()->deliver(HandOver{text, true});
     double inLibraryMs = -1;
     while (clock.elapsed() < 600'000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

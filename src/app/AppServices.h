@@ -2,7 +2,7 @@
 
 #include "app/LibraryCounts.h"
 #include "app/Nav.h"
-#include "data/IncomingShares.h"
+#include "data/HandOverQueue.h"
 #include "data/Library.h"
 #include "data/Prefs.h"
 #include "services/media/MediaSession.h"
@@ -44,8 +44,8 @@ public:
     [[nodiscard]] MetadataService *metadata() const { return m_metadata.get(); }
     void setMetadata(std::unique_ptr<MetadataService> metadata);
     // Links and backup texts handed to the program from outside; set once at start-up.
-    [[nodiscard]] IncomingShares *incoming() const { return m_incoming; }
-    void setIncoming(IncomingShares *incoming) { m_incoming = incoming; }
+    [[nodiscard]] HandOverQueue *handOvers() const { return m_handOvers; }
+    void setHandOvers(HandOverQueue *handOvers) { m_handOvers = handOvers; }
     // Sharing with devices on the local network; set once at start-up (none in tests of the
     // interface alone).
     [[nodiscard]] Nearby *nearby() const { return m_nearby; }
@@ -67,7 +67,7 @@ private:
     Library *m_library;
     Nav *m_nav;
     LibraryCounts *m_counts;
-    IncomingShares *m_incoming = nullptr;
+    HandOverQueue *m_handOvers = nullptr;
     Sorter *m_sorter = nullptr;
     std::unique_ptr<MetadataService> m_metadata;
     Nearby *m_nearby = nullptr;

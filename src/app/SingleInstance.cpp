@@ -15,14 +15,14 @@ namespace {
 // A hand-over is a few links or backup texts; anything far larger is not one of ours.
 constexpr qint64 kMaxMessage = 256LL * 1024 * 1024;
 
-QByteArray encodeItems(const QList<Incoming> &items)
+QByteArray encodeItems(const QList<HandOver> &items)
 {
     rapidjson::StringBuffer buffer;
     JsonWriter w(buffer);
     w.StartObject();
     w.Key("items");
     w.StartArray();
-    for (const Incoming &item : items) {
+    for (const HandOver &item : items) {
         w.StartObject();
         w.Key("text");
         writeText(w, item.text);
@@ -35,7 +35,7 @@ QByteArray encodeItems(const QList<Incoming> &items)
     return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
 }
 
-std::optional<QList<Incoming>> decodeItems(const QByteArray &bytes)
+std::optional<QList<HandOver>> decodeItems(const QByteArray &bytes)
 {
     rapidjson::Document doc;
     if (JsonParse::parse<rapidjson::kParseValidateEncodingFlag>(doc, bytes.constData(), size_t(bytes.size())).IsError()
@@ -44,7 +44,7 @@ std::optional<QList<Incoming>> decodeItems(const QByteArray &bytes)
     const auto items = doc.FindMember("items");
     if (items == doc.MemberEnd() || !items->value.IsArray())
         return std::nullopt;
-    QList<Incoming> out;
+    QList<HandOver> out;
     for (const auto &item : items->value.GetArray()) {
         if (!item.IsObject())
             continue;
@@ -112,7 +112,7 @@ void SingleInstance::readConnection(QLocalSocket *socket)
     });
 }
 
-bool SingleInstance::handOver(const QString &libraryPath, const QList<Incoming> &items, int timeoutMs)
+bool SingleInstance::handOver(const QString &libraryPath, const QList<HandOver> &items, int timeoutMs)
 {
     // The holder may still be starting up: try again until the deadline.
     const QDeadlineTimer deadline(timeoutMs);

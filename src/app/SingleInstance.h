@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Incoming.h"
+#include "data/HandOver.h"
 #include "data/LibraryLock.h"
 
 #include <QList>
@@ -26,11 +26,11 @@ public:
     // would then block.)
     void takeWaiting();
     // Hands the items to the program that holds the library; false when none answered in time.
-    static bool handOver(const QString &libraryPath, const QList<Incoming> &items, int timeoutMs = 5000);
+    static bool handOver(const QString &libraryPath, const QList<HandOver> &items, int timeoutMs = 5000);
     [[nodiscard]] static QString socketName(const QString &libraryPath);
 
 Q_SIGNALS:
-    void received(const QList<Incoming> &items);
+    void received(const QList<HandOver> &items);
 
 private:
     void readConnection(QLocalSocket *socket);

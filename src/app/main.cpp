@@ -5,7 +5,7 @@
 #include "app/ToolkitLanguage.h"
 #include "core/AppIdentity.h"
 #include "core/Log.h"
-#include "data/IncomingShares.h"
+#include "data/HandOverQueue.h"
 #include "data/Library.h"
 #include "data/Prefs.h"
 #include "data/Storage.h"
@@ -61,7 +61,7 @@ struct Startup
     // The sequence gave up and set the exit code itself.
     bool failed = false;
     // Hand-overs from later starts that came before the service taking them existed.
-    QList<Incoming> early;
+    QList<HandOver> early;
     QMetaObject::Connection earlyConnection;
 };
 
@@ -119,17 +119,17 @@ QCoro::Task<> start(QApplication &app, QQmlApplicationEngine &engine, SingleInst
     // Asked once, after the window's first frame.
     services->setUpdates(std::make_unique<Updates>(network));
 
-    auto *incoming = new IncomingShares(&app);
-    services->setIncoming(incoming);
-    co_await incoming->start(args);
+    auto *handOvers = new HandOverQueue(&app);
+    services->setHandOvers(handOvers);
+    co_await handOvers->start(args);
     // A later start hands its arguments to this one, which takes them like its own.
-    const auto deliver = [incoming](const QList<Incoming> &items) {
-        for (const Incoming &item : items)
-            incoming->deliver(item);
+    const auto deliver = [handOvers](const QList<HandOver> &items) {
+        for (const HandOver &item : items)
+            handOvers->deliver(item);
     };
     QObject::disconnect(startup.earlyConnection);
     deliver(std::exchange(startup.early, {}));
-    QObject::connect(&instance, &SingleInstance::received, incoming, deliver);
+    QObject::connect(&instance, &SingleInstance::received, handOvers, deliver);
 
     engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(services)}});
     engine.load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
@@ -182,7 +182,7 @@ int main(int argc, char *argv[])
     SingleInstance instance(libraryPath);
     if (!instance.claim()) {
         // Another window holds this library: it takes our arguments, we do not open a second one.
-        if (SingleInstance::handOver(libraryPath, IncomingShares::collect(args)))
+        if (SingleInstance::handOver(libraryPath, HandOverQueue::collect(args)))
             return 0;
         qCCritical(lcApp) << "Kavrel: another Kavrel holds the library but does not answer";
         return 1;
@@ -203,7 +203,7 @@ int main(int argc, char *argv[])
         });
     }
     startup.earlyConnection = QObject::connect(&instance, &SingleInstance::received, &app,
-        [&startup](const QList<Incoming> &items) { startup.early += items; });
+        [&startup](const QList<HandOver> &items) { startup.early += items; });
 
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     qml_register_types_Kavrel();

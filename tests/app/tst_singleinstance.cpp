@@ -1,6 +1,6 @@
 #include "app/SingleInstance.h"
 #include "core/AppIdentity.h"
-#include "data/IncomingShares.h"
+#include "data/HandOverQueue.h"
 #include "data/Storage.h"
 #include "support/TestPaths.h"
 
@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-Q_DECLARE_METATYPE(QList<Incoming>)
+Q_DECLARE_METATYPE(QList<HandOver>)
 
 // A second start of the program hands what it was given to the running one and exits.
 class TestSingleInstance : public QObject
@@ -22,7 +22,7 @@ class TestSingleInstance : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qRegisterMetaType<QList<Incoming>>();
+        qRegisterMetaType<QList<HandOver>>();
         // The same per-user folders for this process and the program it starts.
         qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
         qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
@@ -50,25 +50,25 @@ private Q_SLOTS:
         QVERIFY(pageFile.open(QIODevice::WriteOnly));
         pageFile.write("<html><a href=\"https://vimeo.com/2\">B</a></html>");
         pageFile.close();
-        const QList<Incoming> items = IncomingShares::collect({QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), backup,
+        const QList<HandOver> items = HandOverQueue::collect({QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), backup,
             QStringLiteral("--verbose"), QStringLiteral("notes.txt"), m_home.filePath(QStringLiteral("missing.json")),
             QStringLiteral("HTTPS://x.y"), page, bookmarks});
-        const QList<Incoming> expected{{QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), false},
+        const QList<HandOver> expected{{QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), false},
             {QStringLiteral("{\"app\":\"Kavrel\",\"videos\":[]}"), true}, {QString::fromUtf8(exported), true}};
         QCOMPARE(items, expected);
     }
 
     void pendingUntilSomeoneListens()
     {
-        IncomingShares shares;
-        QCoro::waitFor(shares.start({QStringLiteral("https://a.com/1")}));
-        QCOMPARE(shares.takePending().size(), 1);
-        QVERIFY(shares.takePending().isEmpty());
-        QList<Incoming> heard;
-        connect(&shares, &IncomingShares::incoming, this, [&](const Incoming &item) { heard.append(item); });
-        shares.deliver({QStringLiteral("https://a.com/2"), false});
+        HandOverQueue queue;
+        QCoro::waitFor(queue.start({QStringLiteral("https://a.com/1")}));
+        QCOMPARE(queue.takePending().size(), 1);
+        QVERIFY(queue.takePending().isEmpty());
+        QList<HandOver> heard;
+        connect(&queue, &HandOverQueue::arrived, this, [&](const HandOver &item) { heard.append(item); });
+        queue.deliver({QStringLiteral("https://a.com/2"), false});
         QCOMPARE(heard.size(), 1);
-        QVERIFY(shares.takePending().isEmpty());
+        QVERIFY(queue.takePending().isEmpty());
     }
 
     void secondStartHandsOver()
@@ -97,9 +97,9 @@ private Q_SLOTS:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
 
-        const auto items = received.first().first().value<QList<Incoming>>();
+        const auto items = received.first().first().value<QList<HandOver>>();
         QCOMPARE(items.size(), 2);
-        QCOMPARE(items[0], (Incoming{QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), false}));
+        QCOMPARE(items[0], (HandOver{QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), false}));
         QVERIFY(items[1].isFile);
         QVERIFY(items[1].text.contains(QStringLiteral("vimeo.com/1")));
     }

@@ -474,9 +474,39 @@ class Session:
             kavrel.screenshot(self.shots / f"{name}.png")
 
 
+# Every journey, by name: filled by @journey in the files under journeys/ as the runner loads them.
+JOURNEYS = {}
+# How long ctest gives a journey that asks for nothing else, in seconds.
+JOURNEY_TIMEOUT = 180
+
+
+def journey(function=None, *, timeout=JOURNEY_TIMEOUT, test=True):
+    """Registers a journey under its function's name; ctest runs it as e2e/NAME unless test=False
+    (a tool for developers, such as `tree`). A journey that needs longer asks for its timeout."""
+    def register(journey_function):
+        name = journey_function.__name__
+        if name in JOURNEYS:
+            raise RuntimeError(f"two journeys are named {name}")
+        journey_function.timeout = timeout
+        journey_function.test = test
+        JOURNEYS[name] = journey_function
+        return journey_function
+    return register(function) if function is not None else register
+
+
+def list_journeys(journeys: dict):
+    """For the build: one line per journey ctest runs, its name and its timeout."""
+    for name in sorted(journeys):
+        if journeys[name].test:
+            print(f"{name} {journeys[name].timeout}")
+    return 0
+
+
 def main(journeys: dict, journey_file: str):
-    """Command line of a journey file: JOURNEY --kavrel BIN --kavrelctl BIN."""
+    """Command line of the runner: JOURNEY --kavrel BIN --kavrelctl BIN, or --list."""
     import argparse
+    if sys.argv[1:] == ["--list"]:
+        return list_journeys(journeys)
     parser = argparse.ArgumentParser()
     parser.add_argument("--inside", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("journey", choices=sorted(journeys))
@@ -507,4 +537,4 @@ def main(journeys: dict, journey_file: str):
 
 
 if __name__ == "__main__":
-    sys.exit("run a journey file, not this module")
+    sys.exit("run tests/e2e/journeys.py, not this module")

@@ -66,9 +66,9 @@ WindowFixture::WindowFixture(const Options &options) :
     }
     m_nav = std::make_unique<Nav>();
     m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-    if (options.incoming) {
-        m_incoming = std::make_unique<IncomingShares>();
-        m_services->setIncoming(m_incoming.get());
+    if (options.handOvers) {
+        m_handOvers = std::make_unique<HandOverQueue>();
+        m_services->setHandOvers(m_handOvers.get());
     }
     if (options.sorter) {
         m_sorter = std::make_unique<Sorter>(m_library.get(), m_prefs.get());

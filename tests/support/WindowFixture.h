@@ -36,7 +36,7 @@ public:
         // The interface language stored in the settings; empty leaves it to the system.
         QString language = QStringLiteral("ru");
         // Links and backup texts handed to the program from outside, as the program has them.
-        bool incoming = false;
+        bool handOvers = false;
         // Pictures for the eye: KAVREL_SHOT_THEME=dark and KAVREL_SHOT_SIZE=420x860 give the
         // window that theme and size, and with KAVREL_SHOT_DIR set snap() saves what it shows.
         bool shots = false;
@@ -70,7 +70,7 @@ public:
     [[nodiscard]] Library *library() const { return m_library.get(); }
     [[nodiscard]] Nav *nav() const { return m_nav.get(); }
     [[nodiscard]] AppServices *services() const { return m_services.get(); }
-    [[nodiscard]] IncomingShares *incoming() const { return m_incoming.get(); }
+    [[nodiscard]] HandOverQueue *handOvers() const { return m_handOvers.get(); }
     [[nodiscard]] QQmlApplicationEngine *engine() const { return m_engine.get(); }
 
     [[nodiscard]] QQuickWindow *window() const;
@@ -104,7 +104,7 @@ private:
     std::unique_ptr<Prefs> m_prefs;
     std::unique_ptr<Library> m_library;
     std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<IncomingShares> m_incoming;
+    std::unique_ptr<HandOverQueue> m_handOvers;
     std::unique_ptr<AppServices> m_services;
     std::unique_ptr<Sorter> m_sorter;
     std::unique_ptr<QQmlApplicationEngine> m_engine;

@@ -162,7 +162,7 @@ int runAdd(const QStringList &args, CtlContext &ctx)
         const QString path = libraryPathFrom(parser);
         ensureLibraryFolder(path);
         if (LibraryLock probe(path); !lockLibrary(probe)) {
-            QList<Incoming> items;
+            QList<HandOver> items;
             for (const QString &text : texts)
                 if (const auto link = LinkParser::firstUrl(text))
                     items.append({link->toString(), false});

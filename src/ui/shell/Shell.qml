@@ -172,7 +172,7 @@ Item {
 
     // Backup files handed to the program are imported. Links wait for the add sheet, which will
     // offer them.
-    IncomingReceiver {
+    HandOverReceiver {
         services: root.services
         imports: importQueue
         onLinkArrived: link => addRequests.push(link)

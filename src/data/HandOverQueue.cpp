@@ -1,0 +1,45 @@
+#include "data/HandOverQueue.h"
+
+#include "core/ReadTextFile.h"
+#include "data/BookmarkFile.h"
+
+#include <QMetaMethod>
+
+QList<HandOver> HandOverQueue::collect(const QStringList &args)
+{
+    QList<HandOver> items;
+    for (const QString &arg : args) {
+        const QString lower = arg.toLower();
+        if (lower.endsWith(u".kavrel") || lower.endsWith(u".json")) {
+            if (auto text = readTextFile(arg))
+                items.append({std::move(*text), true});
+        } else if (lower.endsWith(u".html") || lower.endsWith(u".htm")) {
+            // Only a browser's exported bookmarks; any other page is no library's business.
+            if (auto text = readTextFile(arg); text && BookmarkFile::looksLike(*text))
+                items.append({std::move(*text), true});
+        } else if (arg.startsWith(u"http")) {
+            items.append({arg, false});
+        }
+    }
+    return items;
+}
+
+QCoro::Task<> HandOverQueue::start(QStringList args)
+{
+    for (const HandOver &item : collect(args))
+        deliver(item);
+    co_return;
+}
+
+void HandOverQueue::deliver(const HandOver &item)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&HandOverQueue::arrived)))
+        Q_EMIT arrived(item);
+    else
+        m_pending.append(item);
+}
+
+QList<HandOver> HandOverQueue::takePending()
+{
+    return std::exchange(m_pending, {});
+}
