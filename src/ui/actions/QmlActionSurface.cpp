@@ -1,4 +1,4 @@
-#include "QmlActionSurface.h"
+#include "actions/QmlActionSurface.h"
 
 #include "core/Log.h"
 #include "overlays/Answer.h"

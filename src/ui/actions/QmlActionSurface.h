@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActionSurface.h"
+#include "actions/ActionSurface.h"
 #include "files/PlatformFileDialogs.h"
 
 // The surface of the running program: the Overlays and Notice of the context's QML engine, the

@@ -1,7 +1,7 @@
-#include "VideoActions.h"
+#include "actions/VideoActions.h"
 
-#include "QmlActionSurface.h"
-#include "VideoMenu.h"
+#include "actions/QmlActionSurface.h"
+#include "actions/VideoMenu.h"
 #include "app/AppServices.h"
 #include "core/L10n.h"
 #include "core/LinkParser.h"

@@ -1,4 +1,4 @@
-#include "VideoMenu.h"
+#include "actions/VideoMenu.h"
 
 #include "core/L10n.h"
 #include "core/Source.h"

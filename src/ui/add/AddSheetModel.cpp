@@ -1,4 +1,4 @@
-#include "AddSheetModel.h"
+#include "add/AddSheetModel.h"
 
 #include "app/AppServices.h"
 #include "core/CategoryInfo.h"

@@ -1,4 +1,4 @@
-#include "CategoryPickerModel.h"
+#include "add/CategoryPickerModel.h"
 
 #include "app/AppServices.h"
 #include "core/ItemCategory.h"

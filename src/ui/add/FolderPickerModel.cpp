@@ -1,4 +1,4 @@
-#include "FolderPickerModel.h"
+#include "add/FolderPickerModel.h"
 
 #include "app/AppServices.h"
 #include "theme/KavrelIcons.h"

@@ -1,4 +1,4 @@
-#include "DetailPageModel.h"
+#include "detail/DetailPageModel.h"
 
 #include "app/AppServices.h"
 #include "core/Fmt.h"

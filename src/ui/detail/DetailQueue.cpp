@@ -1,4 +1,4 @@
-#include "DetailQueue.h"
+#include "detail/DetailQueue.h"
 
 #include "app/AppServices.h"
 

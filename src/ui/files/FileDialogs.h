@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileRequest.h"
+#include "files/FileRequest.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "FileIO.h"
+#include "files/FileIO.h"
 
 #include "core/L10n.h"
 #include "core/Log.h"

@@ -1,4 +1,4 @@
-#include "FileRequest.h"
+#include "files/FileRequest.h"
 
 #include "core/L10n.h"
 

@@ -1,7 +1,7 @@
-#include "Imports.h"
+#include "files/Imports.h"
 
-#include "FileIO.h"
-#include "PlatformFileDialogs.h"
+#include "files/FileIO.h"
+#include "files/PlatformFileDialogs.h"
 #include "core/Log.h"
 #include "data/BackupException.h"
 #include "data/BackupImport.h"

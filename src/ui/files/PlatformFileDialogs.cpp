@@ -1,4 +1,4 @@
-#include "PlatformFileDialogs.h"
+#include "files/PlatformFileDialogs.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileDialogs.h"
+#include "files/FileDialogs.h"
 
 // The system's own open and save dialogs (native where the platform has them).
 class PlatformFileDialogs : public FileDialogs

@@ -1,4 +1,4 @@
-#include "CollectionRef.h"
+#include "folders/CollectionRef.h"
 
 #include "core/CategoryInfo.h"
 #include "core/L10n.h"

@@ -1,4 +1,4 @@
-#include "CollectionViewModel.h"
+#include "folders/CollectionViewModel.h"
 
 #include "app/AppServices.h"
 #include "core/Fmt.h"

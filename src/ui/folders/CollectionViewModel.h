@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CollectionRef.h"
+#include "folders/CollectionRef.h"
 #include "library/VideoListModel.h"
 
 #include <QObject>

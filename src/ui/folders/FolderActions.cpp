@@ -1,4 +1,4 @@
-#include "FolderActions.h"
+#include "folders/FolderActions.h"
 
 #include "actions/QmlActionSurface.h"
 #include "actions/VideoActions.h"

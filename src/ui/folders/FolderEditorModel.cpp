@@ -1,4 +1,4 @@
-#include "FolderEditorModel.h"
+#include "folders/FolderEditorModel.h"
 
 #include "app/AppServices.h"
 #include "core/ItemCategory.h"

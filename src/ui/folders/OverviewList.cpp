@@ -1,4 +1,4 @@
-#include "OverviewList.h"
+#include "folders/OverviewList.h"
 
 int OverviewList::rowCount(const QModelIndex &parent) const
 {

@@ -1,4 +1,4 @@
-#include "OverviewModel.h"
+#include "folders/OverviewModel.h"
 
 #include "app/AppServices.h"
 #include "app/Nav.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CollectionRef.h"
-#include "OverviewList.h"
+#include "folders/CollectionRef.h"
+#include "folders/OverviewList.h"
 #include "data/Library.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "AgeClock.h"
+#include "library/AgeClock.h"
 
 AgeClock &AgeClock::instance()
 {

@@ -1,6 +1,6 @@
-#include "CategoryArrangeModel.h"
+#include "library/CategoryArrangeModel.h"
 
-#include "CategoryOrder.h"
+#include "library/CategoryOrder.h"
 #include "app/AppServices.h"
 #include "core/CategoryInfo.h"
 #include "core/L10n.h"

@@ -1,7 +1,7 @@
-#include "CategoryChipsModel.h"
+#include "library/CategoryChipsModel.h"
 
-#include "CategoryOrder.h"
-#include "LibraryMenuItem.h"
+#include "library/CategoryOrder.h"
+#include "library/LibraryMenuItem.h"
 #include "app/AppServices.h"
 #include "core/CategoryInfo.h"
 #include "core/L10n.h"

@@ -1,4 +1,4 @@
-#include "CategoryOrder.h"
+#include "library/CategoryOrder.h"
 
 #include "data/Library.h"
 #include "data/Prefs.h"

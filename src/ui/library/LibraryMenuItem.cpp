@@ -1,4 +1,4 @@
-#include "LibraryMenuItem.h"
+#include "library/LibraryMenuItem.h"
 
 QVariantMap LibraryMenuItem::entry(
     const QString &id, const QString &title, const QString &icon, bool checked, bool destructive)

@@ -1,7 +1,7 @@
-#include "LibraryScreenModel.h"
+#include "library/LibraryScreenModel.h"
 
-#include "LibraryMenuItem.h"
-#include "VideoListModel.h"
+#include "library/LibraryMenuItem.h"
+#include "library/VideoListModel.h"
 #include "app/AppServices.h"
 #include "core/Fmt.h"
 #include "core/L10n.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VideoListModel.h"
+#include "library/VideoListModel.h"
 #include "app/AppServices.h"
 #include "files/Imports.h"
 

@@ -1,7 +1,7 @@
-#include "LibrarySelection.h"
+#include "library/LibrarySelection.h"
 
-#include "LibraryMenuItem.h"
-#include "VideoListModel.h"
+#include "library/LibraryMenuItem.h"
+#include "library/VideoListModel.h"
 #include "app/AppServices.h"
 #include "core/L10n.h"
 #include "core/LanguageNotifier.h"

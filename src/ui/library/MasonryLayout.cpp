@@ -1,4 +1,4 @@
-#include "MasonryLayout.h"
+#include "library/MasonryLayout.h"
 
 #include <algorithm>
 #include <cmath>

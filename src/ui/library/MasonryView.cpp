@@ -1,4 +1,4 @@
-#include "MasonryView.h"
+#include "library/MasonryView.h"
 
 #include <QFontMetricsF>
 #include <QQmlContext>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MasonryLayout.h"
-#include "CardShapeSource.h"
+#include "library/MasonryLayout.h"
+#include "library/CardShapeSource.h"
 
 #include <QAbstractItemModel>
 #include <QFont>

@@ -1,6 +1,6 @@
-#include "VideoListModel.h"
+#include "library/VideoListModel.h"
 
-#include "AgeClock.h"
+#include "library/AgeClock.h"
 #include "app/Nav.h"
 #include "core/Fmt.h"
 #include "core/Hosts.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CardShapeSource.h"
-#include "VideoSort.h"
+#include "library/CardShapeSource.h"
+#include "library/VideoSort.h"
 #include "data/Library.h"
 #include "data/SmartCollection.h"
 

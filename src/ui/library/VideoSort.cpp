@@ -1,4 +1,4 @@
-#include "VideoSort.h"
+#include "library/VideoSort.h"
 
 #include "data/Library.h"
 

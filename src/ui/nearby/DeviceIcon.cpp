@@ -1,4 +1,4 @@
-#include "DeviceIcon.h"
+#include "nearby/DeviceIcon.h"
 
 QString DeviceIcon::of(const QString &os)
 {

@@ -1,6 +1,6 @@
-#include "IncomingOffer.h"
+#include "nearby/IncomingOffer.h"
 
-#include "DeviceIcon.h"
+#include "nearby/DeviceIcon.h"
 #include "app/Nav.h"
 #include "core/Fmt.h"
 #include "core/L10n.h"

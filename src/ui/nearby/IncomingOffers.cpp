@@ -1,6 +1,6 @@
-#include "IncomingOffers.h"
+#include "nearby/IncomingOffers.h"
 
-#include "IncomingOffer.h"
+#include "nearby/IncomingOffer.h"
 #include "app/AppServices.h"
 #include "core/L10n.h"
 #include "core/LanguageNotifier.h"

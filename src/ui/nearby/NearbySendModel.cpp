@@ -1,6 +1,6 @@
-#include "NearbySendModel.h"
+#include "nearby/NearbySendModel.h"
 
-#include "DeviceIcon.h"
+#include "nearby/DeviceIcon.h"
 #include "app/AppServices.h"
 #include "core/Fmt.h"
 #include "core/L10n.h"

@@ -1,4 +1,4 @@
-#include "ReceiveProgress.h"
+#include "nearby/ReceiveProgress.h"
 
 #include "app/AppServices.h"
 #include "core/Fmt.h"

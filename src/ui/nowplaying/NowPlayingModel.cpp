@@ -1,4 +1,4 @@
-#include "NowPlayingModel.h"
+#include "nowplaying/NowPlayingModel.h"
 
 #include "actions/QmlActionSurface.h"
 #include "actions/VideoMenu.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlayOrder.h"
+#include "nowplaying/PlayOrder.h"
 #include "player/PlayerController.h"
 
 #include <QAbstractListModel>

@@ -1,4 +1,4 @@
-#include "PlayOrder.h"
+#include "nowplaying/PlayOrder.h"
 
 PlayOrder::Arranged PlayOrder::arrange(
     const QStringList &queue, const QString &first, bool shuffled, const Random &random)

@@ -1,4 +1,4 @@
-#include "Answer.h"
+#include "overlays/Answer.h"
 
 #include <QJSEngine>
 #include <QQmlEngine>

@@ -1,4 +1,4 @@
-#include "Notice.h"
+#include "overlays/Notice.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

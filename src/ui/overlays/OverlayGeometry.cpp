@@ -1,4 +1,4 @@
-#include "OverlayGeometry.h"
+#include "overlays/OverlayGeometry.h"
 
 #include "library/MasonryLayout.h"
 

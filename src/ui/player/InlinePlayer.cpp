@@ -1,4 +1,4 @@
-#include "InlinePlayer.h"
+#include "player/InlinePlayer.h"
 
 #include "core/LinkParser.h"
 #include "core/Source.h"

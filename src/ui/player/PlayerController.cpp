@@ -1,4 +1,4 @@
-#include "PlayerController.h"
+#include "player/PlayerController.h"
 
 #include "data/JsonParse.h"
 

@@ -1,4 +1,4 @@
-#include "PlayerNetwork.h"
+#include "player/PlayerNetwork.h"
 
 #include "services/web/RerouteNetwork.h"
 

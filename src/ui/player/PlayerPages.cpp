@@ -1,7 +1,7 @@
-#include "PlayerPages.h"
+#include "player/PlayerPages.h"
 
-#include "InlinePlayer.h"
-#include "PlayerNetwork.h"
+#include "player/InlinePlayer.h"
+#include "player/PlayerNetwork.h"
 #include "core/Log.h"
 #include "data/Prefs.h"
 

@@ -1,6 +1,6 @@
-#include "SearchController.h"
+#include "search/SearchController.h"
 
-#include "SearchIndex.h"
+#include "search/SearchIndex.h"
 #include "app/Nav.h"
 #include "core/L10n.h"
 #include "core/LanguageNotifier.h"

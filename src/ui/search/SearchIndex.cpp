@@ -1,6 +1,6 @@
-#include "SearchIndex.h"
+#include "search/SearchIndex.h"
 
-#include "TextFind.h"
+#include "search/TextFind.h"
 #include "core/L10n.h"
 #include "core/LanguageNotifier.h"
 #include "data/Library.h"

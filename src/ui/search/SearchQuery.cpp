@@ -1,6 +1,6 @@
-#include "SearchQuery.h"
+#include "search/SearchQuery.h"
 
-#include "TextFind.h"
+#include "search/TextFind.h"
 #include "core/Fmt.h"
 #include "data/Video.h"
 

@@ -1,4 +1,4 @@
-#include "SearchRequest.h"
+#include "search/SearchRequest.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "SearchSuggestions.h"
+#include "search/SearchSuggestions.h"
 
 #include "app/Nav.h"
 #include "core/CategoryInfo.h"

@@ -1,4 +1,4 @@
-#include "TextFind.h"
+#include "search/TextFind.h"
 
 #include <cstring>
 

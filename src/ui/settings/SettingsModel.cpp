@@ -1,4 +1,4 @@
-#include "SettingsModel.h"
+#include "settings/SettingsModel.h"
 
 #include "app/AppServices.h"
 #include "core/Fmt.h"

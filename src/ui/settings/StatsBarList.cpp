@@ -1,4 +1,4 @@
-#include "StatsBarList.h"
+#include "settings/StatsBarList.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "StatsModel.h"
+#include "settings/StatsModel.h"
 
 #include "app/AppServices.h"
 #include "app/LibraryCounts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StatsBarList.h"
+#include "settings/StatsBarList.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "AddBarModel.h"
+#include "shell/AddBarModel.h"
 
-#include "AddRequests.h"
+#include "shell/AddRequests.h"
 #include "app/AppServices.h"
 #include "core/LinkParser.h"
 #include "core/Log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AddRequests.h"
+#include "shell/AddRequests.h"
 #include "services/updates/AppUpdate.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "AddRequests.h"
+#include "shell/AddRequests.h"
 
 void AddRequests::push(const QString &text)
 {

@@ -1,4 +1,4 @@
-#include "AppTabsBridge.h"
+#include "shell/AppTabsBridge.h"
 
 #include "app/AppTab.h"
 

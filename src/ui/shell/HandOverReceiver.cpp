@@ -1,4 +1,4 @@
-#include "HandOverReceiver.h"
+#include "shell/HandOverReceiver.h"
 
 #include "app/AppServices.h"
 #include "data/HandOverQueue.h"

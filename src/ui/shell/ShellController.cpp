@@ -1,6 +1,6 @@
-#include "ShellController.h"
+#include "shell/ShellController.h"
 
-#include "AddRequests.h"
+#include "shell/AddRequests.h"
 #include "app/AppServices.h"
 #include "core/L10n.h"
 #include "core/LinkParser.h"

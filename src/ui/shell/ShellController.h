@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AddRequests.h"
+#include "shell/AddRequests.h"
 #include "files/Imports.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "SidebarModel.h"
+#include "shell/SidebarModel.h"
 
 #include "app/AppServices.h"
 #include "core/CategoryInfo.h"

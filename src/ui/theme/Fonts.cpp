@@ -1,6 +1,6 @@
-#include "Fonts.h"
+#include "theme/Fonts.h"
 
-#include "TextStyles.h"
+#include "theme/TextStyles.h"
 
 #include <QDirIterator>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "KavrelIcons.h"
+#include "theme/KavrelIcons.h"
 
 #include <QHash>
 #include <array>

@@ -1,4 +1,4 @@
-#include "TextStyles.h"
+#include "theme/TextStyles.h"
 
 #include <array>
 

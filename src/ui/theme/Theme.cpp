@@ -1,6 +1,6 @@
-#include "Theme.h"
+#include "theme/Theme.h"
 
-#include "Fonts.h"
+#include "theme/Fonts.h"
 #include "widgets/ThumbProvider.h"
 
 #include <QQmlEngine>

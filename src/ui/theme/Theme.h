@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Palette.h"
-#include "TextStyles.h"
+#include "theme/Palette.h"
+#include "theme/TextStyles.h"
 
 #include <QFont>
 #include <QObject>

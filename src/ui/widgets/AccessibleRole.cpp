@@ -1,4 +1,4 @@
-#include "AccessibleRole.h"
+#include "widgets/AccessibleRole.h"
 
 #include <QQmlContext>
 #include <QQmlProperty>

@@ -1,4 +1,4 @@
-#include "CornerMask.h"
+#include "widgets/CornerMask.h"
 
 #include <QSGFlatColorMaterial>
 #include <QSGGeometryNode>

@@ -1,4 +1,4 @@
-#include "DiskImage.h"
+#include "widgets/DiskImage.h"
 
 #include "data/Storage.h"
 #include "services/web/Http.h"

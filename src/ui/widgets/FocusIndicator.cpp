@@ -1,6 +1,6 @@
-#include "FocusIndicator.h"
+#include "widgets/FocusIndicator.h"
 
-#include "FocusReveal.h"
+#include "widgets/FocusReveal.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "FocusReveal.h"
+#include "widgets/FocusReveal.h"
 
 #include <QQuickItem>
 #include <algorithm>

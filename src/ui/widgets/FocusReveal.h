@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FocusRevealAttached.h"
+#include "widgets/FocusRevealAttached.h"
 
 #include <QObject>
 #include <QRectF>

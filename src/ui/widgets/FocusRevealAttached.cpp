@@ -1,4 +1,4 @@
-#include "FocusRevealAttached.h"
+#include "widgets/FocusRevealAttached.h"
 
 void FocusRevealAttached::setFlickable(QQuickItem *flickable)
 {

@@ -1,4 +1,4 @@
-#include "GlassShadow.h"
+#include "widgets/GlassShadow.h"
 
 #include <QPainter>
 #include <QPainterPath>

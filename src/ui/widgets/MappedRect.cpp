@@ -1,4 +1,4 @@
-#include "MappedRect.h"
+#include "widgets/MappedRect.h"
 
 void MappedRect::setItem(QQuickItem *item)
 {

@@ -1,4 +1,4 @@
-#include "MarkPainter.h"
+#include "widgets/MarkPainter.h"
 
 #include <QPainter>
 

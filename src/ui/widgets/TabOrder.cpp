@@ -1,4 +1,4 @@
-#include "TabOrder.h"
+#include "widgets/TabOrder.h"
 
 #include <QAbstractItemModel>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
-#include "ThumbProvider.h"
+#include "widgets/ThumbProvider.h"
 
-#include "ThumbResponse.h"
+#include "widgets/ThumbResponse.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
-#include "ThumbResponse.h"
+#include "widgets/ThumbResponse.h"
 
-#include "DiskImage.h"
+#include "widgets/DiskImage.h"
 
 #include <QCoreApplication>
 #include <QPointer>

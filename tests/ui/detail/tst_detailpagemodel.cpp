@@ -1,4 +1,5 @@
 #include "app/AppServices.h"
+#include "core/DateTime.h"
 #include "core/L10n.h"
 #include "detail/DetailPageModel.h"
 #include "library/AgeClock.h"
@@ -65,7 +66,10 @@ private Q_SLOTS:
         QFETCH(QString, detail);
         L10n::resolve(QStringLiteral("ru"));
         const Video *video = m_library->add(*Link::parse(QStringLiteral("https://vimeo.com/777"))).video;
-        const DateTime created = video->createdAt;
+        // Made on a morning, so that two hours later is still the same day wherever and whenever
+        // the test runs (later in the evening the card would rightly say "вчера").
+        const DateTime created = fromQDateTime(QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::LocalTime));
+        m_library->edit(video->id, VideoField::metadata, [&](Video &v) { v.createdAt = created; });
         AgeClock::instance().pin(created);
         VideoListModel list;
         list.setLibrary(m_library.get());
