@@ -1,6 +1,7 @@
 #include "SettingsModel.h"
 
 #include "app/AppServices.h"
+#include "core/AppIdentity.h"
 #include "core/Fmt.h"
 #include "core/L10n.h"
 #include "core/LanguageNotifier.h"
@@ -121,7 +122,7 @@ void SettingsModel::setNearby(bool on)
 
 QString SettingsModel::versionTitle()
 {
-    return QStringLiteral("Kavrel 1.0.0");
+    return QStringLiteral("Kavrel ") + appVersion();
 }
 
 QString SettingsModel::platformName()
