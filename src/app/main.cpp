@@ -3,6 +3,7 @@
 #include "app/QuitRequests.h"
 #include "app/SingleInstance.h"
 #include "app/ToolkitLanguage.h"
+#include "app/WindowPlacement.h"
 #include "core/AppIdentity.h"
 #include "core/Log.h"
 #include "data/IncomingShares.h"
@@ -24,6 +25,7 @@
 #include <QNetworkProxy>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QSettings>
 #include <QTimer>
 #include <QWindow>
 #include <qcorotask.h>
@@ -180,6 +182,17 @@ QCoro::Task<> start(QApplication &app, QQmlApplicationEngine &engine, SingleInst
         QCoreApplication::exit(1);
         co_return;
     }
+    // The window opens where it was left, and its place is written with the rest at the end.
+    // Kept in the preferences' own store (Prefs): the registry on Windows, Kavrel.ini elsewhere.
+#ifdef Q_OS_WIN
+    const auto format = QSettings::NativeFormat;
+#else
+    const auto format = QSettings::IniFormat;
+#endif
+    auto *store = new QSettings(format, QSettings::UserScope, app.organizationName(), app.applicationName(), &app);
+    auto *placement = new WindowPlacement(*store, &app);
+    placement->restore(qobject_cast<QWindow *>(engine.rootObjects().constFirst()));
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, placement, &WindowPlacement::save);
 
     // Media keys and the desktop's player controls reach whatever plays; the desktop's "show the
     // player" brings the window back, out of the task bar if it was minimised there.
