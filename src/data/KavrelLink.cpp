@@ -40,3 +40,10 @@ std::optional<QString> KavrelLink::linkToAdd(const QString &arg)
         return ignored(arg, "its url is not an http(s) link");
     return url.toString(QUrl::FullyEncoded);
 }
+
+QString KavrelLink::bookmarklet()
+{
+    // void(): the page stays as it is while the browser hands the link over.
+    return QStringLiteral("javascript:void(location.href='kavrel://add?url='+encodeURIComponent(location.href)"
+                          "+'&title='+encodeURIComponent(document.title))");
+}

@@ -17,4 +17,7 @@ public:
     // link, a malformed one, or one whose url is not http(s). A title is accepted and left out:
     // the page's own title is fetched with the rest of its details.
     [[nodiscard]] static std::optional<QString> linkToAdd(const QString &arg);
+    // The bookmark a browser keeps on its bar: a javascript: link that opens the kavrel://add link
+    // of the page it is clicked on.
+    [[nodiscard]] static QString bookmarklet();
 };

@@ -2,6 +2,7 @@
 #include "data/KavrelLink.h"
 
 #include <QFile>
+#include <QJSEngine>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +76,23 @@ private Q_SLOTS:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("too long")));
             QVERIFY(!KavrelLink::linkToAdd(head + QString(length - head.size(), u'a')));
         }
+    }
+
+    // The bookmark, clicked on a page, opens that page's add link, which offers the page again.
+    void bookmarklet()
+    {
+        const QString bookmark = KavrelLink::bookmarklet();
+        QVERIFY(bookmark.startsWith(u"javascript:"));
+        QJSEngine engine;
+        engine.evaluate(QStringLiteral(
+            "var location = {href: 'https://www.youtube.com/watch?v=dQw4w9WgXcQ&t=42s#x'};"
+            "var document = {title: 'Never & \u00ab\u043d\u0438\u043a\u043e\u0433\u0434\u0430\u00bb'};"));
+        const QJSValue result = engine.evaluate(bookmark.mid(qsizetype(sizeof("javascript:") - 1)));
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        const QString opened
+            = engine.globalObject().property(QStringLiteral("location")).property(QStringLiteral("href")).toString();
+        QVERIFY2(opened.startsWith(u"kavrel://add?url="), qPrintable(opened));
+        QCOMPARE(KavrelLink::linkToAdd(opened), QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ&t=42s#x"));
     }
 
     // What the desktop starts the program with: a kavrel: link offers its link; a file arrives as a
