@@ -1,8 +1,14 @@
 // Feeds arbitrary text to link extraction and to every operation on the links it yields, and aborts
 // when a property the library relies on breaks: no link reported twice, only web links with a dotted
-// host, a normalised link keeps its key, and normalising twice changes nothing.
+// host, a normalised link keeps its key, and normalising twice changes nothing. The same text as a
+// kavrel: link (what any web page can open) offers at most one http(s) link with a host, and only
+// when it is within the length such links are read up to.
 
 #include "core/LinkParser.h"
+#include "data/KavrelLink.h"
+
+#include <QLoggingCategory>
+#include <QUrl>
 
 #include <QSet>
 #include <cstdint>
@@ -60,5 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)LinkParser::firstUrl(text);
     (void)LinkParser::timecodes(text);
     (void)LinkParser::hashtags(text);
+
+    for (const QString &arg : {text, u"kavrel://add?url="_qs + text}) {
+        if (const auto offered = KavrelLink::linkToAdd(arg)) {
+            if (arg.size() > KavrelLink::maxLength)
+                fail("kavrel: links longer than the bound are not read", arg.left(200));
+            const QUrl url(*offered);
+            if ((url.scheme() != u"http"_qs && url.scheme() != u"https"_qs) || url.host().isEmpty())
+                fail("a kavrel: link offers only http(s) links with a host", arg, *offered);
+        }
+    }
     return 0;
 }
+
+// The ignored kavrel: links are logged; the fuzzer's output stays for what breaks.
+static const bool quietLinks = [] {
+    QLoggingCategory::setFilterRules(QStringLiteral("kavrel.links.warning=false"));
+    return true;
+}();

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures (once) and builds Kavrel into build/.
+# Configures (once) and builds Kavrel into build/: everything, or only the targets named
+# (scripts/build.sh kavrel kavrelctl).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # ccache turns a rebuild (or a fresh clone of the same tree on this machine) into minutes. Paths are
@@ -13,4 +14,8 @@ fi
 if [[ ! -f build/build.ninja ]]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
 fi
-cmake --build build
+if (($#)); then
+  cmake --build build --target "$@"
+else
+  cmake --build build
+fi

@@ -6,15 +6,19 @@ set -euo pipefail
 build_pkgs=(build-essential cmake ninja-build pkg-config git ccache
   qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-webchannel-dev qt6-shadertools-dev
   qt6-5compat-dev qcoro-qt6-dev libhttp-parser-dev libavahi-client-dev rapidjson-dev
-  libgtest-dev libgmock-dev libbenchmark-dev)
+  libgtest-dev libgmock-dev libbenchmark-dev
+  dpkg-dev file)
 run_pkgs=(qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtqml-workerscript
   qml6-module-qt5compat-graphicaleffects qml6-module-qtwebengine qml6-module-qtwebchannel
   qml6-module-qtquick-shapes qml6-module-qtqml-models qml6-module-qt-labs-platform
   fonts-inter fonts-material-design-icons-iconfont qt6-translations-l10n)
+# dpkg-dev and file: the Debian package (scripts/package.sh; CPack tells programs by `file`). Test-only below: the validators and
+# the MIME database the installed layout is checked with (tests/install), and xdg-open.
 # The end-to-end journeys (tests/e2e) drive the window through its accessibility tree under Xvfb.
 test_pkgs=(xvfb xauth qml6-module-qttest dbus avahi-daemon avahi-utils iproute2 curl python3 clang
-  at-spi2-core python3-pyatspi xdotool xclip imagemagick)
+  at-spi2-core python3-pyatspi xdotool xclip imagemagick
+  desktop-file-utils appstream shared-mime-info xdg-utils)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}")
 # Node's own distribution bundles npm and conflicts with Debian's npm package.

@@ -3,6 +3,7 @@
 #include "app/QuitRequests.h"
 #include "app/SingleInstance.h"
 #include "app/ToolkitLanguage.h"
+#include "app/WindowPlacement.h"
 #include "core/AppIdentity.h"
 #include "core/Log.h"
 #include "data/HandOverQueue.h"
@@ -19,12 +20,19 @@
 #include "services/web/RerouteNetwork.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 #include <QNetworkProxy>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QSettings>
 #include <QTimer>
 #include <QWindow>
 #include <qcorotask.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
 
 // Generated with the QML module; the module is linked statically, so its types are registered by hand.
 void qml_register_types_Kavrel();
@@ -49,6 +57,41 @@ bool testNetwork(QCoreApplication &app, QNetworkAccessManager *&network)
     // Straight to the server, whatever proxy the environment names.
     network->setProxy(QNetworkProxy::NoProxy);
     return true;
+}
+
+// `kavrel --help` and `kavrel --version` answer on the terminal, before anything needs a display
+// or the library. The exit code when the first argument asked for one of them.
+std::optional<int> answerOnTerminal(int argc, char *argv[])
+{
+    if (argc < 2)
+        return std::nullopt;
+    const char *arg = argv[1];
+    if (!std::strcmp(arg, "--version") || !std::strcmp(arg, "-v")) {
+        std::printf("Kavrel %s (build %d)\n", qPrintable(appVersion()), KAVREL_BUILD_NUMBER);
+        return 0;
+    }
+    if (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h")) {
+        std::printf("Usage: kavrel [FILE | LINK]...\n\n"
+                    "Opens Kavrel, the library of saved video links. Backups (.kavrel, .json), a browser's\n"
+                    "exported bookmarks (.html) and links given here are taken in by the window; when Kavrel\n"
+                    "already runs on the library, by that window.\n\n"
+                    "Options:\n"
+                    "  -h, --help     show this text\n"
+                    "  -v, --version  show the version and the build number\n\n"
+                    "kavrelctl works on the same library without the window.\n");
+        return 0;
+    }
+    return std::nullopt;
+}
+
+// The icon the desktop shows for the installed program, in every size it is drawn at.
+QIcon windowIcon()
+{
+    QIcon icon;
+    const QDir dir(QStringLiteral(":/Kavrel/icon"));
+    for (const QString &name : dir.entryList(QDir::Files))
+        icon.addFile(dir.filePath(name));
+    return icon;
 }
 
 // How far the start sequence has come, and what arrived while it ran.
@@ -139,6 +182,17 @@ QCoro::Task<> start(QApplication &app, QQmlApplicationEngine &engine, SingleInst
         QCoreApplication::exit(1);
         co_return;
     }
+    // The window opens where it was left, and its place is written with the rest at the end.
+    // Kept in the preferences' own store (Prefs): the registry on Windows, Kavrel.ini elsewhere.
+#ifdef Q_OS_WIN
+    const auto format = QSettings::NativeFormat;
+#else
+    const auto format = QSettings::IniFormat;
+#endif
+    auto *store = new QSettings(format, QSettings::UserScope, app.organizationName(), app.applicationName(), &app);
+    auto *placement = new WindowPlacement(*store, &app);
+    placement->restore(qobject_cast<QWindow *>(engine.rootObjects().constFirst()));
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, placement, &WindowPlacement::save);
 
     // Media keys and the desktop's player controls reach whatever plays; the desktop's "show the
     // player" brings the window back, out of the task bar if it was minimised there.
@@ -159,12 +213,17 @@ QCoro::Task<> start(QApplication &app, QQmlApplicationEngine &engine, SingleInst
 
 int main(int argc, char *argv[])
 {
+    if (const auto code = answerOnTerminal(argc, argv))
+        return *code;
     // The embedded player's web engine shares the window's graphics context, set up before the
     // application object exists.
     PlayerEngine::initialize();
     // A widgets application, so the platform's own file dialogs are available to the window.
     QApplication app(argc, argv);
     applyAppIdentity();
+    // The window names the desktop entry it belongs to (Wayland's app id; X11 has the class "Kavrel").
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.kavrel.Kavrel"));
+    QApplication::setWindowIcon(windowIcon());
     installLogFormat();
     const QStringList args = app.arguments().mid(1);
     // Listening before the library is claimed: once its lock exists, a request to quit from

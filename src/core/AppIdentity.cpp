@@ -7,4 +7,10 @@ void applyAppIdentity()
     QCoreApplication::setOrganizationName(QStringLiteral("Kavrel"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("kavrel.app"));
     QCoreApplication::setApplicationName(QStringLiteral("Kavrel"));
+    QCoreApplication::setApplicationVersion(appVersion());
+}
+
+QString appVersion()
+{
+    return QStringLiteral(KAVREL_VERSION);
 }

@@ -2,13 +2,24 @@
 
 #include "core/ReadTextFile.h"
 #include "data/BookmarkFile.h"
+#include "data/KavrelLink.h"
 
 #include <QMetaMethod>
+#include <QUrl>
 
 QList<HandOver> HandOverQueue::collect(const QStringList &args)
 {
     QList<HandOver> items;
-    for (const QString &arg : args) {
+    for (QString arg : args) {
+        // A page's kavrel: link may only offer a link to add, whatever its url ends with.
+        if (KavrelLink::isKavrelLink(arg)) {
+            if (auto link = KavrelLink::linkToAdd(arg))
+                items.append({std::move(*link), false});
+            continue;
+        }
+        // The desktop names the files it opens with as file: URLs.
+        if (arg.startsWith(u"file:", Qt::CaseInsensitive))
+            arg = QUrl(arg).toLocalFile();
         const QString lower = arg.toLower();
         if (lower.endsWith(u".kavrel") || lower.endsWith(u".json")) {
             if (auto text = readTextFile(arg))

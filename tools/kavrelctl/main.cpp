@@ -29,7 +29,8 @@ void usage(QTextStream &to)
     auto commands = CommandRegistry::all();
     std::sort(commands.begin(), commands.end(), [](const Command &a, const Command &b) { return a.name < b.name; });
     to << "Usage: kavrelctl [--lang ru|en|uk] COMMAND [OPTIONS]\n\n"
-          "Works with Kavrel's library and links from the command line.\n\nCommands:\n";
+          "Works with Kavrel's library and links from the command line.\n"
+          "'kavrelctl --version' shows the version and the build number.\n\nCommands:\n";
     for (const Command &command : commands)
         to << "  " << command.name.leftJustified(12) << command.summary << "\n";
     to << "\n'kavrelctl COMMAND --help' tells more about a command.\n";
@@ -68,6 +69,10 @@ int main(int argc, char *argv[])
     }
     if (args.first() == u"--help" || args.first() == u"-h" || args.first() == u"help") {
         usage(out);
+        return ctlOk;
+    }
+    if (args.first() == u"--version" || args.first() == u"-v") {
+        out << "kavrelctl " << appVersion() << " (build " << KAVREL_BUILD_NUMBER << ")\n";
         return ctlOk;
     }
     const QString name = args.takeFirst();

@@ -1,14 +1,19 @@
 #include "settings/SettingsModel.h"
 
 #include "app/AppServices.h"
+#include "core/AppIdentity.h"
 #include "core/Fmt.h"
 #include "core/L10n.h"
 #include "core/LanguageNotifier.h"
 #include "data/Backup.h"
+#include "data/KavrelLink.h"
 #include "files/FileIO.h"
 #include "files/PlatformFileDialogs.h"
 #include "services/nearby/NearbyDevice.h"
 #include "services/nearby/NearbyWire.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace {
 
@@ -121,7 +126,18 @@ void SettingsModel::setNearby(bool on)
 
 QString SettingsModel::versionTitle()
 {
-    return QStringLiteral("Kavrel 1.0.0");
+    return QStringLiteral("Kavrel ") + appVersion();
+}
+
+QString SettingsModel::bookmarklet()
+{
+    return KavrelLink::bookmarklet();
+}
+
+void SettingsModel::copyBookmarklet()
+{
+    QGuiApplication::clipboard()->setText(bookmarklet());
+    Q_EMIT notice(::tr(QStringLiteral("Закладка скопирована")), QStringLiteral("bookmark"));
 }
 
 QString SettingsModel::platformName()

@@ -35,6 +35,8 @@ class SettingsModel : public QObject
     // How much a backup holds ("3 материала").
     Q_PROPERTY(QString backupSubtitle READ backupSubtitle NOTIFY backupSubtitleChanged)
     Q_PROPERTY(QString versionTitle READ versionTitle CONSTANT)
+    // The browser bookmark that sends the page it is clicked on to the add sheet.
+    Q_PROPERTY(QString bookmarklet READ bookmarklet CONSTANT)
     // "Сборка 9 · Linux": the build and the platform it runs on.
     Q_PROPERTY(QString buildSubtitle READ buildSubtitle NOTIFY buildSubtitleChanged)
     Q_PROPERTY(UpdateState updateState READ updateState NOTIFY updateStateChanged)
@@ -66,6 +68,7 @@ public:
     [[nodiscard]] QString deviceName() const { return m_deviceName; }
     [[nodiscard]] QString backupSubtitle() const { return m_backupSubtitle; }
     [[nodiscard]] static QString versionTitle();
+    [[nodiscard]] static QString bookmarklet();
     [[nodiscard]] QString buildSubtitle() const { return m_buildSubtitle; }
     [[nodiscard]] UpdateState updateState() const { return m_updateState; }
     [[nodiscard]] QString updateTitle() const { return m_updateTitle; }
@@ -82,6 +85,8 @@ public:
     // The whole library to a file the user picks; told as a notice once written.
     Q_INVOKABLE void saveBackup();
     QCoro::Task<bool> saveBackupTask();
+    // The bookmark onto the clipboard, for a browser that takes no dragged one; told as a notice.
+    Q_INVOKABLE void copyBookmarklet();
     // Opens the offered update's download in the browser.
     Q_INVOKABLE void openUpdate();
     // The screen opened: asks whether a newer build exists.

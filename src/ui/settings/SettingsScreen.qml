@@ -248,6 +248,55 @@ Item {
 
             SettingsGroup {
                 width: column.width
+                title: L10n.tr("Браузер")
+                footer: L10n.tr("Перетащите «Kavrel» на панель закладок браузера. На странице с видео нажмите эту закладку — ссылка откроется в Kavrel.")
+
+                SettingsRow {
+                    objectName: "bookmarkletRow"
+                    title: L10n.tr("Сохранять из браузера")
+                    subtitle: L10n.tr("Нажмите, чтобы скопировать закладку")
+                    icon: "bookmark"
+                    onTapped: settingsModel.copyBookmarklet()
+
+                    // The bookmark itself, dragged onto the browser's bar as a link with its name.
+                    Rectangle {
+                        id: bookmarklet
+
+                        width: bookmarkletLabel.implicitWidth + 24
+                        height: 30
+                        radius: height / 2
+                        color: Theme.ink
+                        Accessible.ignored: true
+                        Drag.active: bookmarkletDrag.active
+                        Drag.dragType: Drag.Automatic
+                        Drag.supportedActions: Qt.CopyAction | Qt.LinkAction
+                        Drag.mimeData: {
+                            "text/uri-list": settingsModel.bookmarklet,
+                            "text/x-moz-url": settingsModel.bookmarklet + "\nKavrel",
+                            "text/plain": settingsModel.bookmarklet
+                        }
+
+                        Text {
+                            id: bookmarkletLabel
+
+                            anchors.centerIn: parent
+                            text: "Kavrel"
+                            color: Theme.paper
+                            font: Theme.font(TextStyle.LabelMedium)
+                        }
+
+                        DragHandler {
+                            id: bookmarkletDrag
+
+                            target: null
+                            cursorShape: Qt.DragCopyCursor
+                        }
+                    }
+                }
+            }
+
+            SettingsGroup {
+                width: column.width
                 title: L10n.tr("О приложении")
 
                 SettingsRow {
