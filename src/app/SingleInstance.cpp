@@ -15,11 +15,24 @@ namespace {
 // A hand-over is a few links or backup texts; anything far larger is not one of ours.
 constexpr qint64 kMaxMessage = 256LL * 1024 * 1024;
 
-QByteArray encodeItems(const QList<HandOver> &items)
+// A desktop's token is a short opaque string; anything longer is not one.
+constexpr qsizetype kMaxToken = 4096;
+
+struct Message
+{
+    QList<HandOver> items;
+    std::optional<QString> activation;
+};
+
+QByteArray encodeMessage(const QList<HandOver> &items, const SingleInstance::Activation &activation)
 {
     rapidjson::StringBuffer buffer;
     JsonWriter w(buffer);
     w.StartObject();
+    if (activation.bringForward) {
+        w.Key("activation");
+        writeText(w, activation.token.left(kMaxToken));
+    }
     w.Key("items");
     w.StartArray();
     for (const HandOver &item : items) {
@@ -35,7 +48,7 @@ QByteArray encodeItems(const QList<HandOver> &items)
     return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize()));
 }
 
-std::optional<QList<HandOver>> decodeItems(const QByteArray &bytes)
+std::optional<Message> decodeMessage(const QByteArray &bytes)
 {
     rapidjson::Document doc;
     if (JsonParse::parse<rapidjson::kParseValidateEncodingFlag>(doc, bytes.constData(), size_t(bytes.size())).IsError()
@@ -44,7 +57,10 @@ std::optional<QList<HandOver>> decodeItems(const QByteArray &bytes)
     const auto items = doc.FindMember("items");
     if (items == doc.MemberEnd() || !items->value.IsArray())
         return std::nullopt;
-    QList<HandOver> out;
+    Message out;
+    if (const auto token = doc.FindMember("activation"); token != doc.MemberEnd() && token->value.IsString()
+        && token->value.GetStringLength() <= size_t(kMaxToken))
+        out.activation = jsonText(token->value);
     for (const auto &item : items->value.GetArray()) {
         if (!item.IsObject())
             continue;
@@ -52,7 +68,7 @@ std::optional<QList<HandOver>> decodeItems(const QByteArray &bytes)
         const auto isFile = item.FindMember("isFile");
         if (text == item.MemberEnd() || !text->value.IsString() || isFile == item.MemberEnd() || !isFile->value.IsBool())
             continue;
-        out.append({jsonText(text->value), isFile->value.GetBool()});
+        out.items.append({jsonText(text->value), isFile->value.GetBool()});
     }
     return out;
 }
@@ -105,14 +121,24 @@ void SingleInstance::readConnection(QLocalSocket *socket)
     });
     connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
         buffer->append(socket->readAll());
-        if (const auto items = decodeItems(*buffer); items && buffer->size() <= kMaxMessage)
-            Q_EMIT received(*items);
+        if (const auto message = decodeMessage(*buffer); message && buffer->size() <= kMaxMessage) {
+            if (message->activation)
+                Q_EMIT activationAsked(*message->activation);
+            Q_EMIT received(message->items);
+        }
         delete buffer;
         socket->deleteLater();
     });
 }
 
-bool SingleInstance::handOver(const QString &libraryPath, const QList<HandOver> &items, int timeoutMs)
+QString SingleInstance::activationTokenOfThisStart()
+{
+    const QString wayland = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    return wayland.isEmpty() ? qEnvironmentVariable("DESKTOP_STARTUP_ID") : wayland;
+}
+
+bool SingleInstance::handOver(
+    const QString &libraryPath, const QList<HandOver> &items, const Activation &activation, int timeoutMs)
 {
     // The holder may still be starting up: try again until the deadline.
     const QDeadlineTimer deadline(timeoutMs);
@@ -125,7 +151,7 @@ bool SingleInstance::handOver(const QString &libraryPath, const QList<HandOver> 
             return false;
         QThread::msleep(100);
     }
-    socket.write(encodeItems(items));
+    socket.write(encodeMessage(items, activation));
     while (socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime()))))
             return false;

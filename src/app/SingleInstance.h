@@ -25,11 +25,30 @@ public:
     // the event loop; the listening socket is never waited on here, since the loop's own accept
     // would then block.)
     void takeWaiting();
+    // What a hand-over asks of the window besides taking the items.
+    struct Activation
+    {
+        // A second start of the program brings the window forward; a command-line tool does not.
+        bool bringForward = false;
+        // The desktop's token for this start (empty when it gave none), which lets it.
+        QString token;
+    };
     // Hands the items to the program that holds the library; false when none answered in time.
-    static bool handOver(const QString &libraryPath, const QList<HandOver> &items, int timeoutMs = 5000);
+    static bool handOver(const QString &libraryPath, const QList<HandOver> &items, const Activation &activation,
+        int timeoutMs = 5000);
+    static bool handOver(const QString &libraryPath, const QList<HandOver> &items)
+    {
+        return handOver(libraryPath, items, Activation());
+    }
+    // The token the desktop gave this process for bringing a window forward: Wayland's
+    // XDG_ACTIVATION_TOKEN, else X11's DESKTOP_STARTUP_ID.
+    [[nodiscard]] static QString activationTokenOfThisStart();
     [[nodiscard]] static QString socketName(const QString &libraryPath);
 
 Q_SIGNALS:
+    // A later start of the program asked this one to come forward (with or without items to
+    // take), with the token its desktop gave it; told before received.
+    void activationAsked(const QString &token);
     void received(const QList<HandOver> &items);
 
 private:

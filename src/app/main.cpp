@@ -3,6 +3,7 @@
 #include "app/QuitRequests.h"
 #include "app/SingleInstance.h"
 #include "app/ToolkitLanguage.h"
+#include "app/WindowActivation.h"
 #include "app/WindowPlacement.h"
 #include "core/AppIdentity.h"
 #include "core/Log.h"
@@ -199,13 +200,12 @@ QCoro::Task<> start(QApplication &app, QQmlApplicationEngine &engine, SingleInst
     MediaSession *session = services->mediaSession();
     MediaControls::platform(session, &app);
     QObject::connect(session, &MediaSession::raiseRequested, &app, [&engine] {
-        auto *window = qobject_cast<QWindow *>(engine.rootObjects().value(0));
-        if (!window)
-            return;
-        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
-        window->show();
-        window->raise();
-        window->requestActivate();
+        WindowActivation::bringForward(qobject_cast<QWindow *>(engine.rootObjects().value(0)), {});
+    });
+    // A later start (the launcher, a file or a kavrel: link opened from the desktop) brings the
+    // window forward along with what it hands over.
+    QObject::connect(&instance, &SingleInstance::activationAsked, &app, [&engine](const QString &token) {
+        WindowActivation::bringForward(qobject_cast<QWindow *>(engine.rootObjects().value(0)), token);
     });
 }
 
@@ -241,7 +241,8 @@ int main(int argc, char *argv[])
     SingleInstance instance(libraryPath);
     if (!instance.claim()) {
         // Another window holds this library: it takes our arguments, we do not open a second one.
-        if (SingleInstance::handOver(libraryPath, HandOverQueue::collect(args)))
+        const SingleInstance::Activation forward{true, SingleInstance::activationTokenOfThisStart()};
+        if (SingleInstance::handOver(libraryPath, HandOverQueue::collect(args), forward))
             return 0;
         qCCritical(lcApp) << "Kavrel: another Kavrel holds the library but does not answer";
         return 1;

@@ -77,6 +77,7 @@ private Q_SLOTS:
         SingleInstance first(libraryPath);
         QVERIFY(first.claim());
         QSignalSpy received(&first, &SingleInstance::received);
+        QSignalSpy forward(&first, &SingleInstance::activationAsked);
 
         const QString backup = m_home.filePath(QStringLiteral("Shared.kavrel"));
         QFile file(backup);
@@ -87,6 +88,8 @@ private Q_SLOTS:
         QProcess second;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The token the desktop gave the second start goes to the window it brings forward.
+        env.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("token-of-the-second-start"));
         second.setProcessEnvironment(env);
         second.setProcessChannelMode(QProcess::ForwardedChannels);
         second.start(binPath(QStringLiteral("kavrel")),
@@ -102,6 +105,29 @@ private Q_SLOTS:
         QCOMPARE(items[0], (HandOver{QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), false}));
         QVERIFY(items[1].isFile);
         QVERIFY(items[1].text.contains(QStringLiteral("vimeo.com/1")));
+        QCOMPARE(forward.size(), 1);
+        QCOMPARE(forward.first().first().toString(), QStringLiteral("token-of-the-second-start"));
+    }
+
+    // A start with nothing to hand over still brings the window forward; a tool that hands links
+    // over (kavrelctl add) leaves the window where it is.
+    void whoBringsTheWindowForward()
+    {
+        const QString libraryPath = libraryFilePath();
+        SingleInstance first(libraryPath);
+        QVERIFY(first.claim());
+        QSignalSpy received(&first, &SingleInstance::received);
+        QSignalSpy forward(&first, &SingleInstance::activationAsked);
+
+        QVERIFY(SingleInstance::handOver(libraryPath, {}, {true, {}}));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(forward.size(), 1);
+        QCOMPARE(forward.first().first().toString(), QString());
+        QVERIFY(received.first().first().value<QList<HandOver>>().isEmpty());
+
+        QVERIFY(SingleInstance::handOver(libraryPath, {{QStringLiteral("https://vimeo.com/2"), false}}));
+        QTRY_COMPARE(received.size(), 2);
+        QCOMPARE(forward.size(), 1);
     }
 };
 

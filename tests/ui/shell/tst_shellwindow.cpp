@@ -526,6 +526,9 @@ private Q_SLOTS:
             QTest::keyClick(m_w->window(), Qt::Key_Tab);
         QCOMPARE(roleOf(focused()), QAccessible::ListItem);
         QCOMPARE(focused()->property("index").toInt(), 0);
+        // The window may still be settling its width from an earlier test: the second card has to
+        // stand beside the first before Right can go to it.
+        QTRY_VERIFY(masonry->cellRect(1).x() > masonry->cellRect(0).x());
 
         key(Qt::Key_Right);
         QTRY_COMPARE(focusedRow(), 1);
