@@ -1,7 +1,7 @@
 #include "add/CategoryPickerModel.h"
-#include "app/AppServices.h"
 #include "core/ItemCategory.h"
 #include "core/L10n.h"
+#include "support/ServicesFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -11,24 +11,10 @@
 using namespace std::chrono_literals;
 
 // The category picker's rows and counts.
-class TestCategoryPickerModel : public QObject
+class TestCategoryPickerModel : public QObject, ServicesFixture
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    Nav m_nav;
-    std::unique_ptr<AppServices> m_services;
-
-    QString add(const QString &url, const QString &category = {}, const QStringList &folders = {})
-    {
-        AddOptions options;
-        if (!category.isEmpty())
-            options.category = category;
-        options.folderIds = folders;
-        return m_library->add(*Link::parse(url), options).video->id;
-    }
 
     static QStringList keys(const CategoryPickerModel &model)
     {
@@ -48,19 +34,11 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
+        openServices();
         L10n::resolve(QStringLiteral("ru"));
-        m_library = std::make_unique<Library>(m_dir.filePath(QStringLiteral("lib.json")));
-        m_library->setSaveDelay(std::chrono::hours(1));
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), &m_nav);
     }
 
-    void cleanup()
-    {
-        m_services.reset();
-        m_library.reset();
-        m_prefs.reset();
-    }
+    void cleanup() { closeServices(); }
 
     // The built-in categories in their order, then the user's own ones by name, then the row that
     // makes one; a video counts under its custom category when it has one.

@@ -1,6 +1,6 @@
 #include "add/FolderPickerModel.h"
-#include "app/AppServices.h"
 #include "core/L10n.h"
+#include "support/ServicesFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -10,24 +10,10 @@
 using namespace std::chrono_literals;
 
 // The folder picker's checks and what its taps do.
-class TestFolderPickerModel : public QObject
+class TestFolderPickerModel : public QObject, ServicesFixture
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    Nav m_nav;
-    std::unique_ptr<AppServices> m_services;
-
-    QString add(const QString &url, const QString &category = {}, const QStringList &folders = {})
-    {
-        AddOptions options;
-        if (!category.isEmpty())
-            options.category = category;
-        options.folderIds = folders;
-        return m_library->add(*Link::parse(url), options).video->id;
-    }
 
     static QList<bool> checks(const FolderPickerModel &model)
     {
@@ -41,19 +27,11 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
+        openServices();
         L10n::resolve(QStringLiteral("ru"));
-        m_library = std::make_unique<Library>(m_dir.filePath(QStringLiteral("lib.json")));
-        m_library->setSaveDelay(std::chrono::hours(1));
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), &m_nav);
     }
 
-    void cleanup()
-    {
-        m_services.reset();
-        m_library.reset();
-        m_prefs.reset();
-    }
+    void cleanup() { closeServices(); }
 
     // Three selected videos: a folder is checked only when it holds all three; tapping it takes it
     // from all three, tapping another puts it into those that lack it. Each tap is one change.

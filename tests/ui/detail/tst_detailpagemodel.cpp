@@ -4,6 +4,7 @@
 #include "detail/DetailPageModel.h"
 #include "library/AgeClock.h"
 #include "library/VideoListModel.h"
+#include "support/ServicesFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -13,15 +14,10 @@
 
 // The detail page's rules without a window: what a page does with a description, tags and folders,
 // and the age it tells beside the card's.
-class TestDetailPageModel : public QObject
+class TestDetailPageModel : public QObject, ServicesFixture
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
 
 
 private Q_SLOTS:
@@ -31,21 +27,9 @@ private Q_SLOTS:
         L10n::resolve(QStringLiteral("ru"));
     }
 
-    void init()
-    {
-        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
-        m_library = std::make_unique<Library>(m_dir.filePath(QStringLiteral("kavrel-library.json")));
-        m_library->setSaveDelay(std::chrono::hours(1));
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-    }
+    void init() { openServices(); }
 
-    void cleanup()
-    {
-        m_services.reset();
-        m_nav.reset();
-        m_library.reset();
-    }
+    void cleanup() { closeServices(); }
 
     // A card and the detail of the same video tell its age against one clock, and both move on
     // when it ticks: never "только что" on the card beside "1 минуту назад" on the detail.

@@ -1,6 +1,7 @@
 #include "app/AppServices.h"
 #include "core/L10n.h"
 #include "detail/DetailQueue.h"
+#include "support/ServicesFixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -10,15 +11,10 @@
 
 // The detail pager's queue without a window: which ids it pages through as videos are asked for
 // and deleted.
-class TestDetailQueue : public QObject
+class TestDetailQueue : public QObject, ServicesFixture
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<Prefs> m_prefs;
-    std::unique_ptr<Library> m_library;
-    std::unique_ptr<Nav> m_nav;
-    std::unique_ptr<AppServices> m_services;
 
     static QStringList letters(const QString &text) { return text.isEmpty() ? QStringList() : text.split(u' '); }
 
@@ -29,21 +25,9 @@ private Q_SLOTS:
         L10n::resolve(QStringLiteral("ru"));
     }
 
-    void init()
-    {
-        m_prefs.reset(Prefs::load(m_dir.filePath(QStringLiteral("settings.ini"))));
-        m_library = std::make_unique<Library>(m_dir.filePath(QStringLiteral("kavrel-library.json")));
-        m_library->setSaveDelay(std::chrono::hours(1));
-        m_nav = std::make_unique<Nav>();
-        m_services = std::make_unique<AppServices>(m_prefs.get(), m_library.get(), m_nav.get());
-    }
+    void init() { openServices(); }
 
-    void cleanup()
-    {
-        m_services.reset();
-        m_nav.reset();
-        m_library.reset();
-    }
+    void cleanup() { closeServices(); }
 
     // Ids are single letters, the queue a line of them.
     void show_data()
