@@ -1,4 +1,4 @@
-// The open window under load, as a user meets it. Three measurements, each against a reference
+// The open window under load, as a user meets it. Five measurements, most against a reference
 // from the same run:
 //  1. A backup of 10,000 new videos handed to a window that holds 10,000 (the way a second start
 //     hands it over): wall time until the file on disk holds all 20,000, against `kavrelctl import`
@@ -12,6 +12,9 @@
 //  4. Idle memory of the real program (RSS): an empty library, 10,000 videos, and a window after
 //     the hand-over import beside a fresh start on the library that import left; with where the
 //     memory of the empty window goes (by mapping, from /proc/PID/smaps).
+//  5. The real program's start-up: its first frame, the library read and the first frame showing
+//     it, from the process start, with an empty library, 10,000 and 100,000 videos; and the memory
+//     it settles at. Arguments name the parts to run (import, edit, library, memory, startup).
 // Headless (QT_QPA_PLATFORM=offscreen unless set). Nothing reaches the network: no thumbnails,
 // titles already known, so the sorter only classifies.
 #include "ProcessMemory.h"
@@ -30,12 +33,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -538,6 +543,104 @@ void idleMemory(const QString &kavrel)
                 after.rssMb, restarted.rssMb, after.rssMb / std::max(1.0, restarted.rssMb));
 }
 
+
+// A library file as a long-used one looks: long descriptions, notes, tags, folders; about 1.3 KB
+// a video, as the library benchmark's (100,000 videos make about 130 MB).
+bool makeRichLibraryFile(const QString &path, int count)
+{
+    Library library(path);
+    QRandomGenerator random(7);
+    const auto words = [&](int n) {
+        QStringList out;
+        for (int k = 0; k < n; ++k)
+            out << kWords[int(random.bounded(kWords.size()))];
+        return out.join(u' ');
+    };
+    {
+        Library::Batch batch(library);
+        Folder *folder = library.createFolder(QStringLiteral("Избранное"));
+        const DateTime now = nowUtc();
+        for (int i = 0; i < count; ++i) {
+            VideoInit init;
+            init.title = words(6);
+            init.author = QStringLiteral("Канал ") + words(1);
+            init.authorUrl = QStringLiteral("https://www.youtube.com/@channel%1").arg(i % 500);
+            init.summary = words(40);
+            init.note = i % 3 == 0 ? QStringLiteral("0:42 склейка, 1:15 переход") : QString();
+            init.tags = words(3).split(u' ');
+            init.duration = double(random.bounded(20, 3600)) + 0.5;
+            init.isWatched = i % 2 == 0;
+            init.createdAt = now - std::chrono::seconds(qint64(i) * 60);
+            init.publishedAt = init.createdAt;
+            init.metadataState = MetadataState::ready;
+            init.categoryName = QStringLiteral("travel");
+            init.classifiedAt = init.createdAt;
+            if (i % 4 == 0)
+                init.folderIds = {folder->id};
+            const QString vid = QStringLiteral("v%1").arg(i, 10, 10, QLatin1Char('0'));
+            library.insertByCreation(std::make_unique<Video>(QStringLiteral("https://www.youtube.com/watch?v=") + vid,
+                QStringLiteral("https://i.ytimg.com/vi/") + vid + QStringLiteral("/hqdefault.jpg"), std::move(init)));
+        }
+    }
+    library.flush();
+    return QFile::exists(path);
+}
+
+// The real program's start on a large library, as the user sees it, from the moment the process
+// is started: its first frame, the library read, the first frame that shows the library; and the
+// memory it then settles at. The program reports these moments in its "kavrel.startup" log lines,
+// read here as they arrive. Under Xvfb when QT_QPA_PLATFORM=xcb and DISPLAY are set.
+void startUp(const QString &kavrel)
+{
+    std::printf("Start-up of the real program (median of 3; ms from the process start)\n");
+    std::vector<std::pair<int, double>> rssAt;
+    for (const int count : {0, 10'000, 100'000}) {
+        QTemporaryDir dir;
+        Program program(dir.path());
+        program.environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kavrel.startup.info=true"));
+        if (count > 0 && !makeRichLibraryFile(program.libraryPath(), count)) {
+            std::printf("  the library of %d could not be made\n", count);
+            continue;
+        }
+        std::vector<double> framed, read, shown, rss;
+        for (int run = 0; run < 3; ++run) {
+            QProcess process;
+            process.setProcessEnvironment(program.environment);
+            QElapsedTimer clock;
+            clock.start();
+            process.start(kavrel, {});
+            double first = -1, library = -1, both = -1;
+            QByteArray pending;
+            while (clock.elapsed() < 60'000 && (first < 0 || library < 0 || both < 0)) {
+                process.waitForReadyRead(20);
+                pending += process.readAllStandardError();
+                const double now = double(clock.nsecsElapsed()) / 1e6;
+                if (first < 0 && pending.contains("start-up: first frame"))
+                    first = now;
+                if (library < 0 && pending.contains("start-up: library read"))
+                    library = now;
+                if (both < 0 && pending.contains("start-up: first frame with the library"))
+                    both = now;
+                if (process.state() == QProcess::NotRunning)
+                    break;
+            }
+            framed.push_back(first);
+            read.push_back(library);
+            shown.push_back(both);
+            rss.push_back(idleMemory(process).rssMb);
+            stop(process);
+        }
+        const double size = double(QFileInfo(program.libraryPath()).size()) / 1e6;
+        std::printf("  %6d videos (%.0f MB): first frame %.0f, library read %.0f, first frame with it %.0f; RSS %.0f MB\n",
+            count, size, percentile(framed, 0.5), percentile(read, 0.5), percentile(shown, 0.5),
+            percentile(rss, 0.5));
+        rssAt.emplace_back(count, percentile(rss, 0.5));
+    }
+    for (const auto &[count, mb] : rssAt)
+        if (count > 0)
+            std::printf("  per video at %d: %.2f KB\n", count, (mb - rssAt.front().second) * 1024 / count);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -560,5 +663,7 @@ int main(int argc, char *argv[])
         librarySwitchesAt50k();
     if (wanted("memory"))
         idleMemory(bin + QStringLiteral("kavrel"));
+    if (wanted("startup"))
+        startUp(bin + QStringLiteral("kavrel"));
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "app/Nav.h"
 #include "app/QuitRequests.h"
 #include "app/SingleInstance.h"
+#include "app/StartupTrace.h"
 #include "app/ToolkitLanguage.h"
 #include "app/WindowActivation.h"
 #include "app/WindowPlacement.h"
@@ -25,6 +26,7 @@
 #include <QIcon>
 #include <QNetworkProxy>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QQuickStyle>
 #include <QSettings>
 #include <QTimer>
@@ -131,7 +133,10 @@ QCoro::Task<> start(QApplication &app, QQmlApplicationEngine &engine, SingleInst
     new ToolkitLanguage(&app);
 
     auto *library = new Library(libraryPath, &app);
-    co_await library->load();
+    // The file is read while the window comes up: the window shows its frame at once and the
+    // library's screens fill in when the records are in. Nothing is written to the file before
+    // then (the library holds any save back), so a large library is never cut short.
+    auto reading = library->load();
     // Whatever is still waiting to be written reaches the disk before the process ends, and when
     // the session manager asks the programs to commit their data (the log-out may still be
     // cancelled, so the program stays; the session's end then quits it like any other request).
@@ -150,30 +155,11 @@ QCoro::Task<> start(QApplication &app, QQmlApplicationEngine &engine, SingleInst
     auto *services = new AppServices(prefs, library, nav, &app);
     services->setSorter(sorter);
     services->setMetadata(std::move(metadata));
-    // Subscribes to the library and looks at what needs metadata or a category; not waited for.
-    sorter->start();
-
-    auto *nearby = new Nearby(DnsSd::platform(), &app);
-    services->setNearby(nearby);
-    // Binding and advertising take no noticeable time; discovery answers later, as events. A
-    // failure is logged and leaves the rest of the program as it is.
-    if (prefs->nearby())
-        services->startNearby();
-
+    services->setNearby(new Nearby(DnsSd::platform(), &app));
     // Asked once, after the window's first frame.
     services->setUpdates(std::make_unique<Updates>(network));
-
     auto *handOvers = new HandOverQueue(&app);
     services->setHandOvers(handOvers);
-    co_await handOvers->start(args);
-    // A later start hands its arguments to this one, which takes them like its own.
-    const auto deliver = [handOvers](const QList<HandOver> &items) {
-        for (const HandOver &item : items)
-            handOvers->deliver(item);
-    };
-    QObject::disconnect(startup.earlyConnection);
-    deliver(std::exchange(startup.early, {}));
-    QObject::connect(&instance, &SingleInstance::received, handOvers, deliver);
 
     engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(services)}});
     engine.load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));
@@ -207,6 +193,29 @@ QCoro::Task<> start(QApplication &app, QQmlApplicationEngine &engine, SingleInst
     QObject::connect(&instance, &SingleInstance::activationAsked, &app, [&engine](const QString &token) {
         WindowActivation::bringForward(qobject_cast<QWindow *>(engine.rootObjects().value(0)), token);
     });
+
+    StartupTrace::follow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()), library);
+
+    co_await std::move(reading);
+    // Subscribes to the library and looks at what needs metadata or a category; not waited for.
+    sorter->start();
+    // Binding and advertising take no noticeable time; discovery answers later, as events. A
+    // failure is logged and leaves the rest of the program as it is. After the read, so a peer's
+    // offer meets the library it is checked against.
+    if (prefs->nearby())
+        services->startNearby();
+
+    // What this start was given, and what later starts handed over meanwhile, goes into the
+    // library as read from the file.
+    co_await handOvers->start(args);
+    // A later start hands its arguments to this one, which takes them like its own.
+    const auto deliver = [handOvers](const QList<HandOver> &items) {
+        for (const HandOver &item : items)
+            handOvers->deliver(item);
+    };
+    QObject::disconnect(startup.earlyConnection);
+    deliver(std::exchange(startup.early, {}));
+    QObject::connect(&instance, &SingleInstance::received, handOvers, deliver);
 }
 
 } // namespace

@@ -11,6 +11,7 @@ Q_LOGGING_CATEGORY(lcMetadata, "kavrel.metadata")
 Q_LOGGING_CATEGORY(lcSorter, "kavrel.sorter")
 Q_LOGGING_CATEGORY(lcNearby, "kavrel.nearby")
 Q_LOGGING_CATEGORY(lcUi, "kavrel.ui")
+Q_LOGGING_CATEGORY(lcStartup, "kavrel.startup", QtWarningMsg)
 
 namespace {
 

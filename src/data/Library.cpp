@@ -74,6 +74,7 @@ QString Library::filePath() const
 
 QCoro::Task<> Library::load()
 {
+    m_loading = true;
     QString path;
     try {
         path = filePath();
@@ -83,8 +84,11 @@ QCoro::Task<> Library::load()
         qCWarning(lcLibrary).noquote() << "Kavrel: library could not be read:" << QString::fromStdString(error.what());
         m_writer.setAsideFirst(!path.isEmpty() && QFileInfo::exists(path));
     }
+    m_loading = false;
     m_loaded = true;
     Q_EMIT libraryReset();
+    if (std::exchange(m_saveAfterLoad, false))
+        save();
     co_return;
 }
 
@@ -655,11 +659,20 @@ void Library::tell(PendingChanges pending)
 
 void Library::save()
 {
+    if (m_loading) {
+        m_saveAfterLoad = true;
+        return;
+    }
     m_writer.schedule();
 }
 
 void Library::flush()
 {
+    // Writing now would put what little is in memory over the whole file being read.
+    if (m_loading) {
+        qCWarning(lcLibrary) << "Kavrel: the library is still being read; nothing is written yet";
+        return;
+    }
     m_writer.flush();
 }
 

@@ -214,6 +214,10 @@ private:
     std::vector<std::unique_ptr<Folder>> m_folders;
     VideoIndex m_index;
     bool m_loaded = false;
+    // While load() reads the file, the file on disk is the library: nothing is written over it
+    // until the records are in, and a save asked for meanwhile happens then.
+    bool m_loading = false;
+    bool m_saveAfterLoad = false;
     // False only after a read stopped part-way and left the videos in document order.
     bool m_sortedByCreation = true;
     // A change was reported without naming its video, so the next picture copies every record.
