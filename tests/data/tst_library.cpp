@@ -1,3 +1,4 @@
+#include "core/Link.h"
 #include "data/Library.h"
 #include "data/Storage.h"
 
@@ -378,6 +379,39 @@ private Q_SLOTS:
         library.changed(library.prepend(std::make_unique<Video>(QStringLiteral("https://a.com/x"), std::nullopt)));
         QVERIFY(!QFile::exists(path()));
         library.flush();
+        QCOMPARE(readFile(path()), library.encode());
+    }
+
+    // The window is usable while the file is read: what the user does meanwhile joins what the
+    // file holds, and nothing is written over the file until both are in.
+    void changesDuringTheReadJoinTheFile()
+    {
+        writeFile(path(),
+            J("{'folders':[{'id':'F1','name':'Old','createdAt':'2024-01-01T00:00:00Z'}],'videos':["
+              "{'url':'https://a.com/1','title':'one','createdAt':'2024-01-01T00:00:00Z'},"
+              "{'url':'https://a.com/2','title':'two','createdAt':'2024-02-01T00:00:00Z'}]}"));
+        const QByteArray before = readFile(path());
+        Library library(path());
+        library.setSaveDelay(0ms);
+        auto reading = library.load();
+        QVERIFY(!library.isLoaded());
+        // A new link, and one the file already holds (the read decides it is a duplicate).
+        QCOMPARE(library.add(*Link::parse(QStringLiteral("https://a.com/3"))).outcome, AddOutcome::added);
+        library.add(*Link::parse(QStringLiteral("https://a.com/2")));
+        library.createFolder(QStringLiteral("New"));
+        library.flush();
+        QTest::qWait(20);
+        QCOMPARE(readFile(path()), before);
+
+        QSignalSpy saved(&library, &Library::saveFinished);
+        QCoro::waitFor(std::move(reading));
+        QVERIFY(library.isLoaded());
+        QCOMPARE(titles(library), (QStringList{QString(), QStringLiteral("two"), QStringLiteral("one")}));
+        QCOMPARE(library.videos().front()->url, QStringLiteral("https://a.com/3"));
+        QCOMPARE(library.folders().size(), size_t(2));
+        QVERIFY(library.withKey(library.videos().front()->canonicalKey));
+        // The save asked for during the read is made now, with everything.
+        QVERIFY(saved.wait(5000));
         QCOMPARE(readFile(path()), library.encode());
     }
 
