@@ -55,6 +55,16 @@ public:
         return reader.Parse<Flags | rapidjson::kParseIterativeFlag>(stream, limited);
     }
 
+    // The same in place: the texts handed on point into `data`, which must end with a NUL and
+    // outlive their use.
+    template <unsigned Flags, class Handler> static rapidjson::ParseResult parseEventsInsitu(Handler &handler, char *data)
+    {
+        rapidjson::InsituStringStream stream(data);
+        DepthLimit<Handler> limited{handler};
+        rapidjson::Reader reader;
+        return reader.Parse<Flags | rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag>(stream, limited);
+    }
+
     // What went wrong, for a log line or an error message: "Invalid value. at byte 12".
     [[nodiscard]] static QString errorText(const rapidjson::ParseResult &result);
 
