@@ -154,14 +154,45 @@ void RecordFields::wrongType(int slot, const char *expected) const
     throwWrongType(m_kind, m_number, QLatin1StringView(key.data(), qsizetype(key.size())), expected);
 }
 
-std::optional<QString> RecordFields::text(int slot) const
+namespace {
+
+QString toString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// Past this many distinct values a field is hardly one that records repeat; further texts are not kept.
+constexpr std::size_t kMaxShared = 4096;
+
+} // namespace
+
+const RecordFields::Value *RecordFields::textValue(int slot) const
 {
     const auto *v = find(slot);
-    if (!v)
-        return std::nullopt;
-    if (v->type != Type::text)
+    if (v && v->type != Type::text)
         wrongType(slot, "a text");
-    return QString::fromUtf8(v->text.data(), qsizetype(v->text.size()));
+    return v;
+}
+
+QString RecordFields::shared(std::string_view text) const
+{
+    if (const auto it = m_shared.find(text); it != m_shared.end())
+        return it->second;
+    QString string = toString(text);
+    if (m_shared.size() < kMaxShared)
+        m_shared.emplace(text, string);
+    return string;
+}
+
+std::optional<QString> RecordFields::text(int slot) const
+{
+    if (const auto *v = textValue(slot))
+        return toString(v->text);
+    return std::nullopt;
+}
+
+std::optional<QString> RecordFields::sharedText(int slot) const
+{
+    if (const auto *v = textValue(slot))
+        return shared(v->text);
+    return std::nullopt;
 }
 
 std::optional<std::string_view> RecordFields::rawText(int slot) const
@@ -209,16 +240,34 @@ std::optional<long long> RecordFields::integer(int slot) const
 
 std::optional<QStringList> RecordFields::textList(int slot) const
 {
-    const auto *v = find(slot);
+    const auto *v = listValue(slot);
     if (!v)
         return std::nullopt;
-    if (v->type != Type::list)
-        wrongType(slot, "a list");
     QStringList out;
     out.reserve(v->end - v->first);
     for (quint32 i = v->first; i < v->end; ++i)
-        out.append(QString::fromUtf8(m_elements[i].data(), qsizetype(m_elements[i].size())));
+        out.append(toString(m_elements[i]));
     return out;
+}
+
+std::optional<QStringList> RecordFields::sharedTextList(int slot) const
+{
+    const auto *v = listValue(slot);
+    if (!v)
+        return std::nullopt;
+    QStringList out;
+    out.reserve(v->end - v->first);
+    for (quint32 i = v->first; i < v->end; ++i)
+        out.append(shared(m_elements[i]));
+    return out;
+}
+
+const RecordFields::Value *RecordFields::listValue(int slot) const
+{
+    const auto *v = find(slot);
+    if (v && v->type != Type::list)
+        wrongType(slot, "a list");
+    return v;
 }
 
 std::optional<DateTime> RecordFields::date(int slot) const
@@ -242,5 +291,5 @@ std::optional<DateTime> RecordFields::date(int slot) const
         if (ascii)
             return parseIsoDate(QStringView(wide, qsizetype(text.size())));
     }
-    return parseIsoDate(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    return parseIsoDate(toString(text));
 }

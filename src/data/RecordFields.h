@@ -8,6 +8,7 @@
 #include <rapidjson/rapidjson.h>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // One JSON record read as RapidJSON events (from a streaming read of a file, or a document's
@@ -60,6 +61,10 @@ public:
     void setNumber(int number) { m_number = number; }
 
     [[nodiscard]] std::optional<QString> text(int slot) const;
+    // For values that many records repeat (a category, a tag, an author): equal texts read while
+    // this reader lives share one string.
+    [[nodiscard]] std::optional<QString> sharedText(int slot) const;
+    [[nodiscard]] std::optional<QStringList> sharedTextList(int slot) const;
     // The text as it stands in the record, without converting it; nothing when it is no text.
     [[nodiscard]] std::optional<std::string_view> rawText(int slot) const;
     [[nodiscard]] std::optional<bool> boolean(int slot) const;
@@ -90,6 +95,10 @@ private:
     bool putNumber(bool isInt64, qint64 whole, double real);
     [[nodiscard]] const Value *find(int slot) const;
     [[noreturn]] void wrongType(int slot, const char *expected) const;
+    // The slot's value when it is of that type, none when absent; throws when it is of another.
+    [[nodiscard]] const Value *textValue(int slot) const;
+    [[nodiscard]] const Value *listValue(int slot) const;
+    [[nodiscard]] QString shared(std::string_view text) const;
 
     std::span<const std::string_view> m_keys;
     const char *m_kind;
@@ -106,4 +115,6 @@ private:
     int m_expected = 0;
     // The open list of the current slot, while its elements arrive.
     Value *m_list = nullptr;
+    // The shared strings by their text as it stands in the record; the texts outlive the reader.
+    mutable std::unordered_map<std::string_view, QString> m_shared;
 };

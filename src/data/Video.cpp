@@ -167,15 +167,15 @@ std::optional<Video> Video::fromFields(const RecordFields &f)
     VideoInit init;
     init.id = f.text(key("id"));
     init.canonicalKey = f.text(key("canonicalKey"));
-    if (const auto platform = f.text(key("platform")))
+    if (const auto platform = f.sharedText(key("platform")))
         init.source = Sources::fromName(*platform);
     init.title = f.text(key("title")).value_or(QString());
     init.isTitleCustom = f.boolean(key("isTitleCustom")).value_or(false);
-    init.author = f.text(key("author")).value_or(QString());
-    init.authorUrl = f.text(key("authorURL"));
+    init.author = f.sharedText(key("author")).value_or(QString());
+    init.authorUrl = f.sharedText(key("authorURL"));
     init.summary = f.text(key("summary")).value_or(QString());
     init.note = f.text(key("note")).value_or(QString());
-    init.tags = f.textList(key("tags")).value_or(QStringList());
+    init.tags = f.sharedTextList(key("tags")).value_or(QStringList());
     auto thumbnail = f.text(key("thumbnailURL"));
     init.aspectRatio = f.number(key("aspectRatio"));
     init.duration = f.number(key("duration"));
@@ -185,17 +185,17 @@ std::optional<Video> Video::fromFields(const RecordFields &f)
     init.updatedAt = f.date(key("updatedAt"));
     init.lastOpenedAt = f.date(key("lastOpenedAt"));
     init.publishedAt = f.date(key("publishedAt"));
-    if (const auto state = f.text(key("metadataState")))
+    if (const auto state = f.sharedText(key("metadataState")))
         init.metadataState = metadataStateFromName(*state);
     const long long attempts = f.integer(key("fetchAttempts")).value_or(0);
     init.fetchAttempts = int(std::clamp<long long>(attempts, INT_MIN, INT_MAX));
-    init.categoryName = f.text(key("category")).value_or(QString());
+    init.categoryName = f.sharedText(key("category")).value_or(QString());
     init.isCategoryManual = f.boolean(key("categoryManual")).value_or(false);
-    init.suggestedTags = f.textList(key("suggestedTags")).value_or(QStringList());
+    init.suggestedTags = f.sharedTextList(key("suggestedTags")).value_or(QStringList());
     init.classifiedAt = f.date(key("classifiedAt"));
     init.aiSummary = f.text(key("aiSummary")).value_or(QString());
-    init.customCategory = f.text(key("customCategory")).value_or(QString());
-    init.folderIds = f.textList(key("folderIDs")).value_or(QStringList());
+    init.customCategory = f.sharedText(key("customCategory")).value_or(QString());
+    init.folderIds = f.sharedTextList(key("folderIDs")).value_or(QStringList());
     return Video(std::move(text), std::move(thumbnail), std::move(init));
 }
 
