@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <rapidjson/document.h>
@@ -27,6 +28,14 @@ double medianMs(int runs, const std::function<void()> &work)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// CPU time of the calling thread: what it spent working rather than waiting.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 std::unique_ptr<Video> makeVideo(int i, QRandomGenerator &rng)
@@ -85,6 +94,17 @@ void run(int count, int runs)
         Library library(path);
         library.decode(*readLibrary(path));
     });
+    // The start-up read as the window has it: the file is read and parsed on a worker while the
+    // window's thread waits in its event loop; that thread's own time is what it cannot spend drawing.
+    std::vector<double> uiTimes;
+    const double loadWall = medianMs(runs, [&] {
+        Library library(path);
+        const double before = threadCpuMs();
+        QCoro::waitFor(library.load());
+        uiTimes.push_back(threadCpuMs() - before);
+    });
+    std::sort(uiTimes.begin(), uiTimes.end());
+    const double loadUi = uiTimes[uiTimes.size() / 2];
     const double dom = medianMs(runs, [&] {
         rapidjson::Document doc;
         doc.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(bytes.constData(),
@@ -115,6 +135,7 @@ void run(int count, int runs)
     std::printf("%7d videos, %6.1f MB\n", count, bytes.size() / 1e6);
     std::printf("  load (file -> Library) %8.1f ms   DOM parse %8.1f ms   ratio %.2f (goal <= 2)\n", load, dom,
                 load / dom);
+    std::printf("  load() on a worker     %8.1f ms   of it on the UI thread %6.1f ms\n", loadWall, loadUi);
     std::printf("  encode                 %8.1f ms   DOM encode %7.1f ms\n", encode, rawEncode);
     std::printf("  full save              %8.1f ms   DOM encode + copy with fsync %6.1f ms   ratio %.2f (goal <= 1.5)\n",
                 save, rawEncode + copy, save / (rawEncode + copy));

@@ -2,7 +2,7 @@
 // when a property the library relies on breaks: no link reported twice, only web links with a dotted
 // host, a normalised link keeps its key, and normalising twice changes nothing. The same text as a
 // kavrel: link (what any web page can open) offers at most one http(s) link with a host, and only
-// when it is within the length such links are read up to.
+// when it is within the length such links are read up to. Link::hasHost agrees with parsing.
 
 #include "core/LinkParser.h"
 #include "data/KavrelLink.h"
@@ -21,6 +21,14 @@ void fail(const char *what, const QString &input, const QString &detail = {})
 {
     std::fprintf(stderr, "property broken: %s\n  link: %s\n  %s\n", what, qUtf8Printable(input), qUtf8Printable(detail));
     std::abort();
+}
+
+// Link::hasHost answers what parsing the text would, the short way.
+void checkHasHost(const QString &text)
+{
+    const auto parsed = Link::parse(text);
+    if (Link::hasHost(text) != (parsed && !parsed->host().isEmpty()))
+        fail("hasHost(x) == (parse(x) has a host)", text);
 }
 
 void checkLink(const Link &x)
@@ -59,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (link.scheme() != u"http"_qs && link.scheme() != u"https"_qs)
             fail("urls finds only web links", form);
         checkLink(link);
+        checkHasHost(form);
     }
+    checkHasHost(text);
     // The whole input as one link reaches the rules with shapes extraction never yields.
     if (const auto whole = Link::parse(text))
         checkLink(*whole);

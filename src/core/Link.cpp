@@ -4,6 +4,8 @@
 
 namespace {
 
+bool isAsciiHexDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+
 QString decodeComponent(QStringView encoded, bool plusIsSpace)
 {
     // Most names and values carry nothing to decode; they are taken as they are.
@@ -35,6 +37,77 @@ QList<Link::Parameter> parseQuery(const QString &query)
     return parameters;
 }
 
+// Whether the text is an http(s) link in the plain form this program writes, with a host of
+// lower-case letters, digits and hyphens and nothing after it but path, query and fragment
+// characters that need no fixing up: such a text is always a valid link with that host. Anything
+// else is left to QUrl.
+bool isPlainWebLink(QStringView text)
+{
+    const auto rest = [&](qsizetype at) { return text.size() > at ? text.mid(at) : QStringView(); };
+    QStringView tail;
+    if (text.startsWith(u"https://"))
+        tail = rest(8);
+    else if (text.startsWith(u"http://"))
+        tail = rest(7);
+    else
+        return false;
+
+    // The host: labels of 1 to 63 characters, none starting or ending with a hyphen, nor holding two
+    // in a row (nothing for the international-name rules to decode), the last starting with a letter
+    // (no address of digits).
+    qsizetype at = 0;
+    qsizetype labelStart = 0;
+    for (;; ++at) {
+        const char16_t c = at < tail.size() ? tail[at].unicode() : u'/';
+        const bool letter = c >= u'a' && c <= u'z';
+        const bool digit = c >= u'0' && c <= u'9';
+        if (letter || digit) {
+            continue;
+        }
+        if (c == u'-') {
+            if (at == labelStart || tail[at - 1] == u'-')
+                return false;
+            continue;
+        }
+        const qsizetype length = at - labelStart;
+        if (length == 0 || length > 63 || tail[at - 1] == u'-')
+            return false;
+        if (c != u'.')
+            break;
+        labelStart = at + 1;
+    }
+    const char16_t first = tail[labelStart].unicode();
+    if (at > 253 || first < u'a' || first > u'z')
+        return false;
+    if (at < tail.size() && tail[at] != u'/' && tail[at] != u'?' && tail[at] != u'#')
+        return false;
+
+    // Path, query and fragment: unreserved and delimiter characters, escapes of two hex digits,
+    // and one "#".
+    bool fragment = false;
+    for (qsizetype i = at; i < tail.size(); ++i) {
+        const char16_t c = tail[i].unicode();
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+            continue;
+        if (c == u'%') {
+            if (i + 2 >= tail.size() || !isAsciiHexDigit(tail[i + 1].unicode())
+                || !isAsciiHexDigit(tail[i + 2].unicode()))
+                return false;
+            i += 2;
+            continue;
+        }
+        if (c == u'#') {
+            if (fragment)
+                return false;
+            fragment = true;
+            continue;
+        }
+        if (!QStringView(u"-._~!$&'()*+,;=:@/?").contains(QChar(c)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Link::Link(QUrl url) : m_url(std::move(url)), m_host(m_url.host(QUrl::FullyEncoded).toLower())
@@ -49,6 +122,14 @@ std::optional<Link> Link::parse(const QString &text)
     if (!url.isValid())
         return std::nullopt;
     return Link(std::move(url));
+}
+
+bool Link::hasHost(const QString &text)
+{
+    if (isPlainWebLink(text))
+        return true;
+    const QUrl url(text, QUrl::TolerantMode);
+    return url.isValid() && !url.host(QUrl::FullyEncoded).isEmpty();
 }
 
 std::optional<Link> Link::build(const Components &components)

@@ -17,6 +17,8 @@ public:
     using Parameter = std::pair<QString, QString>;
 
     [[nodiscard]] static std::optional<Link> parse(const QString &text);
+    // Whether parse gives a link with a host, answered without building the link.
+    [[nodiscard]] static bool hasHost(const QString &text);
 
     // Builds a link from encoded path, query and fragment texts by writing its text form and reading
     // it back, so a built link is exactly what reading its stored text later gives.

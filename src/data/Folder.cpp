@@ -1,8 +1,9 @@
 #include "data/Folder.h"
 
-#include "data/JsonFields.h"
 #include "data/NewId.h"
+#include "data/RecordFields.h"
 
+#include <algorithm>
 #include <limits>
 
 Folder::Folder(QString name, int sortIndex, QString symbol, FolderInit init)
@@ -12,19 +13,37 @@ Folder::Folder(QString name, int sortIndex, QString symbol, FolderInit init)
 {
 }
 
+namespace {
+
+constexpr std::string_view kKeys[]
+    = {"id", "name", "symbol", "sortIndex", "createdAt", "autoKeywords", "autoCategories"};
+
+consteval int key(std::string_view name) { return RecordFields::slot(kKeys, name); }
+
+} // namespace
+
+std::span<const std::string_view> Folder::jsonKeys() { return kKeys; }
+
 Folder Folder::fromJson(const rapidjson::Value &object, int number)
 {
-    const JsonFields f(object, "folder", number);
-    auto id = f.text("id");
-    auto name = f.text("name");
-    auto symbol = f.text("symbol");
-    long long index = f.integer("sortIndex").value_or(0);
+    RecordFields fields(kKeys, "folder");
+    fields.setNumber(number);
+    object.Accept(fields);
+    return fromFields(fields);
+}
+
+Folder Folder::fromFields(const RecordFields &f)
+{
+    auto id = f.text(key("id"));
+    auto name = f.text(key("name"));
+    auto symbol = f.text(key("symbol"));
+    long long index = f.integer(key("sortIndex")).value_or(0);
     index = std::clamp<long long>(index, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     FolderInit init;
     init.id = id ? std::move(id) : std::nullopt;
-    init.createdAt = f.date("createdAt");
-    init.autoKeywords = f.textList("autoKeywords").value_or(QStringList());
-    init.autoCategories = f.textList("autoCategories").value_or(QStringList());
+    init.createdAt = f.date(key("createdAt"));
+    init.autoKeywords = f.textList(key("autoKeywords")).value_or(QStringList());
+    init.autoCategories = f.textList(key("autoCategories")).value_or(QStringList());
     return Folder(name.value_or(QString()), int(index), symbol.value_or(QStringLiteral("folder")), std::move(init));
 }
 

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <rapidjson/document.h>
+#include <span>
+#include <string_view>
+
+class RecordFields;
 
 struct FolderInit
 {
@@ -23,6 +27,10 @@ public:
 
     // Never fails on missing keys; throws FormatError on a value of the wrong type.
     [[nodiscard]] static Folder fromJson(const rapidjson::Value &object, int number);
+    // The keys a record may hold, in the order toJson writes them.
+    [[nodiscard]] static std::span<const std::string_view> jsonKeys();
+    // fromJson of a record already read into fields keyed by jsonKeys(), which name it in errors.
+    [[nodiscard]] static Folder fromFields(const RecordFields &fields);
     void toJson(JsonWriter &w) const;
 
     QString id;

@@ -17,13 +17,18 @@ const rapidjson::Value *JsonFields::find(const char *key) const
 
 bool JsonFields::has(const char *key) const { return find(key) != nullptr; }
 
-void JsonFields::wrongType(const char *key, const char *expected) const
+void throwWrongType(const char *kind, int number, QLatin1StringView key, const char *expected)
 {
     throw FormatError(QStringLiteral("%1 %2: \"%3\" is not %4")
-                          .arg(QLatin1String(m_kind))
-                          .arg(m_number)
-                          .arg(QLatin1String(key), QLatin1String(expected))
+                          .arg(QLatin1String(kind))
+                          .arg(number)
+                          .arg(key, QLatin1String(expected))
                           .toStdString());
+}
+
+void JsonFields::wrongType(const char *key, const char *expected) const
+{
+    throwWrongType(m_kind, m_number, QLatin1StringView(key), expected);
 }
 
 std::optional<QString> JsonFields::text(const char *key) const

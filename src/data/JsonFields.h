@@ -15,6 +15,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The fault of a record's value of the wrong type: `<kind> <number>: "<key>" is not <expected>`.
+[[noreturn]] void throwWrongType(const char *kind, int number, QLatin1StringView key, const char *expected);
+
 // Typed, lenient access to the keys of one JSON record. Missing keys and nulls read as nothing;
 // a value of the wrong type throws FormatError naming the record and the key; lists keep only
 // their text elements.

@@ -55,6 +55,24 @@ public:
         return reader.Parse<Flags | rapidjson::kParseIterativeFlag>(stream, limited);
     }
 
+    // The same in place: the texts handed on point into `data`, which must end with a NUL and
+    // outlive their use. With kParseValidateEncodingFlag, a text whose encoding is sound as a whole
+    // (the common case, checked in one quick pass) is parsed without checking each string again;
+    // the handler sees the same events and any fault the same error either way.
+    template <unsigned Flags, class Handler> static rapidjson::ParseResult parseEventsInsitu(Handler &handler, char *data)
+    {
+        constexpr unsigned kFlags = Flags | rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag;
+        rapidjson::InsituStringStream stream(data);
+        DepthLimit<Handler> limited{handler};
+        rapidjson::Reader reader;
+        if ((Flags & rapidjson::kParseValidateEncodingFlag) && isValidUtf8(data))
+            return reader.Parse<kFlags & ~rapidjson::kParseValidateEncodingFlag>(stream, limited);
+        return reader.Parse<kFlags>(stream, limited);
+    }
+
+    // Whether the text up to its NUL is UTF-8 as RapidJSON's check of each string reads it.
+    [[nodiscard]] static bool isValidUtf8(const char *text);
+
     // What went wrong, for a log line or an error message: "Invalid value. at byte 12".
     [[nodiscard]] static QString errorText(const rapidjson::ParseResult &result);
 

@@ -6,11 +6,16 @@
 #include "core/LinkParser.h"
 #include "core/Log.h"
 #include "data/JsonFields.h"
-#include "data/JsonParse.h"
+#include "data/LibraryReader.h"
 #include "data/Storage.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <exception>
+#include <qcorosignal.h>
 
 namespace {
 
@@ -39,14 +44,23 @@ void encodeDocument(
     w.EndObject();
 }
 
-const rapidjson::Value *recordList(const rapidjson::Document &doc, const char *key)
+// A read of the library file on a worker: what it gave, or what it threw.
+struct FileRead
 {
-    const auto it = doc.FindMember(key);
-    if (it == doc.MemberEnd() || it->value.IsNull())
-        return nullptr;
-    if (!it->value.IsArray())
-        throw FormatError(QStringLiteral("\"%1\" is not a list").arg(QLatin1String(key)).toStdString());
-    return &it->value;
+    std::optional<LibraryContents> contents;
+    std::exception_ptr error;
+};
+
+std::shared_ptr<FileRead> readFile(const QString &path)
+{
+    auto read = std::make_shared<FileRead>();
+    try {
+        if (auto bytes = readLibrary(path); bytes && !bytes->isEmpty())
+            read->contents = LibraryReader::read(std::move(*bytes));
+    } catch (...) {
+        read->error = std::current_exception();
+    }
+    return read;
 }
 
 } // namespace
@@ -74,12 +88,28 @@ QString Library::filePath() const
 
 QCoro::Task<> Library::load()
 {
+    QPointer<Library> self(this);
     m_loading = true;
+    // Records made while the file was read that it already held; listeners may hold them until
+    // they hear of the reset.
+    std::vector<std::unique_ptr<Video>> dropped;
     QString path;
     try {
         path = filePath();
-        if (auto bytes = readLibrary(path); bytes && !bytes->isEmpty())
-            decode(std::move(*bytes));
+        // Read and parsed on a worker, so the window stays responsive meanwhile; only handing the
+        // records over happens here.
+        QFutureWatcher<std::shared_ptr<FileRead>> watcher;
+        watcher.setFuture(QtConcurrent::run([path] { return readFile(path); }));
+        co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+        if (!self)
+            co_return;
+        const auto read = watcher.result();
+        if (read->error)
+            std::rethrow_exception(read->error);
+        if (read->contents) {
+            joinMeanwhile(*read->contents, dropped);
+            adopt(std::move(*read->contents));
+        }
     } catch (const std::exception &error) {
         qCWarning(lcLibrary).noquote() << "Kavrel: library could not be read:" << QString::fromStdString(error.what());
         m_writer.setAsideFirst(!path.isEmpty() && QFileInfo::exists(path));
@@ -89,54 +119,52 @@ QCoro::Task<> Library::load()
     Q_EMIT libraryReset();
     if (std::exchange(m_saveAfterLoad, false))
         save();
-    co_return;
 }
 
-void Library::decode(QByteArray bytes)
+void Library::joinMeanwhile(LibraryContents &contents, std::vector<std::unique_ptr<Video>> &dropped)
 {
-    rapidjson::Document doc;
-    // Parsed in place: the texts are read straight out of the file's bytes.
-    const auto parsed
-        = JsonParse::parseInsitu<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(
-            doc, bytes.data());
-    if (parsed.IsError())
-        throw FormatError(JsonParse::errorText(parsed).toStdString());
-    if (!doc.IsObject())
-        throw FormatError("the document is not an object");
-
-    // Whatever happens below, the index describes what ended up in the lists.
-    struct Reindex
-    {
-        Library *library;
-        ~Reindex() { library->rebuildIndex(); }
-    } reindex{this};
-    m_sortedByCreation = false;
-
+    for (auto &folder : m_folders) {
+        const bool known = std::any_of(contents.folders.begin(), contents.folders.end(),
+            [&](const auto &read) { return read->id == folder->id; });
+        if (!known)
+            contents.folders.push_back(std::move(folder));
+    }
     m_folders.clear();
-    if (const auto *list = recordList(doc, "folders")) {
-        int n = 0;
-        for (const auto &item : list->GetArray()) {
-            ++n;
-            if (item.IsObject())
-                m_folders.push_back(std::make_unique<Folder>(Folder::fromJson(item, n)));
+    // A read that stopped among the folders leaves the videos where they are.
+    if (!contents.videosRead)
+        return;
+    bool joined = false;
+    for (auto &video : m_videos) {
+        // The file's record of a link has its history; one added again meanwhile adds nothing.
+        if (!contents.index.withKey(video->canonicalKey).isEmpty() || !contents.index.withId(video->id).isEmpty()) {
+            dropped.push_back(std::move(video));
+            continue;
         }
+        contents.index.insert(video.get());
+        contents.videos.push_back(std::move(video));
+        joined = true;
     }
     m_videos.clear();
-    if (const auto *list = recordList(doc, "videos")) {
-        int n = 0;
-        for (const auto &item : list->GetArray()) {
-            ++n;
-            if (!item.IsObject())
-                continue;
-            if (auto video = Video::fromJson(item, n))
-                m_videos.push_back(std::make_unique<Video>(std::move(*video)));
-        }
+    m_index.clear();
+    if (joined && contents.complete)
+        std::stable_sort(contents.videos.begin(), contents.videos.end(),
+            [](const auto &a, const auto &b) { return a->createdAt > b->createdAt; });
+}
+
+void Library::decode(QByteArray bytes) { adopt(LibraryReader::read(std::move(bytes))); }
+
+void Library::adopt(LibraryContents &&contents)
+{
+    m_folders = std::move(contents.folders);
+    if (contents.videosRead) {
+        m_videos = std::move(contents.videos);
+        m_index = std::move(contents.index);
+    } else {
+        rebuildIndex();
     }
-    std::stable_sort(
-        m_videos.begin(), m_videos.end(), [](const auto &a, const auto &b) { return a->createdAt > b->createdAt; });
-    std::stable_sort(
-        m_folders.begin(), m_folders.end(), [](const auto &a, const auto &b) { return a->sortIndex < b->sortIndex; });
-    m_sortedByCreation = true;
+    m_sortedByCreation = contents.complete;
+    if (!contents.fault.empty())
+        throw FormatError(contents.fault);
 }
 
 void Library::encodeInto(rapidjson::StringBuffer &buffer) const

@@ -18,6 +18,8 @@
 #include <qcorotask.h>
 #include <vector>
 
+struct LibraryContents;
+
 enum class AddOutcome : quint8 { added, duplicate, invalid };
 
 struct AddResult
@@ -205,6 +207,11 @@ private:
 
     [[nodiscard]] Video *firstInOrder(const VideoIndex::Candidates &candidates) const;
     void rebuildIndex();
+    // Takes what a read of the file gave; throws the read's fault once the records before it are in.
+    void adopt(LibraryContents &&contents);
+    // What the user did while load() read the file joins what it read: videos and folders made
+    // meanwhile are added to the contents, those the file holds already go to `dropped`.
+    void joinMeanwhile(LibraryContents &contents, std::vector<std::unique_ptr<Video>> &dropped);
 
     void encodeInto(rapidjson::StringBuffer &buffer) const;
     static void encodeSnapshot(rapidjson::StringBuffer &buffer, const LibraryWriter::Snapshot &snapshot);

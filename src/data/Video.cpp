@@ -3,8 +3,8 @@
 #include "core/Fmt.h"
 #include "core/L10n.h"
 #include "core/LinkParser.h"
-#include "data/JsonFields.h"
 #include "data/NewId.h"
+#include "data/RecordFields.h"
 
 #include <algorithm>
 #include <climits>
@@ -133,50 +133,70 @@ const QString &Video::searchText() const
     return *m_searchText;
 }
 
+namespace {
+
+constexpr std::string_view kKeys[] = {"id", "url", "canonicalKey", "platform", "title", "isTitleCustom", "author",
+    "authorURL", "summary", "note", "tags", "thumbnailURL", "aspectRatio", "duration", "isFavorite", "isWatched",
+    "createdAt", "updatedAt", "lastOpenedAt", "publishedAt", "metadataState", "fetchAttempts", "category",
+    "categoryManual", "suggestedTags", "classifiedAt", "aiSummary", "customCategory", "folderIDs"};
+
+consteval int key(std::string_view name) { return RecordFields::slot(kKeys, name); }
+
+} // namespace
+
+std::span<const std::string_view> Video::jsonKeys() { return kKeys; }
+
 std::optional<Video> Video::fromJson(const rapidjson::Value &object, int number)
 {
-    const JsonFields f(object, "video", number);
-    const auto urlIt = object.FindMember("url");
-    if (urlIt == object.MemberEnd() || !urlIt->value.IsString())
+    RecordFields fields(kKeys, "video");
+    fields.setNumber(number);
+    object.Accept(fields);
+    return fromFields(fields);
+}
+
+std::optional<Video> Video::fromFields(const RecordFields &f)
+{
+    // A record without a usable link is passed over before any of its values is looked at.
+    const auto url = f.rawText(key("url"));
+    if (!url)
         return std::nullopt;
-    QString url = jsonText(urlIt->value);
-    const auto link = Link::parse(url);
-    if (!link || link->host().isEmpty())
+    QString text = QString::fromUtf8(url->data(), qsizetype(url->size()));
+    if (!Link::hasHost(text))
         return std::nullopt;
 
     VideoInit init;
-    init.id = f.text("id");
-    init.canonicalKey = f.text("canonicalKey");
-    if (const auto platform = f.text("platform"))
+    init.id = f.text(key("id"));
+    init.canonicalKey = f.text(key("canonicalKey"));
+    if (const auto platform = f.sharedText(key("platform")))
         init.source = Sources::fromName(*platform);
-    init.title = f.text("title").value_or(QString());
-    init.isTitleCustom = f.boolean("isTitleCustom").value_or(false);
-    init.author = f.text("author").value_or(QString());
-    init.authorUrl = f.text("authorURL");
-    init.summary = f.text("summary").value_or(QString());
-    init.note = f.text("note").value_or(QString());
-    init.tags = f.textList("tags").value_or(QStringList());
-    const auto thumbnail = f.text("thumbnailURL");
-    init.aspectRatio = f.number("aspectRatio");
-    init.duration = f.number("duration");
-    init.isFavorite = f.boolean("isFavorite").value_or(false);
-    init.isWatched = f.boolean("isWatched").value_or(false);
-    init.createdAt = f.date("createdAt");
-    init.updatedAt = f.date("updatedAt");
-    init.lastOpenedAt = f.date("lastOpenedAt");
-    init.publishedAt = f.date("publishedAt");
-    if (const auto state = f.text("metadataState"))
+    init.title = f.text(key("title")).value_or(QString());
+    init.isTitleCustom = f.boolean(key("isTitleCustom")).value_or(false);
+    init.author = f.sharedText(key("author")).value_or(QString());
+    init.authorUrl = f.sharedText(key("authorURL"));
+    init.summary = f.text(key("summary")).value_or(QString());
+    init.note = f.text(key("note")).value_or(QString());
+    init.tags = f.sharedTextList(key("tags")).value_or(QStringList());
+    auto thumbnail = f.text(key("thumbnailURL"));
+    init.aspectRatio = f.number(key("aspectRatio"));
+    init.duration = f.number(key("duration"));
+    init.isFavorite = f.boolean(key("isFavorite")).value_or(false);
+    init.isWatched = f.boolean(key("isWatched")).value_or(false);
+    init.createdAt = f.date(key("createdAt"));
+    init.updatedAt = f.date(key("updatedAt"));
+    init.lastOpenedAt = f.date(key("lastOpenedAt"));
+    init.publishedAt = f.date(key("publishedAt"));
+    if (const auto state = f.sharedText(key("metadataState")))
         init.metadataState = metadataStateFromName(*state);
-    const long long attempts = f.integer("fetchAttempts").value_or(0);
+    const long long attempts = f.integer(key("fetchAttempts")).value_or(0);
     init.fetchAttempts = int(std::clamp<long long>(attempts, INT_MIN, INT_MAX));
-    init.categoryName = f.text("category").value_or(QString());
-    init.isCategoryManual = f.boolean("categoryManual").value_or(false);
-    init.suggestedTags = f.textList("suggestedTags").value_or(QStringList());
-    init.classifiedAt = f.date("classifiedAt");
-    init.aiSummary = f.text("aiSummary").value_or(QString());
-    init.customCategory = f.text("customCategory").value_or(QString());
-    init.folderIds = f.textList("folderIDs").value_or(QStringList());
-    return Video(std::move(url), thumbnail, std::move(init));
+    init.categoryName = f.sharedText(key("category")).value_or(QString());
+    init.isCategoryManual = f.boolean(key("categoryManual")).value_or(false);
+    init.suggestedTags = f.sharedTextList(key("suggestedTags")).value_or(QStringList());
+    init.classifiedAt = f.date(key("classifiedAt"));
+    init.aiSummary = f.text(key("aiSummary")).value_or(QString());
+    init.customCategory = f.sharedText(key("customCategory")).value_or(QString());
+    init.folderIds = f.sharedTextList(key("folderIDs")).value_or(QStringList());
+    return Video(std::move(text), std::move(thumbnail), std::move(init));
 }
 
 void Video::toJson(JsonWriter &w) const

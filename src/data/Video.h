@@ -12,6 +12,10 @@
 #include <memory>
 #include <optional>
 #include <rapidjson/document.h>
+#include <span>
+#include <string_view>
+
+class RecordFields;
 
 // What a new Video may be given besides its link and thumbnail; whatever is left out takes its default.
 struct VideoInit
@@ -54,6 +58,10 @@ public:
 
     // Nothing when the record has no usable link; throws FormatError on a value of the wrong type.
     [[nodiscard]] static std::optional<Video> fromJson(const rapidjson::Value &object, int number);
+    // The keys a record may hold, in the order toJson writes them.
+    [[nodiscard]] static std::span<const std::string_view> jsonKeys();
+    // fromJson of a record already read into fields keyed by jsonKeys(), which name it in errors.
+    [[nodiscard]] static std::optional<Video> fromFields(const RecordFields &fields);
     void toJson(JsonWriter &w) const;
 
     // Marks the record as changed now and forgets the cached search text.

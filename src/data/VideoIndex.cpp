@@ -9,6 +9,13 @@ void VideoIndex::clear()
     m_entries.clear();
 }
 
+void VideoIndex::reserve(qsizetype size)
+{
+    m_keys.reserve(size);
+    m_ids.reserve(size);
+    m_entries.reserve(size);
+}
+
 void VideoIndex::insert(Video *video)
 {
     m_keys[video->canonicalKey].append(video);

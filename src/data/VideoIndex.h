@@ -15,6 +15,8 @@ public:
     using Candidates = QVarLengthArray<Video *, 1>;
 
     void clear();
+    // Room for this many videos, so filling a large library does not grow the tables step by step.
+    void reserve(qsizetype size);
     void insert(Video *video);
     void remove(Video *video);
     // The video's key or id may have changed in place.

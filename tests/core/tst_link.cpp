@@ -119,6 +119,64 @@ private Q_SLOTS:
         QVERIFY(!Link::parse(url));
     }
 
+    // hasHost answers what parse does, for the plain links it answers by itself and for the shapes
+    // just past them that it leaves to parsing.
+    void hasHostAgreesWithParse_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("hasHost");
+        QTest::addRow("plain") << "https://www.youtube.com/watch?v=abc_DEF-123&t=42s#x" << true;
+        QTest::addRow("no path") << "http://a.com" << true;
+        QTest::addRow("query at once") << "https://a.com?x=1" << true;
+        QTest::addRow("escapes") << "https://a.com/%D0%B0?q=%2b" << true;
+        QTest::addRow("delimiters") << "https://a.com/p;x=1/(a)*b!$',@:~?a=b+c&d=/?#f/?:@" << true;
+        QTest::addRow("one label") << "http://localhost/x" << true;
+        QTest::addRow("label of 63") << "https://" + QString(63, u'a') + ".com/" << true;
+        QTest::addRow("label of 64") << "https://" + QString(64, u'a') + ".com/" << false;
+        const QString label = QString(61, u'a') + u'.';
+        QTest::addRow("host of 253") << "https://" + label.repeated(4) + "bcdef/" << true;
+        QTest::addRow("host of 254") << "https://" + label.repeated(4) + "bcdefg/" << true;
+        QTest::addRow("hyphens") << "https://a-b.c-d.com/" << true;
+        QTest::addRow("two hyphens") << "https://a--b.com/" << true;
+        QTest::addRow("punycode") << "https://xn--d1acufc.xn--p1ai/" << true;
+        QTest::addRow("bad punycode") << "https://xn--.com/" << false;
+        QTest::addRow("leading hyphen") << "https://-a.com/" << false;
+        QTest::addRow("trailing hyphen") << "https://a-.com/" << false;
+        QTest::addRow("empty label") << "https://a..com/" << false;
+        QTest::addRow("leading dot") << "https://.a.com/" << false;
+        QTest::addRow("trailing dot") << "https://a.com./" << true;
+        QTest::addRow("address") << "http://127.0.0.1/x" << true;
+        QTest::addRow("not an address") << "http://1.2.3.999/x" << true;
+        QTest::addRow("digits label") << "http://123/x" << true;
+        QTest::addRow("upper-case host") << "https://A.COM/x" << true;
+        QTest::addRow("port") << "https://a.com:8080/x" << true;
+        QTest::addRow("bad port") << "https://a.com:99999/" << false;
+        QTest::addRow("user") << "https://u:p@a.com/" << true;
+        QTest::addRow("space in host") << "https://a b.com/" << false;
+        QTest::addRow("space in path") << "https://a.com/a b" << true;
+        QTest::addRow("lone percent") << "https://a.com/%zz" << true;
+        QTest::addRow("percent at the end") << "https://a.com/%4" << true;
+        QTest::addRow("two fragments") << "https://a.com/#a#b" << true;
+        QTest::addRow("brackets in path") << "https://a.com/[x]" << true;
+        QTest::addRow("non-ASCII path") << "https://a.com/путь" << true;
+        QTest::addRow("non-ASCII host") << "https://пример.рф/" << true;
+        QTest::addRow("no host") << "https:///x" << false;
+        QTest::addRow("no slashes") << "https:a.com" << false;
+        QTest::addRow("other scheme") << "ftp://a.com/" << true;
+        QTest::addRow("no scheme") << "a.com/x" << false;
+        QTest::addRow("upper-case scheme") << "HTTPS://a.com/" << true;
+        QTest::addRow("empty") << "" << false;
+        QTest::addRow("only the scheme") << "https://" << false;
+    }
+    void hasHostAgreesWithParse()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, hasHost);
+        const auto link = Link::parse(url);
+        QCOMPARE(link && !link->host().isEmpty(), hasHost);
+        QCOMPARE(Link::hasHost(url), hasHost);
+    }
+
     void buildWritesFormQuery()
     {
         const QString query = Link::formQuery({{"q", "a b&c=d+é"}, {"x y", ""}});

@@ -84,6 +84,59 @@ private Q_SLOTS:
                     .endsWith(QStringLiteral(" at byte 5")));
     }
 
+    // An in-place read of events checks the encoding in one pass before parsing: it must accept
+    // and refuse exactly what the parser's own check of each string does, with the same error.
+    void inPlaceEventsCheckEncodingAsTheParserDoes_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addRow("ASCII") << QByteArray("{\"a\":[\"b\",1]}");
+        QTest::addRow("two, three and four bytes") << QByteArray("{\"\xC3\xA9\":\"\xE2\x82\xAC \xF0\x9F\x8E\xAC\"}");
+        QTest::addRow("after a long ASCII run") << "[\"" + QByteArray(13, 'a') + "\xC3\xA9" + QByteArray(9, 'b') + "\"]";
+        // Each lead byte's first and last accepted second byte, and the ones just outside.
+        const QList<QByteArray> edges = {"\xC1\xBF", "\xC2\x80", "\xDF\xBF", "\xE0\x9F\xBF", "\xE0\xA0\x80",
+            "\xEC\xBF\xBF", "\xED\x9F\xBF", "\xED\xA0\x80", "\xEE\x80\x80", "\xEF\xBF\xBF", "\xF0\x8F\xBF\xBF",
+            "\xF0\x90\x80\x80", "\xF3\xBF\xBF\xBF", "\xF4\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xE1\x80\xC0",
+            "\xF1\x80\x80\x7F"};
+        for (const QByteArray &edge : edges)
+            QTest::addRow("%s", edge.toHex(' ').constData()) << "[\"" + edge + "\"]";
+        QTest::addRow("overlong") << QByteArray("[\"\xC0\x80\"]");
+        QTest::addRow("overlong three bytes") << QByteArray("[\"\xE0\x80\xAF\"]");
+        QTest::addRow("surrogate") << QByteArray("[\"\xED\xA0\x80\"]");
+        QTest::addRow("past the last code point") << QByteArray("[\"\xF4\x90\x80\x80\"]");
+        QTest::addRow("no such lead byte") << QByteArray("[\"\xF5\x80\x80\x80\"]");
+        QTest::addRow("lone continuation") << QByteArray("[\"a\x80\"]");
+        QTest::addRow("cut short by the quote") << QByteArray("[\"\xE2\x82\"]");
+        QTest::addRow("cut short by the end") << QByteArray("[\"\xE2\x82");
+        QTest::addRow("in a key") << QByteArray("{\"\xFF\":1}");
+        QTest::addRow("outside a text") << QByteArray("[1,\xFF]");
+        QTest::addRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[1]");
+        QTest::addRow("after a NUL") << QByteArray("[\"a\"]\0\xFF", 8);
+        QTest::addRow("escaped surrogate pair") << QByteArray("[\"\\ud83c\\udfac\"]");
+        QTest::addRow("escaped lone surrogate") << QByteArray("[\"\\ud83c\"]");
+    }
+
+    void inPlaceEventsCheckEncodingAsTheParserDoes()
+    {
+        QFETCH(QByteArray, text);
+        constexpr unsigned kFlags = rapidjson::kParseValidateEncodingFlag;
+        QByteArray forDocument = text;
+        rapidjson::Document doc;
+        const auto expected = JsonParse::parseInsitu<kFlags>(doc, forDocument.data());
+
+        QByteArray forEvents = text;
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        const auto parsed = JsonParse::parseEventsInsitu<kFlags>(writer, forEvents.data());
+        QCOMPARE(parsed.Code(), expected.Code());
+        QCOMPARE(parsed.Offset(), expected.Offset());
+        if (!expected.IsError()) {
+            rapidjson::StringBuffer fromDocument;
+            rapidjson::Writer<rapidjson::StringBuffer> documentWriter(fromDocument);
+            doc.Accept(documentWriter);
+            QCOMPARE(QByteArray(buffer.GetString()), QByteArray(fromDocument.GetString()));
+        }
+    }
+
     // The caller's flags still count.
     void flagsKept()
     {

@@ -41,6 +41,23 @@ QByteArray deepRecord(int levels)
     return J("{'videos':[{'url':'https://a.com/1','x':") + QByteArray(levels, '[') + QByteArray(levels, ']') + "}]}";
 }
 
+// A video as "title", or "title:tag,tag" when it has tags.
+QStringList videoSummaries(const Library &library)
+{
+    QStringList out;
+    for (const auto &video : library.videos())
+        out << (video->tags.isEmpty() ? video->title : video->title + u':' + video->tags.join(u','));
+    return out;
+}
+
+QStringList folderNames(const Library &library)
+{
+    QStringList out;
+    for (const auto &folder : library.folders())
+        out << folder->name;
+    return out;
+}
+
 QStringList titles(const Library &library)
 {
     QStringList out;
@@ -127,6 +144,108 @@ private Q_SLOTS:
         load(library);
         // Read in document order and, since reading stopped, never sorted.
         QCOMPARE(titles(library), QStringList({"first", "second"}));
+    }
+
+    // What a read keeps of documents that are odd in shape: the folders are read before the videos
+    // wherever they stand, the first of two equal keys counts, whatever is not a record is counted
+    // but passed over, and a fault ends its own list. The library held one video ("earlier")
+    // before; it keeps it only when the read stopped before the videos.
+    void decodeOddDocuments_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QStringList>("videos");
+        QTest::addColumn<QString>("fault");
+        QTest::addRow("a bad folder after the videos")
+            << J("{'videos':[{'url':'https://a.com/1','title':'v1'}],'folders':[{'name':'F1'},{'name':2}]}")
+            << QStringList{"F1"} << QStringList{"earlier"} << R"(folder 2: "name" is not a text)";
+        QTest::addRow("a bad video before the folders")
+            << J("{'videos':[{'url':'https://a.com/1','title':'v1'},{'url':'https://a.com/2','title':[]}],"
+                 "'folders':[{'name':'F2','sortIndex':2},{'name':'F1','sortIndex':1}]}")
+            << QStringList{"F2", "F1"} << QStringList{"v1"} << R"(video 2: "title" is not a text)";
+        QTest::addRow("folders not a list") << J("{'folders':'x','videos':[{'url':'https://a.com/1'}]}")
+                                            << QStringList() << QStringList{"earlier"}
+                                            << R"("folders" is not a list)";
+        QTest::addRow("folders an object") << J("{'folders':{'name':'F'},'videos':[]}") << QStringList()
+                                           << QStringList{"earlier"} << R"("folders" is not a list)";
+        QTest::addRow("null lists") << J("{'folders':null,'videos':null}") << QStringList() << QStringList()
+                                    << QString();
+        QTest::addRow("the first of two lists")
+            << J("{'videos':[{'url':'https://a.com/1','title':'one'}],'folders':[],'videos':7,'folders':3}")
+            << QStringList() << QStringList{"one"} << QString();
+        QTest::addRow("a null list hides a later one")
+            << J("{'videos':null,'videos':[{'url':'https://a.com/1'}]}") << QStringList() << QStringList()
+            << QString();
+        QTest::addRow("the first of two keys")
+            << J("{'videos':[{'url':'https://a.com/1','title':'first','title':'second','url':5,'title':[]}]}")
+            << QStringList() << QStringList{"first"} << QString();
+        QTest::addRow("a null key hides a later value")
+            << J("{'videos':[{'url':'https://a.com/1','title':null,'title':'later'}]}") << QStringList()
+            << QStringList{""} << QString();
+        QTest::addRow("a url given twice, the first not a text")
+            << J("{'videos':[{'url':null,'url':'https://a.com/1','title':'t'}]}") << QStringList() << QStringList()
+            << QString();
+        QTest::addRow("what is not a record is counted")
+            << J("{'videos':[1,[{'url':'https://a.com/x'}],null,{'url':'https://a.com/3','note':{}}]}")
+            << QStringList() << QStringList() << R"(video 4: "note" is not a text)";
+        QTest::addRow("a dropped video's values are never looked at")
+            << J("{'videos':[{'url':5,'title':3},{'title':3},{'url':'no host','title':[]},"
+                 "{'url':'https://a.com/1','title':'ok'}]}")
+            << QStringList() << QStringList{"ok"} << QString();
+        QTest::addRow("nested values passed over")
+            << J("{'x':{'videos':[{'url':'https://a.com/9'}]},'folders':[{'name':'F','autoKeywords':['k',[['x']],"
+                 "{'a':['b']},'l']}],'videos':[{'url':'https://a.com/1','title':'t','extra':[[{'title':'no'}]],"
+                 "'tags':['a',['b'],{'c':'d'},null,3,'e']}],'y':[{'videos':[]}]}")
+            << QStringList{"F"} << QStringList{"t:a,e"} << QString();
+        QTest::addRow("a key with a NUL is another key")
+            << J("{'videos':[{'url\\u0000':'https://a.com/1'},{'url':'https://a.com/2','ti\\u0000tle':'x'}]}")
+            << QStringList() << QStringList{""} << QString();
+        QTest::addRow("a fraction of a sort index is dropped")
+            << J("{'folders':[{'name':'B','sortIndex':1.9},{'name':'A','sortIndex':1},{'name':'C','sortIndex':0.5}]}")
+            << QStringList{"C", "B", "A"} << QStringList() << QString();
+        QTest::addRow("a sort index past 64 bits")
+            << J("{'folders':[{'name':'A'},{'name':'B','sortIndex':18446744073709551615}]}") << QStringList{"A"}
+            << QStringList{"earlier"} << R"(folder 2: "sortIndex" is not an integer)";
+        QTest::addRow("a sort index too large to be whole")
+            << J("{'folders':[{'name':'A','sortIndex':-5e30}]}") << QStringList() << QStringList{"earlier"}
+            << R"(folder 1: "sortIndex" is not an integer)";
+        QTest::addRow("equal creation times keep their order")
+            << J("{'videos':[{'url':'https://a.com/1','title':'a','createdAt':'2020-01-01T00:00:00Z'},"
+                 "{'url':'https://a.com/2','title':'b','createdAt':1609459200},"
+                 "{'url':'https://a.com/3','title':'c','createdAt':'2020-01-01T01:00:00+01:00'}]}")
+            << QStringList() << QStringList{"b", "a", "c"} << QString();
+        QTest::addRow("two bad values: the one looked at first")
+            << J("{'videos':[{'url':'https://a.com/1','note':1,'title':2}]}") << QStringList() << QStringList()
+            << R"(video 1: "title" is not a text)";
+        QTest::addRow("the rest of a list after a fault is not looked at")
+            << J("{'videos':[{'url':'https://a.com/1','isFavorite':'yes'},{'url':'https://a.com/2','title':7}]}")
+            << QStringList() << QStringList() << R"(video 1: "isFavorite" is not a boolean)";
+    }
+
+    void decodeOddDocuments()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, folders);
+        QFETCH(QStringList, videos);
+        QFETCH(QString, fault);
+        Library library(path());
+        VideoInit init;
+        init.title = QStringLiteral("earlier");
+        const QString earlier
+            = library.prepend(std::make_unique<Video>(QStringLiteral("https://a.com/earlier"), std::nullopt, init))->id;
+        QString thrown;
+        try {
+            library.decode(bytes);
+        } catch (const std::exception &error) {
+            thrown = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(thrown, fault);
+        QCOMPARE(folderNames(library), folders);
+        QCOMPARE(videoSummaries(library), videos);
+        // The index answers for exactly the videos in the list.
+        for (const auto &video : library.videos())
+            QCOMPARE(library.byId(video->id), video.get());
+        QCOMPARE(library.byId(earlier) != nullptr, videos.contains("earlier"));
     }
 
     void burstGivesOneWrite()
