@@ -518,8 +518,9 @@ private Q_SLOTS:
         QCOMPARE(library.add(*Link::parse(QStringLiteral("https://a.com/3"))).outcome, AddOutcome::added);
         library.add(*Link::parse(QStringLiteral("https://a.com/2")));
         library.createFolder(QStringLiteral("New"));
+        QTest::ignoreMessage(QtWarningMsg, "Kavrel: the library is still being read; nothing is written yet");
         library.flush();
-        QTest::qWait(20);
+        QVERIFY(!library.isLoaded());
         QCOMPARE(readFile(path()), before);
 
         QSignalSpy saved(&library, &Library::saveFinished);
