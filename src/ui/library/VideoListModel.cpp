@@ -273,15 +273,22 @@ void VideoListModel::setMatches(std::function<bool(const Video &)> matcher, cons
 
     // One walk through both lists in order: a row before every wanted video is no longer listed, a
     // wanted video before every row is new. Videos that tie in the order are told apart by record.
-    std::vector<Row> rows;
-    rows.reserve(wanted.size());
+    // Each place of the new list takes an old row (its number) or a new one (-1 - its number).
+    std::vector<int> places;
+    places.reserve(wanted.size());
+    std::vector<Row> fresh;
     std::vector<std::pair<int, int>> gone; // runs of old rows, first and last
-    std::vector<std::pair<int, int>> came; // runs of new rows, first and last
+    std::vector<std::pair<int, int>> came; // runs of places, first and last
     const auto note = [](std::vector<std::pair<int, int>> &runs, int at) {
         if (!runs.empty() && runs.back().second == at - 1)
             runs.back().second = at;
         else
             runs.push_back({at, at});
+    };
+    const auto add = [&](Wanted &w) {
+        note(came, int(places.size()));
+        places.push_back(-1 - int(fresh.size()));
+        fresh.push_back({w.video, w.video->id, std::move(w.key), w.video->gridAspect()});
     };
     bool inOrder = true;
     size_t i = 0;
@@ -290,11 +297,9 @@ void VideoListModel::setMatches(std::function<bool(const Video &)> matcher, cons
         if (j == wanted.size() || (i < m_rows.size() && before(m_rows[i].key, wanted[j].key))) {
             note(gone, int(i++));
         } else if (i == m_rows.size() || before(wanted[j].key, m_rows[i].key)) {
-            note(came, int(rows.size()));
-            rows.push_back(rowFor(*wanted[j].video, wanted[j].video->id));
-            ++j;
+            add(wanted[j++]);
         } else if (m_rows[i].video == wanted[j].video) {
-            rows.push_back(m_rows[i]);
+            places.push_back(int(i));
             ++i;
             ++j;
         } else {
@@ -305,25 +310,24 @@ void VideoListModel::setMatches(std::function<bool(const Video &)> matcher, cons
             size_t jEnd = j;
             while (jEnd < wanted.size() && !before(m_rows[i].key, wanted[jEnd].key))
                 ++jEnd;
-            QHash<const Video *, size_t> old;
+            QHash<const Video *, int> old;
             for (size_t k = i; k < iEnd; ++k)
-                old.insert(m_rows[k].video, k);
-            QSet<const Video *> kept;
-            size_t last = i;
+                old.insert(m_rows[k].video, int(k));
+            QSet<int> kept;
+            int last = int(i);
             for (size_t k = j; k < jEnd; ++k) {
                 const auto it = old.constFind(wanted[k].video);
                 if (it == old.cend()) {
-                    note(came, int(rows.size()));
-                    rows.push_back(rowFor(*wanted[k].video, wanted[k].video->id));
+                    add(wanted[k]);
                     continue;
                 }
                 inOrder = inOrder && it.value() >= last;
                 last = it.value();
-                kept.insert(wanted[k].video);
-                rows.push_back(m_rows[it.value()]);
+                kept.insert(it.value());
+                places.push_back(it.value());
             }
             for (size_t k = i; k < iEnd; ++k)
-                if (!kept.contains(m_rows[k].video))
+                if (!kept.contains(int(k)))
                     note(gone, int(k));
             i = iEnd;
             j = jEnd;
@@ -333,6 +337,10 @@ void VideoListModel::setMatches(std::function<bool(const Video &)> matcher, cons
     if (gone.empty() && came.empty())
         return;
     if (!inOrder || gone.size() > kMaxRemoveRuns || came.size() > kMaxInsertRuns) {
+        std::vector<Row> rows;
+        rows.reserve(places.size());
+        for (const int place : places)
+            rows.push_back(std::move(place >= 0 ? m_rows[size_t(place)] : fresh[size_t(-1 - place)]));
         beginResetModel();
         m_rows = std::move(rows);
         endResetModel();
@@ -345,8 +353,10 @@ void VideoListModel::setMatches(std::function<bool(const Video &)> matcher, cons
             endRemoveRows();
         }
         for (const auto &[first, last] : came) {
+            const auto from = fresh.begin() + (-1 - places[size_t(first)]);
             beginInsertRows({}, first, last);
-            m_rows.insert(m_rows.begin() + first, rows.begin() + first, rows.begin() + last + 1);
+            m_rows.insert(m_rows.begin() + first, std::make_move_iterator(from),
+                std::make_move_iterator(from + (last - first + 1)));
             endInsertRows();
         }
     }
