@@ -41,6 +41,8 @@ TitleKeys &titleKeys()
 
 quint32 g_sortings = 0;
 int g_running = 0;
+// Libraries whose titles are to be sorted once the event loop comes round.
+QList<QPointer<Library>> g_asked;
 
 const TitleKey &titleKeyOf(const Video &video)
 {
@@ -125,18 +127,21 @@ VideoSort::Key VideoSort::keyOf(const Video &video, LibrarySort sort)
 
 void VideoSort::prepareTitles(Library *library)
 {
-    static QList<QPointer<Library>> asked;
-    asked.removeAll(nullptr);
-    if (!library || asked.contains(library))
+    g_asked.removeAll(nullptr);
+    if (!library || g_asked.contains(library))
         return;
-    asked.append(library);
+    g_asked.append(library);
     QTimer::singleShot(0, library, [library] {
-        asked.removeAll(library);
+        g_asked.removeAll(library);
         startSorting(*library);
     });
 }
 
-bool VideoSort::preparingTitles() { return g_running > 0; }
+bool VideoSort::preparingTitles()
+{
+    g_asked.removeAll(nullptr);
+    return g_running > 0 || !g_asked.isEmpty();
+}
 
 bool VideoSort::before(const Key &a, const Key &b, LibrarySort sort)
 {
