@@ -475,7 +475,12 @@ void MasonryView::placeMore()
     while (to < total && m_titleWidths[to] >= 0)
         ++to;
     m_layout.placeFrom(m_aspects, at, width(), m_spacing, caption(), to);
-    placed();
+    // The estimated height stands until the last slice: telling each slice's estimate would have
+    // the bindings on it run again every few milliseconds.
+    if (m_layout.complete())
+        placed();
+    else
+        m_more.start();
 }
 
 void MasonryView::updatePolish()

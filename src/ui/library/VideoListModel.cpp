@@ -141,7 +141,71 @@ int VideoListModel::findRow(const Video &video) const
 
 void VideoListModel::sortRows(std::vector<Row> &rows) const
 {
-    sortKeyed(rows);
+    const auto less = [this](const Row &a, const Row &b) { return before(a.key, b.key); };
+    // Taken from the library in its order, the newest order is already there; strictly the other
+    // way round, turning the rows round is the sort (see sortKeyed).
+    if (std::is_sorted(rows.begin(), rows.end(), less))
+        return;
+    const auto notAfter = [&](const Row &a, const Row &b) { return !less(b, a); };
+    if (std::adjacent_find(rows.begin(), rows.end(), notAfter) == rows.end()) {
+        std::reverse(rows.begin(), rows.end());
+        return;
+    }
+    // Sorting the rows themselves moves large records about many times: a compact copy of each
+    // key sorts quicker, and every row moves once. Ties keep the rows' order, as a stable sort.
+    struct Compact
+    {
+        qint64 created;
+        double duration;
+        quint32 rank;
+        quint32 sorting;
+        quint32 row;
+    };
+    std::vector<Compact> order;
+    order.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const VideoSort::Key &key = rows[i].key;
+        order.push_back({qint64(key.created.time_since_epoch().count()), key.duration, key.titleRank,
+            key.titleSorting, quint32(i)});
+    }
+    const LibrarySort sort = m_sort;
+    const auto compactBefore = [&](const Compact &a, const Compact &b) {
+        switch (sort) {
+        case LibrarySort::newest:
+            if (a.created != b.created)
+                return a.created > b.created;
+            break;
+        case LibrarySort::oldest:
+            if (a.created != b.created)
+                return a.created < b.created;
+            break;
+        case LibrarySort::title: {
+            int c = 0;
+            if (a.sorting != 0 && a.sorting == b.sorting)
+                c = a.rank < b.rank ? -1 : a.rank > b.rank ? 1 : 0;
+            else
+                c = QString::compare(rows[a.row].key.title, rows[b.row].key.title, Qt::CaseSensitive);
+            if (c != 0)
+                return c < 0;
+            if (a.created != b.created)
+                return a.created > b.created;
+            break;
+        }
+        case LibrarySort::duration:
+            if (a.duration != b.duration)
+                return a.duration > b.duration;
+            if (a.created != b.created)
+                return a.created > b.created;
+            break;
+        }
+        return a.row < b.row;
+    };
+    std::sort(order.begin(), order.end(), compactBefore);
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const Compact &c : order)
+        sorted.push_back(std::move(rows[c.row]));
+    rows = std::move(sorted);
 }
 
 template<typename T>
@@ -266,9 +330,18 @@ void VideoListModel::setMatches(std::function<bool(const Video &)> matcher, cons
     };
     std::vector<Wanted> wanted;
     wanted.reserve(passing.size());
-    for (const Video *video : passing)
+    // The records lie scattered in memory: fetching a few ahead lets their reads overlap.
+    constexpr size_t ahead = 8;
+    for (size_t k = 0; k < passing.size(); ++k) {
+        if (k + ahead < passing.size()) {
+            __builtin_prefetch(&passing[k + ahead]->createdAt);
+            __builtin_prefetch(&passing[k + ahead]->aspectRatio);
+            __builtin_prefetch(passing[k + ahead]->id.constData());
+        }
+        const Video *video = passing[k];
         if (passesFilters(*video))
             wanted.push_back({VideoSort::keyOf(*video, m_sort), video});
+    }
     sortKeyed(wanted);
 
     // One walk through both lists in order: a row before every wanted video is no longer listed, a
