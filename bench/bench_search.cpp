@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -82,6 +83,15 @@ void fill(Library &library)
             video->summary = phrase(random, 15, 70);
         library.changed(video, VideoField::title | VideoField::author | VideoField::text);
     }
+}
+
+// The CPU time of the calling thread, in ms: unlike the wall clock it leaves out the time other
+// processes on a shared machine held the core.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double percentile(std::vector<double> v, double p)
@@ -167,14 +177,17 @@ int main(int argc, char *argv[])
         QStringLiteral("закат в горах"), QStringLiteral("guitar"), QStringLiteral("съёмка")};
     Times letters;
     Times fresh;
+    std::vector<double> lettersCpu;
     double longest = 0;
     for (int round = 0; round < 3; ++round) {
         for (const QString &word : typed) {
             for (qsizetype n = 1; n <= word.size(); ++n) {
                 const QString text = word.left(n);
                 clock.restart();
+                const double cpuStart = threadCpuMs();
                 search.setText(text);
                 const double ours = double(clock.nsecsElapsed()) / 1e6;
+                lettersCpu.push_back(threadCpuMs() - cpuStart);
                 clock.restart();
                 const int plain = plainScan(texts, text);
                 letters.plain.push_back(double(clock.nsecsElapsed()) / 1e6);
@@ -198,6 +211,8 @@ int main(int argc, char *argv[])
     report("letter by letter", letters);
     report("fresh query", fresh);
     std::printf("longest keystroke: %.2f ms\n", longest);
+    std::printf("letter by letter, UI-thread CPU time of search+list: p50 %.2f ms  p99 %.2f ms  max %.2f ms\n",
+        percentile(lettersCpu, 0.5), percentile(lettersCpu, 0.99), percentile(lettersCpu, 1.0));
 
     // The list alone: listing every video anew, and listing none.
     {

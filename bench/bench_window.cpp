@@ -51,6 +51,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <qcorotask.h>
 
 namespace {
@@ -171,6 +172,15 @@ std::unique_ptr<WindowFixture> openWindow(const QString &dir)
         std::printf("  the window did not open\n");
     settle(500);
     return window;
+}
+
+// The CPU time of the calling thread, in ms: unlike the wall clock it leaves out the time other
+// processes on a shared machine held the core.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double percentile(std::vector<double> values, double p)
@@ -322,6 +332,8 @@ void librarySwitchesAt50k()
     auto *masonry = collection->property("masonry").value<MasonryView *>();
     bool drawn = false;
     QObject::connect(quick, &QQuickWindow::frameSwapped, quick, [&] { drawn = true; });
+    // The UI thread's CPU time of each switch until its frame, beside the wall clock.
+    std::vector<double> cpu;
 
     // One switch: the UI-thread time of the change and what it posted, and the time until the
     // window has drawn its result (polish, sync and drawing of the frame included).
@@ -331,6 +343,7 @@ void librarySwitchesAt50k()
               drawn = false;
               QElapsedTimer clock;
               clock.start();
+              const double cpuStart = threadCpuMs();
               change();
               QCoreApplication::sendPostedEvents();
               handled.push_back(double(clock.nsecsElapsed()) / 1e6);
@@ -338,6 +351,7 @@ void librarySwitchesAt50k()
               while (!drawn && clock.elapsed() < 5000)
                   QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
               toFrame.push_back(double(clock.nsecsElapsed()) / 1e6);
+              cpu.push_back(threadCpuMs() - cpuStart);
           };
     // How many cards or rows exist beside how many the list holds.
     const auto delegates = [&] {
@@ -355,6 +369,11 @@ void librarySwitchesAt50k()
                     "(goal p99 <= 16); at most %d cards or rows built for %d videos\n",
             what, percentile(handled, 0.5), percentile(handled, 0.99), percentile(toFrame, 0.5),
             percentile(toFrame, 0.99), maxDelegates, int(window->library()->videos().size()));
+        std::printf("  %-16s max handled %6.2f ms, to the drawn frame %6.2f ms; UI-thread CPU to the frame p50 %6.2f ms, "
+                    "p99 %6.2f ms, max %6.2f ms\n",
+            "", percentile(handled, 1.0), percentile(toFrame, 1.0), percentile(cpu, 0.5), percentile(cpu, 0.99),
+            percentile(cpu, 1.0));
+        cpu.clear();
     };
 
     const QStringList categories{

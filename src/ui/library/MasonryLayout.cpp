@@ -15,7 +15,8 @@ void MasonryLayout::place(const std::vector<double> &aspects, double width, doub
     place(aspects, width, spacing, Caption{captionHeight, 0, {}});
 }
 
-void MasonryLayout::place(const std::vector<double> &aspects, double width, double spacing, const Caption &caption)
+void MasonryLayout::place(const std::vector<double> &aspects, double width, double spacing, const Caption &caption,
+                          size_t to)
 {
     m_width = width;
     m_spacing = spacing;
@@ -25,7 +26,8 @@ void MasonryLayout::place(const std::vector<double> &aspects, double width, doub
     m_byColumn.assign(size_t(m_columns), {});
     for (auto &list : m_byColumn)
         list.reserve(aspects.size() / size_t(m_columns) + 1);
-    placeRange(aspects, 0, std::vector<double>(size_t(m_columns), 0.0));
+    m_rects.clear();
+    placeRange(aspects, 0, to, std::vector<double>(size_t(m_columns), 0.0));
 }
 
 void MasonryLayout::placeFrom(const std::vector<double> &aspects, size_t from, double width, double spacing,
@@ -35,33 +37,42 @@ void MasonryLayout::placeFrom(const std::vector<double> &aspects, size_t from, d
 }
 
 void MasonryLayout::placeFrom(const std::vector<double> &aspects, size_t from, double width, double spacing,
-                              const Caption &caption)
+                              const Caption &caption, size_t to)
 {
+    // Cards not placed yet have nothing to place again: placing goes on from the last one placed.
+    from = std::min(from, m_rects.size());
     if (from == 0 || width != m_width || spacing != m_spacing || caption.height != m_caption.height
-        || caption.line != m_caption.line || from > m_rects.size() || from > aspects.size()) {
-        place(aspects, width, spacing, caption);
+        || caption.line != m_caption.line || from > aspects.size()) {
+        place(aspects, width, spacing, caption, to);
         return;
     }
     m_caption.titleWidths = caption.titleWidths;
-    // Each column continues below its last card before `from`; the cards from there on go again.
-    std::vector<double> heights(size_t(m_columns), 0.0);
-    for (size_t c = 0; c < m_byColumn.size(); ++c) {
-        auto &list = m_byColumn[c];
-        const auto cut = std::partition_point(list.begin(), list.end(), [&](int i) { return size_t(i) < from; });
-        if (cut != list.begin())
-            heights[c] = m_rects[size_t(*(cut - 1))].bottom() + spacing;
-        list.erase(cut, list.end());
+    std::vector<double> heights;
+    if (from == m_rects.size()) {
+        heights = m_heights;
+    } else {
+        // Each column continues below its last card before `from`; the cards from there on go again.
+        heights.assign(size_t(m_columns), 0.0);
+        for (size_t c = 0; c < m_byColumn.size(); ++c) {
+            auto &list = m_byColumn[c];
+            const auto cut = std::partition_point(list.begin(), list.end(), [&](int i) { return size_t(i) < from; });
+            if (cut != list.begin())
+                heights[c] = m_rects[size_t(*(cut - 1))].bottom() + spacing;
+            list.erase(cut, list.end());
+        }
     }
-    placeRange(aspects, from, std::move(heights));
+    placeRange(aspects, from, to, std::move(heights));
 }
 
-void MasonryLayout::placeRange(const std::vector<double> &aspects, size_t from, std::vector<double> heights)
+void MasonryLayout::placeRange(const std::vector<double> &aspects, size_t from, size_t to, std::vector<double> heights)
 {
-    m_rects.resize(aspects.size());
-    m_columnOf.resize(aspects.size());
-    m_lines.resize(aspects.size());
+    to = std::min(to, aspects.size());
+    m_total = aspects.size();
+    m_rects.resize(std::max(from, to));
+    m_columnOf.resize(m_rects.size());
+    m_lines.resize(m_rects.size());
     const auto &titles = m_caption.titleWidths;
-    for (size_t i = from; i < aspects.size(); ++i) {
+    for (size_t i = from; i < to; ++i) {
         // The first of the shortest columns, so equal heights fill from the left.
         const auto shortest = size_t(std::min_element(heights.begin(), heights.end()) - heights.begin());
         const double aspect = aspects[i] > 0 ? aspects[i] : 16.0 / 9.0;
@@ -73,8 +84,21 @@ void MasonryLayout::placeRange(const std::vector<double> &aspects, size_t from, 
         // Written the way placeFrom reads it back, so both paths agree to the last bit.
         heights[shortest] = m_rects[i].bottom() + m_spacing;
     }
-    const double tallest = heights.empty() ? 0 : *std::max_element(heights.begin(), heights.end());
-    m_contentHeight = aspects.empty() ? 0 : tallest - m_spacing;
+    m_heights = std::move(heights);
+    const double tallest = m_heights.empty() ? 0 : *std::max_element(m_heights.begin(), m_heights.end());
+    m_contentHeight = m_rects.empty() ? 0 : tallest - m_spacing;
+    if (to < m_total && to > 0 && m_columns > 0) {
+        // The cards still to place, as tall on average as those placed, shared by the columns.
+        double placed = 0;
+        for (const double h : m_heights)
+            placed += h;
+        m_contentHeight += placed / double(to) * double(m_total - to) / m_columns;
+    }
+}
+
+double MasonryLayout::reach() const
+{
+    return m_heights.empty() ? 0 : *std::min_element(m_heights.begin(), m_heights.end());
 }
 
 std::vector<int> MasonryLayout::visible(double top, double bottom) const

@@ -1,13 +1,30 @@
 #include "library/MasonryView.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QQmlContext>
 #include <QQmlEngine>
+
+namespace {
+
+// Titles measured at a time while placing down to a band.
+constexpr size_t kMeasureStep = 48;
+// How long one idle slice may measure, so a frame still fits beside it.
+constexpr qint64 kSliceMs = 4;
+// Beyond this many kept widths the cache starts over (titles of other lists pile up otherwise).
+constexpr qsizetype kMaxWidths = 1 << 18;
+// A change of more titles than this measures them as they are placed again, not at once.
+constexpr int kMeasureNow = 64;
+
+} // namespace
 
 MasonryView::MasonryView(QQuickItem *parent)
     : QQuickItem(parent)
 {
     setFlag(ItemHasContents, false);
+    m_more.setSingleShot(true);
+    m_more.setInterval(0);
+    connect(&m_more, &QTimer::timeout, this, &MasonryView::placeMore);
 }
 
 MasonryView::~MasonryView() { clearItems(); }
@@ -115,6 +132,7 @@ void MasonryView::setCaptionFont(const QFont &font)
     if (font == m_captionFont)
         return;
     m_captionFont = font;
+    m_widthCache.clear();
     Q_EMIT layoutInputChanged();
     invalidateLayout();
 }
@@ -157,12 +175,36 @@ void MasonryView::setCacheBuffer(qreal buffer)
 
 QRectF MasonryView::cellRect(int row) const
 {
+    const_cast<MasonryView *>(this)->placeThrough(row);
     return row >= 0 && row < m_layout.count() ? m_layout.rect(row) : QRectF();
 }
 
 int MasonryView::beside(int row, int step) const
 {
-    return m_layoutDirty ? -1 : m_layout.beside(row, step);
+    if (m_layoutDirty || row < 0 || row >= int(m_aspects.size()))
+        return -1;
+    // Every column has a card reaching past the middle once the columns all reach below it.
+    const_cast<MasonryView *>(this)->placeThrough(row);
+    if (row < m_layout.count())
+        const_cast<MasonryView *>(this)->placeThrough(row, m_layout.rect(row).center().y());
+    return m_layout.beside(row, step);
+}
+
+int MasonryView::firstRowFrom(qreal y) const
+{
+    if (m_layoutDirty)
+        return 0;
+    const_cast<MasonryView *>(this)->placeThrough(-1, y);
+    int low = 0;
+    int high = m_layout.count();
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (m_layout.rect(mid).y() < y)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
 }
 
 void MasonryView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -209,8 +251,14 @@ double MasonryView::titleWidthAt(int row) const
     if (m_captionRoleId < 0)
         return 0;
     const QString title = m_model->index(row, 0).data(m_captionRoleId).toString();
+    if (const auto it = m_widthCache.constFind(title); it != m_widthCache.cend())
+        return it.value();
+    if (m_widthCache.size() >= kMaxWidths)
+        m_widthCache.clear();
     // Measured as the caption's text lays it out, so a title wraps here exactly when it wraps there.
-    return QFontMetricsF(m_captionFont).horizontalAdvance(title);
+    const double width = QFontMetricsF(m_captionFont).horizontalAdvance(title);
+    m_widthCache.insert(title, width);
+    return width;
 }
 
 MasonryLayout::Caption MasonryView::caption() const
@@ -247,15 +295,12 @@ void MasonryView::rowsInserted(const QModelIndex &parent, int first, int last)
     if (!m_rolesKnown)
         findRoles();
     std::vector<double> added;
-    std::vector<double> titles;
     added.reserve(size_t(last - first + 1));
-    titles.reserve(size_t(last - first + 1));
-    for (int row = first; row <= last; ++row) {
+    for (int row = first; row <= last; ++row)
         added.push_back(aspectAt(row));
-        titles.push_back(titleWidthAt(row));
-    }
     m_aspects.insert(m_aspects.begin() + first, added.begin(), added.end());
-    m_titleWidths.insert(m_titleWidths.begin() + first, titles.begin(), titles.end());
+    // Their titles are measured as they are placed.
+    m_titleWidths.insert(m_titleWidths.begin() + first, size_t(last - first + 1), m_captionRoleId >= 0 ? -1.0 : 0.0);
     shiftLive(first, last - first + 1);
     invalidateFrom(first);
 }
@@ -344,22 +389,17 @@ void MasonryView::relayout()
     if (!m_rolesKnown)
         findRoles();
     const bool partial = m_partial;
-    if (partial) {
-        m_layout.placeFrom(m_aspects, size_t(m_dirtyFrom), width(), m_spacing, caption());
-    } else {
+    if (!partial) {
         const int rows = m_model ? m_model->rowCount() : 0;
-        m_aspects.assign(size_t(rows), 16.0 / 9.0);
-        m_titleWidths.assign(size_t(rows), 0.0);
-        for (int r = 0; r < rows; ++r) {
+        m_aspects.resize(size_t(rows));
+        for (int r = 0; r < rows; ++r)
             m_aspects[size_t(r)] = aspectAt(r);
-            m_titleWidths[size_t(r)] = titleWidthAt(r);
-        }
-        m_layout.place(m_aspects, width(), m_spacing, caption());
+        m_titleWidths.assign(size_t(rows), m_captionRoleId >= 0 ? -1.0 : 0.0);
     }
     m_layoutDirty = false;
     m_partial = false;
-    setImplicitHeight(m_layout.contentHeight());
-    Q_EMIT layoutChanged();
+    placeUntil(partial ? size_t(m_dirtyFrom) : 0, bandBottom());
+    placed();
 
     if (partial)
         return; // The live cards still show their rows; fill() moves them to their new places.
@@ -368,6 +408,79 @@ void MasonryView::relayout()
     for (QQuickItem *item : std::as_const(m_live))
         release(item);
     m_live.clear();
+}
+
+double MasonryView::bandBottom() const
+{
+    return m_viewportY + (m_viewportHeight > 0 ? m_viewportHeight : height()) + m_cacheBuffer;
+}
+
+void MasonryView::placeUntil(size_t from, double bottom, size_t rows)
+{
+    const size_t total = m_aspects.size();
+    size_t at = from;
+    for (bool first = true;; first = false) {
+        size_t to = at;
+        while (to < total && m_titleWidths[to] >= 0)
+            ++to;
+        // The first call places again from `from` even when it measures nothing: what was placed
+        // after it is out of date.
+        if (first || to > at)
+            m_layout.placeFrom(m_aspects, at, width(), m_spacing, caption(), to);
+        at = size_t(m_layout.count());
+        if (at >= total || (m_layout.reach() > bottom && at >= rows))
+            break;
+        const size_t end = std::min(total, at + std::max(kMeasureStep, rows > at ? rows - at : 0));
+        for (size_t r = at; r < end; ++r)
+            if (m_titleWidths[r] < 0)
+                m_titleWidths[r] = titleWidthAt(int(r));
+    }
+}
+
+void MasonryView::placed()
+{
+    setImplicitHeight(m_layout.contentHeight());
+    Q_EMIT layoutChanged();
+    if (m_layout.complete())
+        m_more.stop();
+    else if (!m_more.isActive())
+        m_more.start();
+}
+
+void MasonryView::placeThrough(int row, double y)
+{
+    if (m_layoutDirty || m_layout.complete() || !m_model || width() <= 0)
+        return;
+    if (row < m_layout.count() && (y < 0 || m_layout.reach() > y))
+        return;
+    placeUntil(size_t(m_layout.count()), y, size_t(row + 1));
+    placed();
+}
+
+void MasonryView::placeMore()
+{
+    if (m_layoutDirty || m_layout.complete() || !m_model || width() <= 0)
+        return;
+    const size_t total = m_aspects.size();
+    const size_t at = size_t(m_layout.count());
+    size_t to = at;
+    QElapsedTimer clock;
+    clock.start();
+    while (to < total && clock.elapsed() < kSliceMs) {
+        const size_t end = std::min(total, to + kMeasureStep);
+        for (; to < end; ++to)
+            if (m_titleWidths[to] < 0)
+                m_titleWidths[to] = titleWidthAt(int(to));
+    }
+    while (to < total && m_titleWidths[to] >= 0)
+        ++to;
+    m_layout.placeFrom(m_aspects, at, width(), m_spacing, caption(), to);
+    // The estimated height stands until the last slice: telling each slice's estimate would have
+    // the bindings on it run again every few milliseconds.
+    if (m_layout.complete())
+        placed();
+    else
+        m_more.start();
 }
 
 void MasonryView::updatePolish()
@@ -379,6 +492,11 @@ void MasonryView::updatePolish()
     }
     if (m_layoutDirty)
         relayout();
+    else if (!m_layout.complete() && m_layout.reach() <= bandBottom()) {
+        // Scrolled down to cards that wait for a slice.
+        placeUntil(size_t(m_layout.count()), bandBottom());
+        placed();
+    }
     fill();
     m_entering = false;
 }
@@ -502,14 +620,19 @@ void MasonryView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bot
         if (m_layoutDirty && !m_partial) {
             invalidateLayout();
         } else {
-            // Only a card whose shape or title width really changed moves the cards after it.
+            // Only a card whose shape or title width really changed moves the cards after it. Many
+            // titles at once (another language) are measured again as they are placed.
+            const bool measureNow = bottomRight.row() - topLeft.row() < kMeasureNow;
             for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
                 const double aspect = shape ? aspectAt(row) : m_aspects[size_t(row)];
-                const double titleWidth = title ? titleWidthAt(row) : m_titleWidths[size_t(row)];
+                const double titleWidth = !title ? m_titleWidths[size_t(row)]
+                    : measureNow && row < m_layout.count() ? titleWidthAt(row)
+                                                           : -1;
                 if (aspect != m_aspects[size_t(row)] || titleWidth != m_titleWidths[size_t(row)]) {
                     m_aspects[size_t(row)] = aspect;
                     m_titleWidths[size_t(row)] = titleWidth;
-                    invalidateFrom(row);
+                    if (row < m_layout.count())
+                        invalidateFrom(row);
                 }
             }
         }

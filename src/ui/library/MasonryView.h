@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QTimer>
 #include <vector>
 
 // A virtualized masonry grid. Sits inside a Flickable (or anything that scrolls it) and is told
@@ -17,6 +18,11 @@
 // required properties, plus `index`, `cellWidth`, `captionLines` (the lines of the card's title,
 // which its caption must draw in the height placed for it) and `entering` (true for the cards of
 // the first fill, which may play an entrance).
+//
+// Measuring a title is what placing a card costs: a new list measures and places only the cards
+// down to the band on screen, and the rest a slice at a time while the window is idle (placed on
+// demand should something ask for a card further down first). Widths are kept by title, so a list
+// shown again in another order or filter measures nothing twice.
 class MasonryView : public QQuickItem
 {
     Q_OBJECT
@@ -90,6 +96,11 @@ public:
     // The card beside a row's in the next column to the left (`step` -1) or right (+1); -1 when
     // there is none.
     Q_INVOKABLE [[nodiscard]] int beside(int row, int step) const;
+    // The first row whose card starts at `y` or below (cards start no higher than those before
+    // them); the row count when there is none.
+    Q_INVOKABLE [[nodiscard]] int firstRowFrom(qreal y) const;
+    // Whether every card is placed (the grid's height is exact).
+    [[nodiscard]] bool placedAll() const { return !m_layoutDirty && m_layout.complete(); }
 
 Q_SIGNALS:
     void modelChanged();
@@ -118,6 +129,15 @@ private:
     [[nodiscard]] double titleWidthAt(int row) const;
     [[nodiscard]] MasonryLayout::Caption caption() const;
     void relayout();
+    // Places the cards from `from` on, measuring titles as it goes, until every column reaches
+    // below `bottom` and at least `rows` cards are placed; beyond that, as far as titles are known.
+    void placeUntil(size_t from, double bottom, size_t rows = 0);
+    [[nodiscard]] double bandBottom() const;
+    // Places the cards through `row` (or through `y`) now, when they wait for a slice.
+    void placeThrough(int row, double y = -1);
+    // One slice of the cards that wait, while the window is idle.
+    void placeMore();
+    void placed();
     void fill();
     [[nodiscard]] QQuickItem *take(int row);
     void release(QQuickItem *item);
@@ -141,8 +161,11 @@ private:
     MasonryLayout m_layout;
     // Every row's aspect, read once when the row arrives or changes, so placing again reads no data.
     std::vector<double> m_aspects;
-    // Every row's title width, kept like the aspects.
+    // Every row's title width, kept like the aspects; below 0 while not measured yet.
     std::vector<double> m_titleWidths;
+    // Title widths by title, in the caption's font.
+    mutable QHash<QString, double> m_widthCache;
+    QTimer m_more;
     bool m_layoutDirty = true;
     // Whether only the rows from m_dirtyFrom on need placing (m_aspects is current).
     bool m_partial = false;

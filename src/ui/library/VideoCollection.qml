@@ -152,17 +152,7 @@ Item {
     function firstShownRow(): int {
         if (root.view === "list")
             return Math.max(0, list.indexAt(0, Math.max(0, list.contentY) + 1))
-        // Cards are placed at the top of the shortest column, so their tops never go up in the order.
-        let low = 0
-        let high = root.model.count - 1
-        while (low < high) {
-            const mid = Math.floor((low + high) / 2)
-            if (masonry.cellRect(mid).y < grid.contentY)
-                low = mid + 1
-            else
-                high = mid
-        }
-        return Math.max(0, low)
+        return Math.max(0, Math.min(root.model.count - 1, masonry.firstRowFrom(grid.contentY)))
     }
 
     // Whether any of the row's card is inside the shown band of the view.

@@ -13,6 +13,9 @@
 
 namespace {
 
+// An import of this many videos has their titles sorted anew on a worker.
+constexpr qsizetype kSortTitlesFrom = 1000;
+
 // Beyond this many separate runs of new rows one reset is cheaper for every view than a signal
 // per run (a large import whose dates interleave with the library's).
 constexpr size_t kMaxInsertRuns = 32;
@@ -53,6 +56,14 @@ void VideoListModel::connectLibrary()
                          << connect(m_library, &Library::videosRemoved, this, &VideoListModel::removeVideos)
                          << connect(m_library, &Library::videosChanged, this, &VideoListModel::changeVideos)
                          << connect(m_library, &Library::libraryReset, this, &VideoListModel::rebuild);
+    // The title order's keys are ready before anyone switches to it.
+    VideoSort::prepareTitles(m_library);
+    m_libraryConnections << connect(m_library, &Library::libraryReset, this,
+                                    [this] { VideoSort::prepareTitles(m_library); })
+                         << connect(m_library, &Library::videosInserted, this, [this](const QStringList &ids) {
+                                if (ids.size() >= kSortTitlesFrom)
+                                    VideoSort::prepareTitles(m_library);
+                            });
 }
 
 void VideoListModel::setNav(Nav *nav)
@@ -131,17 +142,87 @@ int VideoListModel::findRow(const Video &video) const
 void VideoListModel::sortRows(std::vector<Row> &rows) const
 {
     const auto less = [this](const Row &a, const Row &b) { return before(a.key, b.key); };
+    // Taken from the library in its order, the newest order is already there; strictly the other
+    // way round, turning the rows round is the sort (see sortKeyed).
+    if (std::is_sorted(rows.begin(), rows.end(), less))
+        return;
+    const auto notAfter = [&](const Row &a, const Row &b) { return !less(b, a); };
+    if (std::adjacent_find(rows.begin(), rows.end(), notAfter) == rows.end()) {
+        std::reverse(rows.begin(), rows.end());
+        return;
+    }
+    // Sorting the rows themselves moves large records about many times: a compact copy of each
+    // key sorts quicker, and every row moves once. Ties keep the rows' order, as a stable sort.
+    struct Compact
+    {
+        qint64 created;
+        double duration;
+        quint32 rank;
+        quint32 sorting;
+        quint32 row;
+    };
+    std::vector<Compact> order;
+    order.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const VideoSort::Key &key = rows[i].key;
+        order.push_back({qint64(key.created.time_since_epoch().count()), key.duration, key.titleRank,
+            key.titleSorting, quint32(i)});
+    }
+    const LibrarySort sort = m_sort;
+    const auto compactBefore = [&](const Compact &a, const Compact &b) {
+        switch (sort) {
+        case LibrarySort::newest:
+            if (a.created != b.created)
+                return a.created > b.created;
+            break;
+        case LibrarySort::oldest:
+            if (a.created != b.created)
+                return a.created < b.created;
+            break;
+        case LibrarySort::title: {
+            int c = 0;
+            if (a.sorting != 0 && a.sorting == b.sorting)
+                c = a.rank < b.rank ? -1 : a.rank > b.rank ? 1 : 0;
+            else
+                c = QString::compare(rows[a.row].key.title, rows[b.row].key.title, Qt::CaseSensitive);
+            if (c != 0)
+                return c < 0;
+            if (a.created != b.created)
+                return a.created > b.created;
+            break;
+        }
+        case LibrarySort::duration:
+            if (a.duration != b.duration)
+                return a.duration > b.duration;
+            if (a.created != b.created)
+                return a.created > b.created;
+            break;
+        }
+        return a.row < b.row;
+    };
+    std::sort(order.begin(), order.end(), compactBefore);
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const Compact &c : order)
+        sorted.push_back(std::move(rows[c.row]));
+    rows = std::move(sorted);
+}
+
+template<typename T>
+void VideoListModel::sortKeyed(std::vector<T> &items) const
+{
+    const auto less = [this](const T &a, const T &b) { return before(a.key, b.key); };
     // Taken from the library in its order, the newest order is already there: one look instead of
     // a sort.
-    if (std::is_sorted(rows.begin(), rows.end(), less))
+    if (std::is_sorted(items.begin(), items.end(), less))
         return;
     // Strictly the other way round (newest to oldest, with no two videos tied): turning the rows
     // round is the sort, and leaves no ties whose order a reversal would swap.
-    const auto notAfter = [&](const Row &a, const Row &b) { return !less(b, a); };
-    if (std::adjacent_find(rows.begin(), rows.end(), notAfter) == rows.end())
-        std::reverse(rows.begin(), rows.end());
+    const auto notAfter = [&](const T &a, const T &b) { return !less(b, a); };
+    if (std::adjacent_find(items.begin(), items.end(), notAfter) == items.end())
+        std::reverse(items.begin(), items.end());
     else
-        std::stable_sort(rows.begin(), rows.end(), less);
+        std::stable_sort(items.begin(), items.end(), less);
 }
 
 int VideoListModel::rowOf(const QString &videoId) const
@@ -235,6 +316,126 @@ void VideoListModel::setMatcher(std::function<bool(const Video &)> matcher, bool
         rebuild();
 }
 
+void VideoListModel::setMatches(std::function<bool(const Video &)> matcher, const std::vector<const Video *> &passing)
+{
+    m_matcher = std::move(matcher);
+    if (!m_library) {
+        rebuild();
+        return;
+    }
+    struct Wanted
+    {
+        VideoSort::Key key;
+        const Video *video;
+    };
+    std::vector<Wanted> wanted;
+    wanted.reserve(passing.size());
+    // The records lie scattered in memory: fetching a few ahead lets their reads overlap.
+    constexpr size_t ahead = 8;
+    for (size_t k = 0; k < passing.size(); ++k) {
+        if (k + ahead < passing.size()) {
+            __builtin_prefetch(&passing[k + ahead]->createdAt);
+            __builtin_prefetch(&passing[k + ahead]->aspectRatio);
+            __builtin_prefetch(passing[k + ahead]->id.constData());
+        }
+        const Video *video = passing[k];
+        if (passesFilters(*video))
+            wanted.push_back({VideoSort::keyOf(*video, m_sort), video});
+    }
+    sortKeyed(wanted);
+
+    // One walk through both lists in order: a row before every wanted video is no longer listed, a
+    // wanted video before every row is new. Videos that tie in the order are told apart by record.
+    // Each place of the new list takes an old row (its number) or a new one (-1 - its number).
+    std::vector<int> places;
+    places.reserve(wanted.size());
+    std::vector<Row> fresh;
+    std::vector<std::pair<int, int>> gone; // runs of old rows, first and last
+    std::vector<std::pair<int, int>> came; // runs of places, first and last
+    const auto note = [](std::vector<std::pair<int, int>> &runs, int at) {
+        if (!runs.empty() && runs.back().second == at - 1)
+            runs.back().second = at;
+        else
+            runs.push_back({at, at});
+    };
+    const auto add = [&](Wanted &w) {
+        note(came, int(places.size()));
+        places.push_back(-1 - int(fresh.size()));
+        fresh.push_back({w.video, w.video->id, std::move(w.key), w.video->gridAspect()});
+    };
+    bool inOrder = true;
+    size_t i = 0;
+    size_t j = 0;
+    while (i < m_rows.size() || j < wanted.size()) {
+        if (j == wanted.size() || (i < m_rows.size() && before(m_rows[i].key, wanted[j].key))) {
+            note(gone, int(i++));
+        } else if (i == m_rows.size() || before(wanted[j].key, m_rows[i].key)) {
+            add(wanted[j++]);
+        } else if (m_rows[i].video == wanted[j].video) {
+            places.push_back(int(i));
+            ++i;
+            ++j;
+        } else {
+            // A run of ties: the rows that stay must keep their order among themselves.
+            size_t iEnd = i;
+            while (iEnd < m_rows.size() && !before(wanted[j].key, m_rows[iEnd].key))
+                ++iEnd;
+            size_t jEnd = j;
+            while (jEnd < wanted.size() && !before(m_rows[i].key, wanted[jEnd].key))
+                ++jEnd;
+            QHash<const Video *, int> old;
+            for (size_t k = i; k < iEnd; ++k)
+                old.insert(m_rows[k].video, int(k));
+            QSet<int> kept;
+            int last = int(i);
+            for (size_t k = j; k < jEnd; ++k) {
+                const auto it = old.constFind(wanted[k].video);
+                if (it == old.cend()) {
+                    add(wanted[k]);
+                    continue;
+                }
+                inOrder = inOrder && it.value() >= last;
+                last = it.value();
+                kept.insert(it.value());
+                places.push_back(it.value());
+            }
+            for (size_t k = i; k < iEnd; ++k)
+                if (!kept.contains(int(k)))
+                    note(gone, int(k));
+            i = iEnd;
+            j = jEnd;
+        }
+    }
+
+    if (gone.empty() && came.empty())
+        return;
+    if (!inOrder || gone.size() > kMaxRemoveRuns || came.size() > kMaxInsertRuns) {
+        std::vector<Row> rows;
+        rows.reserve(places.size());
+        for (const int place : places)
+            rows.push_back(std::move(place >= 0 ? m_rows[size_t(place)] : fresh[size_t(-1 - place)]));
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    } else {
+        // From the end, so each removal leaves the runs still to go where they were; then the new
+        // runs in ascending place, each going in where the rows before it already stand.
+        for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+            beginRemoveRows({}, it->first, it->second);
+            m_rows.erase(m_rows.begin() + it->first, m_rows.begin() + it->second + 1);
+            endRemoveRows();
+        }
+        for (const auto &[first, last] : came) {
+            const auto from = fresh.begin() + (-1 - places[size_t(first)]);
+            beginInsertRows({}, first, last);
+            m_rows.insert(m_rows.begin() + first, std::make_move_iterator(from),
+                std::make_move_iterator(from + (last - first + 1)));
+            endInsertRows();
+        }
+    }
+    Q_EMIT countChanged();
+}
+
 void VideoListModel::removeFailing()
 {
     // The runs of failing rows, each row asked once.
@@ -276,6 +477,11 @@ void VideoListModel::removeFailing()
 
 bool VideoListModel::passes(const Video &video) const
 {
+    return passesFilters(video) && (!m_matcher || m_matcher(video));
+}
+
+bool VideoListModel::passesFilters(const Video &video) const
+{
     if (m_navFilter) {
         if (!SmartCollections::of(m_filter.smart).matches(video, m_now))
             return false;
@@ -284,9 +490,7 @@ bool VideoListModel::passes(const Video &video) const
         if (m_filter.folderId && !video.folderIds.contains(*m_filter.folderId))
             return false;
     }
-    if (m_source && video.source != *m_source)
-        return false;
-    return !m_matcher || m_matcher(video);
+    return !m_source || video.source == *m_source;
 }
 
 int VideoListModel::placeAgain(int row, VideoSort::Key key)

@@ -96,6 +96,11 @@ public:
     // A narrowing matcher passes only videos the last one passed (a longer search text), so the
     // rows that fail it go and nothing is looked at again; otherwise the list is built anew.
     void setMatcher(std::function<bool(const Video &)> matcher, bool narrowing);
+    // A matcher given with every video it passes, in any order (the library's order is quickest),
+    // as a search index finds them: the list asks no other video, and tells what differs from
+    // what it listed as rows removed and rows inserted, starting over only when they are
+    // scattered over many places.
+    void setMatches(std::function<bool(const Video &)> matcher, const std::vector<const Video *> &passing);
 
     [[nodiscard]] int count() const { return int(m_rows.size()); }
     // The ids of the rows, in row order; built on each call.
@@ -164,6 +169,8 @@ private:
     void changeVideos(const QStringList &ids, VideoFields fields);
     void filterChanged();
     [[nodiscard]] bool passes(const Video &video) const;
+    // The navigation's and the source filter, without the matcher.
+    [[nodiscard]] bool passesFilters(const Video &video) const;
     [[nodiscard]] Row rowFor(const Video &video, const QString &id) const;
     void insertRow(const Row &row);
     void removeRow(int row);
@@ -172,6 +179,9 @@ private:
     // Takes out the rows that fail the filters, keeping the rest where they are.
     void removeFailing();
     void sortRows(std::vector<Row> &rows) const;
+    // Sorts anything with a `key` the quickest way the order allows.
+    template<typename T>
+    void sortKeyed(std::vector<T> &items) const;
     // The rows in the order anew, told as a new layout.
     void resort();
     void paneChanged();

@@ -6,10 +6,15 @@
 #include <QList>
 #include <QString>
 
+class Library;
 class Video;
 
 // The four orders of a list of videos. Lists hold each video's sort key beside it, so switching
 // the order or placing one changed video never asks the records again.
+//
+// Lower-casing and comparing fifty thousand titles is too slow for a switch to the title order:
+// prepareTitles() has a worker lower-case and sort a library's titles once, after which a key
+// carries its title's rank in that sorting, and two keys of the same sorting compare by rank.
 class VideoSort
 {
 public:
@@ -20,6 +25,10 @@ public:
         double duration = 0;
         // The display title in lower case; only filled for the title order.
         QString title;
+        // The title's place among the titles of one sorting of them (equal titles, equal ranks),
+        // and which sorting that was (0: none).
+        quint32 titleRank = 0;
+        quint32 titleSorting = 0;
     };
 
     [[nodiscard]] static Key keyOf(const Video &video, LibrarySort sort);
@@ -31,4 +40,10 @@ public:
 
     // A sorted copy; `newest` keeps the given order (the library's order is newest first).
     [[nodiscard]] static QList<const Video *> sortVideos(const QList<const Video *> &videos, LibrarySort sort);
+
+    // Has the titles of the library's videos lower-cased and sorted on a worker (soon, once however
+    // often it is asked meanwhile), so no switch to the title order does it on the UI thread.
+    static void prepareTitles(Library *library);
+    // Whether a sorting prepareTitles() started is still under way (for tests and benchmarks).
+    [[nodiscard]] static bool preparingTitles();
 };

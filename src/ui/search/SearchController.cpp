@@ -60,7 +60,7 @@ void SearchController::setResults(VideoListModel *results)
     if (results)
         m_countConnection = connect(results, &VideoListModel::countChanged, this, &SearchController::updateOutputs);
     Q_EMIT resultsChanged();
-    apply(false);
+    apply();
 }
 
 void SearchController::setText(const QString &text)
@@ -116,14 +116,29 @@ void SearchController::search(bool narrowing)
                 m_marks[size_t(slot)] = m_searchNumber;
         }
     }
-    apply(narrowing);
+    apply();
 }
 
-void SearchController::apply(bool narrowing)
+void SearchController::apply()
 {
-    if (m_results)
-        m_results->setMatcher(
-            [self = QPointer(this)](const Video &video) { return self && self->passes(video); }, narrowing);
+    if (m_results) {
+        // The index hands the list what it found, so the list looks at no other video.
+        std::vector<const Video *> found;
+        if (m_index && m_query.kind() != SearchQuery::Kind::none) {
+            found.reserve(m_found.size());
+            // A slot edited out of the results and back in is in m_found twice.
+            std::vector<bool> seen(m_marks.size());
+            for (int slot : m_found) {
+                const Video *video = m_index->video(slot);
+                if (video && m_marks[size_t(slot)] == m_searchNumber && !seen[size_t(slot)]) {
+                    seen[size_t(slot)] = true;
+                    found.push_back(video);
+                }
+            }
+        }
+        m_results->setMatches([self = QPointer(this)](const Video &video) { return self && self->passes(video); },
+            found);
+    }
     updateOutputs();
 }
 

@@ -20,8 +20,8 @@ class VideoListModel;
 // list as its matcher), the line above the results, and the recent searches it records.
 //
 // Typing must stay quick on a large library: the first query builds a SearchIndex, a query that
-// only grows the words looks among the previous results alone, and the results list is told a
-// narrowing change so it just drops the rows that no longer match.
+// only grows the words looks among the previous results alone, and the results list is handed
+// what the index found, so it updates by the rows that went or came without asking every video.
 class SearchController : public QObject
 {
     Q_OBJECT
@@ -79,7 +79,7 @@ Q_SIGNALS:
 private:
     // Runs the query anew over the whole index (or, when narrowing, over the earlier results).
     void search(bool narrowing);
-    void apply(bool narrowing);
+    void apply();
     void slotsUpdated(const std::vector<int> &touched);
     void updateOutputs();
     void ensureIndex();

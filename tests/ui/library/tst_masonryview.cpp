@@ -1,6 +1,7 @@
 #include "library/MasonryLayout.h"
 #include "library/MasonryView.h"
 
+#include <QFontMetricsF>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -12,6 +13,17 @@
 #include <random>
 
 void qml_register_types_Kavrel();
+
+namespace {
+
+// Polished by hand, one step at a time.
+class PolishedView : public MasonryView
+{
+public:
+    using MasonryView::updatePolish;
+};
+
+} // namespace
 
 // The masonry grid: how many columns, where each card goes, and that only the cards near the
 // visible band exist, recycled while scrolling.
@@ -334,6 +346,81 @@ private Q_SLOTS:
             QCOMPARE(view->itemAt(row)->property("videoId").toString(), QStringLiteral("v%1").arg(row));
             QCOMPARE(view->itemAt(row)->position(), view->cellRect(row).topLeft());
         }
+    }
+
+    // With titles to measure, a new list measures and places only the cards down to the band on
+    // screen; the rest follow in slices while idle, and a card asked for further down is placed
+    // there and then. Either way every card ends where placing them all at once puts it.
+    void cardsFarBelowArePlacedLater()
+    {
+        QStandardItemModel model;
+        model.setItemRoleNames(
+            {{Qt::UserRole + 1, "videoId"}, {Qt::UserRole + 2, "aspect"}, {Qt::UserRole + 3, "title"}});
+        const auto fillModel = [&](int rows, int salt) {
+            model.clear();
+            for (int i = 0; i < rows; ++i) {
+                auto *item = new QStandardItem;
+                item->setData(QStringLiteral("v%1").arg(i), Qt::UserRole + 1);
+                item->setData(0.75 + ((i + salt) % 10) / 10.0, Qt::UserRole + 2);
+                item->setData(QStringLiteral("title %1 ").arg(i) + QString((i * 7 + salt) % 40, u'w'), Qt::UserRole + 3);
+                model.appendRow(item);
+            }
+        };
+        fillModel(6000, 0);
+        QQmlEngine engine;
+        QQmlComponent delegate(&engine);
+        delegate.setData("import QtQuick\nItem { required property string videoId; required property int index }",
+                         QUrl());
+        PolishedView view;
+        view.setWidth(1000);
+        view.setViewportHeight(800);
+        view.setCacheBuffer(200);
+        view.setCaptionHeight(60);
+        view.setCaptionLineHeight(20);
+        view.setCaptionRole(QStringLiteral("title"));
+        view.setDelegate(&delegate);
+        view.setModel(&model);
+
+        const auto whole = [&] {
+            std::vector<double> aspects;
+            MasonryLayout::Caption caption{60, 20, {}};
+            const QFontMetricsF metrics(view.captionFont());
+            for (int i = 0; i < model.rowCount(); ++i) {
+                aspects.push_back(model.item(i)->data(Qt::UserRole + 2).toDouble());
+                caption.titleWidths.push_back(metrics.horizontalAdvance(model.item(i)->data(Qt::UserRole + 3).toString()));
+            }
+            MasonryLayout layout;
+            layout.place(aspects, 1000, view.spacing(), caption);
+            return layout;
+        };
+
+        view.updatePolish();
+        QVERIFY(view.liveCount() > 0);
+        QVERIFY(!view.placedAll());
+        MasonryLayout expected = whole();
+        for (int row = 0; row < 40; ++row)
+            QCOMPARE(view.cellRect(row), expected.rect(row));
+        QTRY_VERIFY(view.placedAll());
+        QCOMPARE(view.contentHeight(), expected.contentHeight());
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(view.cellRect(row), expected.rect(row));
+
+        // Another list: a card far down is placed as soon as it is asked for.
+        fillModel(5000, 3);
+        view.updatePolish();
+        QVERIFY(!view.placedAll());
+        expected = whole();
+        QCOMPARE(view.cellRect(4321), expected.rect(4321));
+        QCOMPARE(view.beside(4321, -1), expected.beside(4321, -1));
+        const double y = expected.rect(4500).y();
+        int first = 0;
+        while (expected.rect(first).y() < y)
+            ++first;
+        QCOMPARE(view.firstRowFrom(y), first);
+        QTRY_VERIFY(view.placedAll());
+        QCOMPARE(view.contentHeight(), expected.contentHeight());
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(view.cellRect(row), expected.rect(row));
     }
 };
 

@@ -220,6 +220,51 @@ private Q_SLOTS:
         QVERIFY(moves.size() > 0);
     }
 
+    // The title order's keys are made on a worker once the library is read: they then compare by
+    // rank exactly as their titles compare, also beside keys made since (an edited title) that
+    // have none, and the list keeps the rule's order through edits and switches.
+    void titleKeysComeReadyFromAWorker()
+    {
+        std::mt19937 random{11};
+        int serial = 0;
+        Backup::import(backup(random, 80, serial), *m_library);
+        VideoListModel videos;
+        QAbstractItemModelTester tester(&videos, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        videos.setLibrary(m_library.get());
+        videos.setNav(m_nav.get());
+        QTRY_VERIFY(!VideoSort::preparingTitles());
+        QCoreApplication::processEvents();
+
+        const Video *edited = nullptr;
+        for (const auto &video : m_library->videos())
+            if (!video->title.isEmpty()) {
+                QVERIFY(VideoSort::keyOf(*video, LibrarySort::title).titleSorting != 0);
+                edited = video.get();
+            }
+        QVERIFY(edited);
+        m_library->setTitle(edited->id, QStringLiteral("Ёж %1").arg(serial));
+        QCOMPARE(VideoSort::keyOf(*edited, LibrarySort::title).titleSorting, 0u);
+
+        std::vector<VideoSort::Key> keys;
+        for (const auto &video : m_library->videos())
+            keys.push_back(VideoSort::keyOf(*video, LibrarySort::title));
+        for (const auto &a : keys)
+            for (const auto &b : keys) {
+                VideoSort::Key plainA = a;
+                VideoSort::Key plainB = b;
+                plainA.titleSorting = plainB.titleSorting = 0;
+                QCOMPARE(VideoSort::before(a, b, LibrarySort::title), VideoSort::before(plainA, plainB, LibrarySort::title));
+            }
+
+        videos.setSort(LibrarySort::title);
+        QCOMPARE(videos.ids(), expected(videos));
+        m_library->setTitle(videos.idAt(3), QStringLiteral("0 first"));
+        QCOMPARE(videos.ids(), expected(videos));
+        videos.setSort(LibrarySort::duration);
+        videos.setSort(LibrarySort::title);
+        QCOMPARE(videos.ids(), expected(videos));
+    }
+
     // A renamed video moves to its place in the title order as one move, told with its new title.
     void aRenamedVideoMoves()
     {

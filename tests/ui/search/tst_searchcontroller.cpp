@@ -1,6 +1,7 @@
 #include "app/Nav.h"
 #include "core/L10n.h"
 #include "core/Link.h"
+#include "data/Backup.h"
 #include "data/Library.h"
 #include "data/Prefs.h"
 #include "library/VideoListModel.h"
@@ -12,6 +13,9 @@
 #include "search/TextFind.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -358,6 +362,84 @@ private Q_SLOTS:
         search.setText(QString());
         QVERIFY(!search.hasQuery());
         QCOMPARE(results.count(), 0);
+    }
+
+    void editsUpdateTheListByDifference_data()
+    {
+        QTest::addColumn<QString>("sort");
+        for (const char *sort : {"newest", "oldest", "title", "duration"})
+            QTest::addRow("%s", sort) << QString::fromLatin1(sort);
+    }
+
+    // Every edit of the query (a letter more or less, another word, a pasted text, a tag) leaves
+    // the results as a fresh search lists them, told as the rows that went and the rows that came,
+    // in every order. Sixty videos make at most thirty separate runs: never a reset.
+    void editsUpdateTheListByDifference()
+    {
+        QFETCH(QString, sort);
+        auto library = newLibrary();
+        const QStringList words{QStringLiteral("кот"), QStringLiteral("котёнок"), QStringLiteral("море"),
+            QStringLiteral("горы"), QStringLiteral("закат"), QStringLiteral("музыка"), QStringLiteral("Кофе")};
+        QJsonArray videos;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (int i = 0; i < 60; ++i) {
+            QJsonObject video{{QStringLiteral("url"), QStringLiteral("https://vimeo.com/%1").arg(7000 + i)},
+                {QStringLiteral("title"),
+                    QStringLiteral("%1 %2 %3").arg(words[i * 5 % words.size()], words[i / 3 % words.size()]).arg(i)},
+                {QStringLiteral("createdAt"), now.addSecs(-qint64(i * 37 % 60) * 600).toString(Qt::ISODateWithMs)},
+                {QStringLiteral("duration"), 30 * (i % 4)}};
+            if (i % 6 == 0)
+                video.insert(QStringLiteral("tags"), QJsonArray{QStringLiteral("travel")});
+            videos.append(video);
+        }
+        Backup::import(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("app"), QStringLiteral("Kavrel")},
+                                                           {QStringLiteral("version"), 1},
+                                                           {QStringLiteral("videos"), videos}})
+                                             .toJson()),
+            *library);
+        QCOMPARE(int(library->videos().size()), 60);
+
+        VideoListModel results;
+        QAbstractItemModelTester tester(&results, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        results.setNavFilter(false);
+        results.setLibrary(library.get());
+        results.setSortName(sort);
+        SearchController search;
+        search.setLibrary(library.get());
+        search.setResults(&results);
+        QSignalSpy resets(&results, &QAbstractItemModel::modelReset);
+        int inserted = 0;
+        int removed = 0;
+        connect(&results, &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex &, int first, int last) { inserted += last - first + 1; });
+        connect(&results, &QAbstractItemModel::rowsRemoved, this,
+            [&](const QModelIndex &, int first, int last) { removed += last - first + 1; });
+
+        const QStringList edits{QStringLiteral("к"), QStringLiteral("ко"), QStringLiteral("кот"),
+            QStringLiteral("ко"), QStringLiteral("к"), QString(), QStringLiteral("море"), QStringLiteral("мор"),
+            QStringLiteral("кот мор"), QStringLiteral("кот"), QStringLiteral("закат горы"), QStringLiteral("#travel"),
+            QStringLiteral("кофе"), QStringLiteral("о"), QStringLiteral("zzz"), QStringLiteral("о")};
+        for (const QString &text : edits) {
+            const QStringList before = results.ids();
+            inserted = 0;
+            removed = 0;
+            search.setText(text);
+
+            VideoListModel fresh;
+            fresh.setNavFilter(false);
+            fresh.setLibrary(library.get());
+            fresh.setSortName(sort);
+            const SearchQuery query = SearchQuery::parse(text);
+            fresh.setMatcher([&](const Video &v) { return query.kind() != SearchQuery::Kind::none && query.matches(v); },
+                false);
+            const QStringList after = results.ids();
+            QCOMPARE(after, fresh.ids());
+            const QSet<QString> was(before.begin(), before.end());
+            const QSet<QString> now(after.begin(), after.end());
+            QCOMPARE(inserted, int((now - was).size()));
+            QCOMPARE(removed, int((was - now).size()));
+        }
+        QCOMPARE(resets.size(), 0);
     }
 
     // Waiting two seconds makes the text a recent search, once; typing on before that records only
