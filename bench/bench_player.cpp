@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -119,6 +120,7 @@ Window {
     const qint64 self = QCoreApplication::applicationPid();
     QTest::qWait(500);
     const double before = residentMb(self);
+    const QMap<QString, double> partsBefore = residentByMappingMb(self);
 
     const int rounds = 20;
     std::printf("The embedded player opened and closed %d times (headless, stand-in embed page)\n", rounds);
@@ -149,5 +151,20 @@ Window {
                 "(goal <= 1.10)\n",
         lingering, worstRatio);
     std::printf("  (\"(!)\": the page did not report playing within 30 s)\n");
+
+    // Where what is kept went: the mappings that grew most from before the first open.
+    const QMap<QString, double> partsAfter = residentByMappingMb(self);
+    double engineBefore = 0;
+    for (auto it = partsBefore.cbegin(); it != partsBefore.cend(); ++it)
+        if (it.key().startsWith(u"libQt6WebEngine"))
+            engineBefore += it.value();
+    std::printf("  the web engine's libraries resident before the first open: %.1f MB\n", engineBefore);
+    QList<std::pair<QString, double>> growth;
+    for (auto it = partsAfter.cbegin(); it != partsAfter.cend(); ++it)
+        growth.append({it.key(), it.value() - partsBefore.value(it.key())});
+    std::sort(growth.begin(), growth.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    std::printf("  kept after the last close, by mapping (growth from before the first open):\n");
+    for (qsizetype i = 0; i < std::min<qsizetype>(10, growth.size()) && growth[i].second >= 0.1; ++i)
+        std::printf("    %+7.1f MB  %s\n", growth[i].second, qPrintable(growth[i].first));
     return 0;
 }

@@ -1,7 +1,8 @@
 #include "player/PlayerEngine.h"
 
 #include <QByteArrayList>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QCoreApplication>
+#include <QQuickWindow>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -21,5 +22,9 @@ void PlayerEngine::initialize()
         if (!flags.isEmpty())
             qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' '));
     }
-    QtWebEngineQuick::initialize();
+    // What the engine's own initialize() does (QtWebEngineQuick::initialize()), without linking the
+    // engine: the application object makes the graphics context that the window's and the engine's
+    // share, and the window draws with OpenGL. The engine itself is loaded with the first player.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 }

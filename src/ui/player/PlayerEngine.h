@@ -1,6 +1,7 @@
 #pragma once
 
-// The web engine behind the embedded player, made ready before the application object exists.
+// The web engine behind the embedded player, made ready before the application object exists. The
+// engine's libraries are not loaded here: the first player's QML imports them.
 class PlayerEngine
 {
 public:

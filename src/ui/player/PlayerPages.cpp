@@ -1,12 +1,11 @@
 #include "player/PlayerPages.h"
 
 #include "player/InlinePlayer.h"
-#include "player/PlayerNetwork.h"
+#include "player/PlayerNetworkModule.h"
 #include "core/Log.h"
 #include "data/Prefs.h"
 
 #include <QFile>
-#include <QQuickWebEngineProfile>
 
 PlayerPages::PlayerPages(QObject *parent) : QObject(parent) { }
 
@@ -90,8 +89,7 @@ connect(250);
 
 void PlayerPages::prepare(QObject *profile)
 {
-    if (auto *web = qobject_cast<QQuickWebEngineProfile *>(profile))
-        PlayerNetwork::install(web);
+    PlayerNetworkModule::install(profile);
 }
 
 void PlayerPages::failed(const QString &error)

@@ -30,6 +30,8 @@ class TestPlayerWindow : public QObject
     QQmlEngine m_engine;
     std::unique_ptr<QObject> m_window;
     bool m_engineWorks = false;
+    // Whether the web engine's library was in the process before the first player opened.
+    bool m_engineBeforeAPlayer = false;
 
     // A window with one player for `uri` from `startAt`.
     QQuickWindow *open(const QString &uri, int startAt)
@@ -78,6 +80,13 @@ Window {
             if (QQuickItem *found = errorSign(child))
                 return found;
         return nullptr;
+    }
+
+    // Whether the web engine's library is mapped into this process.
+    static bool engineMapped()
+    {
+        QFile maps(u"/proc/self/maps"_qs);
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libQt6WebEngineCore.so");
     }
 
     // The web engine's renderer processes: the children of its sandboxed zygote, which this test
@@ -131,6 +140,7 @@ private Q_SLOTS:
         for (const QByteArray id : {"dQw4w9WgXcQ", "len00000002"})
             m_server.route("127.0.0.1", "/embed/" + id, page);
         qputenv("KAVREL_TEST_NETWORK", "127.0.0.1:" + QByteArray::number(m_server.port()));
+        m_engineBeforeAPlayer = engineMapped();
 
         // Whether the web engine starts here at all (it needs its helper process and, as root,
         // no sandbox): if not, there is nothing this test can say.
@@ -145,6 +155,14 @@ private Q_SLOTS:
 
     void init() { QTest::failOnWarning(QRegularExpression(u".*"_qs)); }
     void cleanup() { m_window.reset(); }
+
+    // The engine's libraries (a good part of a window's memory) come with the first player, which
+    // imports them, and not with the program.
+    void engineComesWithTheFirstPlayer()
+    {
+        QVERIFY(!m_engineBeforeAPlayer);
+        QVERIFY(engineMapped());
+    }
 
     // From a timecode: the frame starts there and plays; the controller follows, keeping only
     // position steps of half a second or more; pause, play and a seek reach the frame.

@@ -1,6 +1,4 @@
-#include "player/PlayerNetwork.h"
-
-#include "services/web/RerouteNetwork.h"
+#include "PlayerNetwork.h"
 
 #include <QQuickWebEngineProfile>
 #include <QWebEngineUrlRequestInfo>
@@ -8,12 +6,6 @@
 PlayerNetwork::PlayerNetwork(QString address, quint16 port, QObject *parent) :
     QWebEngineUrlRequestInterceptor(parent), m_address(std::move(address)), m_port(port)
 {
-}
-
-void PlayerNetwork::install(QQuickWebEngineProfile *profile)
-{
-    if (const auto server = RerouteNetwork::testServer())
-        profile->setUrlRequestInterceptor(new PlayerNetwork(server->first, server->second, profile));
 }
 
 void PlayerNetwork::interceptRequest(QWebEngineUrlRequestInfo &info)
@@ -28,4 +20,13 @@ void PlayerNetwork::interceptRequest(QWebEngineUrlRequestInfo &info)
     url.setHost(m_address);
     url.setPort(m_port);
     info.redirect(url);
+}
+
+bool kavrelInstallPlayerNetwork(QObject *profile, const char *address, quint16 port)
+{
+    auto *web = qobject_cast<QQuickWebEngineProfile *>(profile);
+    if (!web)
+        return false;
+    web->setUrlRequestInterceptor(new PlayerNetwork(QString::fromUtf8(address), port, web));
+    return true;
 }
