@@ -23,17 +23,17 @@ bool JsonParse::isValidUtf8(const char *text)
         return end - at > offset && at[offset] >= low && at[offset] <= high;
     };
     while (at < end) {
-        // Runs of ASCII eight bytes at a time.
-        std::uint64_t word;
-        while (end - at >= 8 && (std::memcpy(&word, at, 8), (word & 0x8080808080808080u) == 0))
-            at += 8;
-        if (at == end)
-            break;
         const unsigned char lead = *at;
-        int length = 1;
         if (lead < 0x80) {
-            length = 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            // Runs of ASCII eight bytes at a time.
+            ++at;
+            std::uint64_t word;
+            while (end - at >= 8 && (std::memcpy(&word, at, 8), (word & 0x8080808080808080u) == 0))
+                at += 8;
+            continue;
+        }
+        int length = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
             length = within(1, 0x80, 0xBF) ? 2 : 0;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
             const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
@@ -43,8 +43,6 @@ bool JsonParse::isValidUtf8(const char *text)
             const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
             const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
             length = within(1, low, high) && within(2, 0x80, 0xBF) && within(3, 0x80, 0xBF) ? 4 : 0;
-        } else {
-            length = 0;
         }
         if (length == 0)
             return false;

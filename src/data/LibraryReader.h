@@ -51,12 +51,30 @@ public:
     bool Key(const Ch *text, SizeType length, bool copy);
     bool String(const Ch *text, SizeType length, bool copy);
     bool Null();
-    bool Bool(bool value) { return scalar([&](RecordFields &r) { return r.Bool(value); }); }
-    bool Int(int value) { return scalar([&](RecordFields &r) { return r.Int(value); }); }
-    bool Uint(unsigned value) { return scalar([&](RecordFields &r) { return r.Uint(value); }); }
-    bool Int64(int64_t value) { return scalar([&](RecordFields &r) { return r.Int64(value); }); }
-    bool Uint64(uint64_t value) { return scalar([&](RecordFields &r) { return r.Uint64(value); }); }
-    bool Double(double value) { return scalar([&](RecordFields &r) { return r.Double(value); }); }
+    bool Bool(bool value)
+    {
+        return scalar([&](RecordFields &r) { return r.Bool(value); });
+    }
+    bool Int(int value)
+    {
+        return scalar([&](RecordFields &r) { return r.Int(value); });
+    }
+    bool Uint(unsigned value)
+    {
+        return scalar([&](RecordFields &r) { return r.Uint(value); });
+    }
+    bool Int64(int64_t value)
+    {
+        return scalar([&](RecordFields &r) { return r.Int64(value); });
+    }
+    bool Uint64(uint64_t value)
+    {
+        return scalar([&](RecordFields &r) { return r.Uint64(value); });
+    }
+    bool Double(double value)
+    {
+        return scalar([&](RecordFields &r) { return r.Double(value); });
+    }
     bool RawNumber(const Ch *, SizeType, bool) { return true; } // never asked for
 
 private:

@@ -132,7 +132,10 @@ bool RecordFields::putNumber(bool isInt64, qint64 whole, double real)
     return true;
 }
 
-bool RecordFields::integral(int64_t value) { return putNumber(true, value, double(value)); }
+bool RecordFields::integral(int64_t value)
+{
+    return putNumber(true, value, double(value));
+}
 
 bool RecordFields::Uint64(uint64_t value)
 {
@@ -140,7 +143,10 @@ bool RecordFields::Uint64(uint64_t value)
     return putNumber(fits, fits ? qint64(value) : 0, double(value));
 }
 
-bool RecordFields::Double(double value) { return putNumber(false, 0, value); }
+bool RecordFields::Double(double value)
+{
+    return putNumber(false, 0, value);
+}
 
 const RecordFields::Value *RecordFields::find(int slot) const
 {
@@ -156,7 +162,10 @@ void RecordFields::wrongType(int slot, const char *expected) const
 
 namespace {
 
-QString toString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString toString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 // Past this many distinct values a field is hardly one that records repeat; further texts are not kept.
 constexpr std::size_t kMaxShared = 4096;
