@@ -9,8 +9,10 @@ namespace {
 
 // Titles measured at a time while placing down to a band.
 constexpr size_t kMeasureStep = 48;
-// How long one idle slice may measure, so a frame still fits beside it.
+// How long one idle slice may measure, and the pause after it: the frame that shows a new list
+// comes before the first slice, and later frames are never held up by slices back to back.
 constexpr qint64 kSliceMs = 4;
+constexpr int kSlicePauseMs = 10;
 // Beyond this many kept widths the cache starts over (titles of other lists pile up otherwise).
 constexpr qsizetype kMaxWidths = 1 << 18;
 // A change of more titles than this measures them as they are placed again, not at once.
@@ -23,7 +25,7 @@ MasonryView::MasonryView(QQuickItem *parent)
 {
     setFlag(ItemHasContents, false);
     m_more.setSingleShot(true);
-    m_more.setInterval(0);
+    m_more.setInterval(kSlicePauseMs);
     connect(&m_more, &QTimer::timeout, this, &MasonryView::placeMore);
 }
 
