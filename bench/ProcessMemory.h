@@ -42,3 +42,28 @@ inline QMap<QString, double> residentByMappingMb(qint64 pid)
     }
     return byName;
 }
+
+// A process's resident memory by kind, in MB (from /proc/PID/smaps_rollup): what only it holds
+// (written pages: heap, stacks, relocated data) and what are clean pages of files (libraries' code
+// and read-only data, which the kernel drops when memory runs short and reads again when needed).
+struct ResidentKinds
+{
+    double privateDirtyMb = 0;
+    double cleanFileMb = 0;
+};
+
+inline ResidentKinds residentKindsMb(qint64 pid)
+{
+    ResidentKinds kinds;
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return kinds;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        const double mb = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith("Private_Dirty:"))
+            kinds.privateDirtyMb += mb;
+        else if (line.startsWith("Private_Clean:") || line.startsWith("Shared_Clean:"))
+            kinds.cleanFileMb += mb;
+    }
+    return kinds;
+}

@@ -121,6 +121,7 @@ Window {
     QTest::qWait(500);
     const double before = residentMb(self);
     const QMap<QString, double> partsBefore = residentByMappingMb(self);
+    const ResidentKinds kindsBefore = residentKindsMb(self);
 
     const int rounds = 20;
     std::printf("The embedded player opened and closed %d times (headless, stand-in embed page)\n", rounds);
@@ -163,6 +164,10 @@ Window {
     for (auto it = partsAfter.cbegin(); it != partsAfter.cend(); ++it)
         growth.append({it.key(), it.value() - partsBefore.value(it.key())});
     std::sort(growth.begin(), growth.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    const ResidentKinds kindsAfter = residentKindsMb(self);
+    std::printf("  kept after the last close: %+.0f MB written pages (heap, the engine's data), %+.0f MB clean "
+                "pages of files (libraries' code, shared with the engine's helpers)\n",
+        kindsAfter.privateDirtyMb - kindsBefore.privateDirtyMb, kindsAfter.cleanFileMb - kindsBefore.cleanFileMb);
     std::printf("  kept after the last close, by mapping (growth from before the first open):\n");
     for (qsizetype i = 0; i < std::min<qsizetype>(10, growth.size()) && growth[i].second >= 0.1; ++i)
         std::printf("    %+7.1f MB  %s\n", growth[i].second, qPrintable(growth[i].first));
