@@ -24,6 +24,7 @@ Item {
 
     // Set while the keyboard waits for the library to be read.
     property bool focusWaits: false
+    property var focusWindow: null
 
     // The keyboard to the first thing the screen offers: the card at the collection's Tab stop
     // (the first card, back at the top, with `toTop`), else the empty page's first button. Before
@@ -32,6 +33,7 @@ Item {
         if (toTop)
             collection.toTop()
         root.focusWaits = screenModel.body === "none"
+        root.focusWindow = root.Window.window
         if (screenModel.body === "list")
             collection.focusRow(toTop ? 0 : collection.keyStop)
         else if (screenModel.body === "empty")
@@ -45,7 +47,9 @@ Item {
         enabled: root.focusWaits
 
         function onBodyChanged() {
-            const item = root.Window.activeFocusItem
+            // Through the window itself: Qt 6.4's compiled lookup of the attached Window object
+            // here reads a property of the wrong object and crashes.
+            const item = root.focusWindow ? root.focusWindow.activeFocusItem : null
             if (root.visible && (!item || !item.activeFocusOnTab))
                 root.takeFocus(false)
             else
