@@ -172,11 +172,11 @@ constexpr std::size_t kMaxShared = 4096;
 
 } // namespace
 
-const RecordFields::Value *RecordFields::textValue(int slot) const
+const RecordFields::Value *RecordFields::typed(int slot, Type type, const char *expected) const
 {
     const auto *v = find(slot);
-    if (v && v->type != Type::text)
-        wrongType(slot, "a text");
+    if (v && v->type != type)
+        wrongType(slot, expected);
     return v;
 }
 
@@ -192,14 +192,14 @@ QString RecordFields::shared(std::string_view text) const
 
 std::optional<QString> RecordFields::text(int slot) const
 {
-    if (const auto *v = textValue(slot))
+    if (const auto *v = typed(slot, Type::text, "a text"))
         return toString(v->text);
     return std::nullopt;
 }
 
 std::optional<QString> RecordFields::sharedText(int slot) const
 {
-    if (const auto *v = textValue(slot))
+    if (const auto *v = typed(slot, Type::text, "a text"))
         return shared(v->text);
     return std::nullopt;
 }
@@ -214,31 +214,21 @@ std::optional<std::string_view> RecordFields::rawText(int slot) const
 
 std::optional<bool> RecordFields::boolean(int slot) const
 {
-    const auto *v = find(slot);
-    if (!v)
-        return std::nullopt;
-    if (v->type != Type::boolean)
-        wrongType(slot, "a boolean");
-    return v->flag;
+    const auto *v = typed(slot, Type::boolean, "a boolean");
+    return v ? std::optional(v->flag) : std::nullopt;
 }
 
 std::optional<double> RecordFields::number(int slot) const
 {
-    const auto *v = find(slot);
-    if (!v)
-        return std::nullopt;
-    if (v->type != Type::number)
-        wrongType(slot, "a number");
-    return v->real;
+    const auto *v = typed(slot, Type::number, "a number");
+    return v ? std::optional(v->real) : std::nullopt;
 }
 
 std::optional<long long> RecordFields::integer(int slot) const
 {
-    const auto *v = find(slot);
+    const auto *v = typed(slot, Type::number, "a number");
     if (!v)
         return std::nullopt;
-    if (v->type != Type::number)
-        wrongType(slot, "a number");
     if (v->isInt64)
         return v->whole;
     const double d = std::trunc(v->real);
@@ -249,7 +239,7 @@ std::optional<long long> RecordFields::integer(int slot) const
 
 std::optional<QStringList> RecordFields::textList(int slot) const
 {
-    const auto *v = listValue(slot);
+    const auto *v = typed(slot, Type::list, "a list");
     if (!v)
         return std::nullopt;
     QStringList out;
@@ -261,7 +251,7 @@ std::optional<QStringList> RecordFields::textList(int slot) const
 
 std::optional<QStringList> RecordFields::sharedTextList(int slot) const
 {
-    const auto *v = listValue(slot);
+    const auto *v = typed(slot, Type::list, "a list");
     if (!v)
         return std::nullopt;
     QStringList out;
@@ -269,14 +259,6 @@ std::optional<QStringList> RecordFields::sharedTextList(int slot) const
     for (quint32 i = v->first; i < v->end; ++i)
         out.append(shared(m_elements[i]));
     return out;
-}
-
-const RecordFields::Value *RecordFields::listValue(int slot) const
-{
-    const auto *v = find(slot);
-    if (v && v->type != Type::list)
-        wrongType(slot, "a list");
-    return v;
 }
 
 std::optional<DateTime> RecordFields::date(int slot) const

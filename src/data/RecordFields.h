@@ -96,8 +96,7 @@ private:
     [[nodiscard]] const Value *find(int slot) const;
     [[noreturn]] void wrongType(int slot, const char *expected) const;
     // The slot's value when it is of that type, none when absent; throws when it is of another.
-    [[nodiscard]] const Value *textValue(int slot) const;
-    [[nodiscard]] const Value *listValue(int slot) const;
+    [[nodiscard]] const Value *typed(int slot, Type type, const char *expected) const;
     [[nodiscard]] QString shared(std::string_view text) const;
 
     std::span<const std::string_view> m_keys;
