@@ -40,6 +40,7 @@ void MasonryView::clearItems()
     m_live.clear();
     m_pool.clear();
     m_lastId.clear();
+    m_dealAgain = false;
 }
 
 void MasonryView::setModel(QAbstractItemModel *model)
@@ -177,12 +178,14 @@ void MasonryView::setCacheBuffer(qreal buffer)
 
 QRectF MasonryView::cellRect(int row) const
 {
+    settle();
     const_cast<MasonryView *>(this)->placeThrough(row);
     return row >= 0 && row < m_layout.count() ? m_layout.rect(row) : QRectF();
 }
 
 int MasonryView::beside(int row, int step) const
 {
+    settle();
     if (m_layoutDirty || row < 0 || row >= int(m_aspects.size()))
         return -1;
     // Every column has a card reaching past the middle once the columns all reach below it.
@@ -194,6 +197,7 @@ int MasonryView::beside(int row, int step) const
 
 int MasonryView::firstRowFrom(qreal y) const
 {
+    settle();
     if (m_layoutDirty)
         return 0;
     const_cast<MasonryView *>(this)->placeThrough(-1, y);
@@ -403,13 +407,19 @@ void MasonryView::relayout()
     placeUntil(partial ? size_t(m_dirtyFrom) : 0, bandBottom());
     placed();
 
-    if (partial)
-        return; // The live cards still show their rows; fill() moves them to their new places.
-    // Every live card may now show another row: take them all back and hand them out again,
-    // each preferably to the row it showed before.
-    for (QQuickItem *item : std::as_const(m_live))
-        release(item);
-    m_live.clear();
+    // Unless only some rows moved (the live cards still show their rows, and fill() moves them to
+    // their new places), every live card may now show another row: the next polish takes them all
+    // back and hands them out again.
+    if (!partial)
+        m_dealAgain = true;
+}
+
+void MasonryView::settle() const
+{
+    // Places at once what the next frame would, so a question about the places (a key press that
+    // comes between a change of width and that frame) is answered from the new ones, not the old.
+    if (m_layoutDirty && m_model && width() > 0)
+        const_cast<MasonryView *>(this)->relayout();
 }
 
 double MasonryView::bandBottom() const
@@ -498,6 +508,13 @@ void MasonryView::updatePolish()
         // Scrolled down to cards that wait for a slice.
         placeUntil(size_t(m_layout.count()), bandBottom());
         placed();
+    }
+    if (m_dealAgain) {
+        // Each card goes preferably to the row that shows its video.
+        for (QQuickItem *item : std::as_const(m_live))
+            release(item);
+        m_live.clear();
+        m_dealAgain = false;
     }
     fill();
     m_entering = false;

@@ -90,7 +90,7 @@ public:
     [[nodiscard]] int createdCount() const { return m_created; }
 
     // The delegate showing a row, when it is live.
-    Q_INVOKABLE [[nodiscard]] QQuickItem *itemAt(int row) const { return m_live.value(row); }
+    Q_INVOKABLE [[nodiscard]] QQuickItem *itemAt(int row) const { return m_dealAgain ? nullptr : m_live.value(row); }
     // Where a row's card is, in this item's coordinates.
     Q_INVOKABLE [[nodiscard]] QRectF cellRect(int row) const;
     // The card beside a row's in the next column to the left (`step` -1) or right (+1); -1 when
@@ -129,6 +129,8 @@ private:
     [[nodiscard]] double titleWidthAt(int row) const;
     [[nodiscard]] MasonryLayout::Caption caption() const;
     void relayout();
+    // Brings the places up to date now when they wait for the next polish.
+    void settle() const;
     // Places the cards from `from` on, measuring titles as it goes, until every column reaches
     // below `bottom` and at least `rows` cards are placed; beyond that, as far as titles are known.
     void placeUntil(size_t from, double bottom, size_t rows = 0);
@@ -170,6 +172,9 @@ private:
     // Whether only the rows from m_dirtyFrom on need placing (m_aspects is current).
     bool m_partial = false;
     int m_dirtyFrom = 0;
+    // The places were made anew before the next polish: until it deals the cards again, a live
+    // card's row may not be the one it shows.
+    bool m_dealAgain = false;
     bool m_entering = true;
     int m_created = 0;
     int m_aspectRoleId = -1;

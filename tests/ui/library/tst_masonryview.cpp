@@ -422,6 +422,54 @@ private Q_SLOTS:
         for (int row = 0; row < model.rowCount(); ++row)
             QCOMPARE(view.cellRect(row), expected.rect(row));
     }
+
+    // A key press may come between a change of width and the frame that places the cards for it:
+    // the places it asks about are already the new ones, and no card is handed out as showing a
+    // row until the cards are dealt again.
+    void aNewWidthIsAnsweredBeforeTheNextFrame()
+    {
+        QStandardItemModel model;
+        model.setItemRoleNames({{Qt::UserRole + 1, "videoId"}, {Qt::UserRole + 2, "aspect"}});
+        std::vector<double> aspects;
+        for (int i = 0; i < 200; ++i) {
+            auto *item = new QStandardItem;
+            item->setData(QStringLiteral("v%1").arg(i), Qt::UserRole + 1);
+            aspects.push_back(0.75 + (i % 7) / 7.0);
+            item->setData(aspects.back(), Qt::UserRole + 2);
+            model.appendRow(item);
+        }
+        QQmlEngine engine;
+        QQmlComponent delegate(&engine);
+        delegate.setData("import QtQuick\nItem { required property string videoId; required property int index }",
+                         QUrl());
+        PolishedView view;
+        view.setWidth(300);
+        view.setViewportHeight(800);
+        view.setDelegate(&delegate);
+        view.setModel(&model);
+        view.updatePolish();
+        const QRectF narrow = view.cellRect(5);
+
+        view.setWidth(1000);
+        MasonryLayout expected;
+        expected.place(aspects, 1000, view.spacing(), 0.0);
+        QVERIFY(expected.rect(5) != narrow);
+        for (int row : {0, 1, 5})
+            QCOMPARE(view.beside(row, 1), expected.beside(row, 1));
+        QCOMPARE(view.cellRect(5), expected.rect(5));
+        QCOMPARE(view.firstRowFrom(expected.rect(30).y()), [&] {
+            int first = 0;
+            while (expected.rect(first).y() < expected.rect(30).y())
+                ++first;
+            return first;
+        }());
+        QCOMPARE(view.itemAt(0), nullptr);
+
+        view.updatePolish();
+        QVERIFY(view.itemAt(1));
+        QCOMPARE(view.itemAt(1)->property("videoId").toString(), QStringLiteral("v1"));
+        QCOMPARE(view.itemAt(1)->position(), expected.rect(1).topLeft());
+    }
 };
 
 QTEST_MAIN(TestMasonry)
