@@ -20,14 +20,23 @@ bool hasLetter(const QString &text)
 
 QList<Timecode> TextMarks::timecodes(const QString &text)
 {
+    QList<Timecode> result;
+    for (auto &[at, timecode] : placedTimecodes(text))
+        result.append(std::move(timecode));
+    return result;
+}
+
+QList<std::pair<qsizetype, Timecode>> TextMarks::placedTimecodes(const QString &text)
+{
     if (!text.contains(u':'))
         return {};
     // Refusing a digit or colon on either side keeps "123:45" or "1:2:3:45" from yielding a time.
     static const QRegularExpression pattern(QStringLiteral(R"((?<![\d:])(\d{1,2}:)?\d{1,2}:\d{2}(?![\d:]))"));
-    QList<Timecode> result;
+    QList<std::pair<qsizetype, Timecode>> result;
     QRegularExpressionMatchIterator it = pattern.globalMatch(text);
     while (it.hasNext()) {
-        const QString match = it.next().captured(0);
+        const QRegularExpressionMatch found = it.next();
+        const QString match = found.captured(0);
         const QStringList pieces = match.split(u':');
         int seconds = 0;
         if (pieces.size() == 2) {
@@ -44,7 +53,7 @@ QList<Timecode> TextMarks::timecodes(const QString &text)
                 continue;
             seconds = h * 3600 + m * 60 + s;
         }
-        result.append({match, seconds});
+        result.append({found.capturedStart(0), Timecode{match, seconds}});
     }
     return result;
 }

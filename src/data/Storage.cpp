@@ -152,3 +152,16 @@ QString cacheFolder()
         fail(QStringLiteral("cannot create"), folder, QStringLiteral("permission denied or bad path"));
     return folder;
 }
+
+QString thumbnailFileName(const QString &link)
+{
+    quint64 hash = 0xcbf29ce484222325ULL;
+    for (const QChar unit : link) {
+        hash ^= unit.unicode();
+        hash *= 0x100000001b3ULL;
+    }
+    const auto value = qint64(hash);
+    if (value < 0)
+        return QLatin1Char('-') + QString::number(-(value + 1) + 1ULL, 16);
+    return QString::number(value, 16);
+}

@@ -37,3 +37,7 @@ QString setAsideUnreadable(const QString &path);
 
 // The "thumbnails" folder of the per-user cache folder, created when asked for.
 [[nodiscard]] QString cacheFolder();
+
+// The name a picture link's file has in that folder: 64-bit FNV-1a over the link's UTF-16 code
+// units, read as a signed number and written in lower-case hexadecimal ("abc" gives -18e05de6fabea8b5).
+[[nodiscard]] QString thumbnailFileName(const QString &link);

@@ -26,8 +26,7 @@ public:
     // The one instance of the process, made on first use on the UI thread.
     [[nodiscard]] static DiskImage *instance();
 
-    // The cache file name of a link: 64-bit FNV-1a over its UTF-16 code units, read as a signed
-    // number and written in lower-case hexadecimal ("abc" gives -18e05de6fabea8b5).
+    // The cache file name of a link (thumbnailFileName).
     [[nodiscard]] static QString name(const QString &link);
 
     // The picture of a link, decoded no larger than `size` (keeping its proportions, never
