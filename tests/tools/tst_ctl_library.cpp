@@ -91,6 +91,18 @@ private Q_SLOTS:
 
         QCOMPARE(ctl({"export", "--library", lib, "--only", "nope:1"}).code, 1);
         QCOMPARE(ctl({"import", "--library", lib}).code, 2);
+
+        // The same videos as a page: the whole library, or the keys given.
+        run = ctl({"export", "--library", lib, "--html", "--title", "Для <клиента>"});
+        QCOMPARE(run.code, 0);
+        QVERIFY(run.out.startsWith(QStringLiteral("<!DOCTYPE html>")));
+        QVERIFY(run.out.contains(QStringLiteral("<h1>Для &lt;клиента&gt;</h1>")));
+        QCOMPARE(run.out.count(QStringLiteral("<article>")), 2);
+        const QString page = path(QStringLiteral("one.html"));
+        QCOMPARE(ctl({"export", "--library", lib, "--html", "--only", vimeoKey, "-o", page}).code, 0);
+        const QString written = readTextFile(page).value_or(QString());
+        QCOMPARE(written.count(QStringLiteral("<article>")), 1);
+        QVERIFY(written.contains(QStringLiteral("https://vimeo.com/1")));
     }
 
     void importRefusedWhileTheProgramHoldsTheLibrary()

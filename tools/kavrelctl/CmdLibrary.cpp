@@ -6,6 +6,7 @@
 #include "core/LinkParser.h"
 #include "core/ReadTextFile.h"
 #include "data/Backup.h"
+#include "data/HtmlPage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,29 +26,41 @@ int runExport(const QStringList &args, CtlContext &ctx)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Writes a backup of the library (or of the videos with the given canonical keys)."));
+        QStringLiteral("Writes a backup of the library (or of the videos with the given canonical keys), or with "
+                       "--html a web page of them to hand to someone."));
     parser.addOption(libraryOption());
     const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("A canonical key to export (repeatable)."),
                                   QStringLiteral("KEY"));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("Write to FILE instead of standard output."), QStringLiteral("FILE"));
-    parser.addOptions({only, output});
+    const QCommandLineOption html(QStringLiteral("html"),
+        QStringLiteral("Write a web page of the videos (pictures from the thumbnail cache) instead of a backup."));
+    const QCommandLineOption heading(QStringLiteral("title"), QStringLiteral("The web page's heading (Kavrel)."),
+                                     QStringLiteral("TEXT"), QStringLiteral("Kavrel"));
+    parser.addOptions({only, output, html, heading});
     if (const auto stop = parseCommand(parser, QStringLiteral("export"), args, ctx))
         return *stop;
     try {
         const CtlLibrary opened = openLibrary(libraryPathFrom(parser), false);
+        QList<const Video *> videos;
+        for (const QString &key : parser.values(only)) {
+            const Video *video = opened.library->withKey(key);
+            if (!video)
+                return failed(ctx, QStringLiteral("export"), QStringLiteral("no video with the key ") + key);
+            videos.append(video);
+        }
         QByteArray document;
-        if (parser.isSet(only)) {
-            QList<const Video *> videos;
-            for (const QString &key : parser.values(only)) {
-                const Video *video = opened.library->withKey(key);
-                if (!video)
-                    return failed(ctx, QStringLiteral("export"), QStringLiteral("no video with the key ") + key);
-                videos.append(video);
-            }
-            document = Backup::exportLibrary(*opened.library, &videos);
+        if (parser.isSet(html)) {
+            QList<HtmlPage::Card> cards;
+            if (!parser.isSet(only))
+                for (const auto &video : opened.library->videos())
+                    videos.append(video.get());
+            for (const Video *video : videos)
+                cards.append(HtmlPage::cardOf(*video));
+            document = HtmlPage::build(parser.value(heading), cards);
         } else {
-            document = Backup::exportLibrary(*opened.library);
+            document = parser.isSet(only) ? Backup::exportLibrary(*opened.library, &videos)
+                                          : Backup::exportLibrary(*opened.library);
         }
         if (!parser.isSet(output)) {
             ctx.out << QString::fromUtf8(document) << "\n";
@@ -194,7 +207,7 @@ int runAdd(const QStringList &args, CtlContext &ctx)
 }
 
 const CommandRegistration exportCommand(
-    {QStringLiteral("export"), QStringLiteral("Write a backup of the library or of some videos."), runExport});
+    {QStringLiteral("export"), QStringLiteral("Write a backup (or a web page) of the library or of some videos."), runExport});
 const CommandRegistration importCommand(
     {QStringLiteral("import"), QStringLiteral("Import a backup or a text with links into the library."), runImport});
 const CommandRegistration listCommand(
