@@ -105,7 +105,8 @@ HtmlPage::Card HtmlPage::cardOf(const Video &video)
     QStringList byline;
     if (!video.author.isEmpty())
         byline.append(video.author);
-    byline.append(Sources::displayName(video.source));
+    card.source = Sources::displayName(video.source);
+    byline.append(card.source);
     if (video.duration)
         byline.append(Fmt::duration(video.duration));
     card.byline = byline.join(QStringLiteral(" · "));
@@ -174,7 +175,7 @@ QString HtmlPage::cardHtml(const Card &card, const QByteArray &picture)
                                 : QStringLiteral("<div class=\"picture%1\">").arg(picture.isEmpty() ? QStringLiteral(" none") : QString());
     const QString close = linked ? QStringLiteral("</a>") : QStringLiteral("</div>");
     if (picture.isEmpty())
-        html += open + escaped(card.byline.section(QStringLiteral(" · "), -1)) + close + u'\n';
+        html += open + escaped(card.source) + close + u'\n';
     else
         html += open + QStringLiteral("<img src=\"") + QString::fromLatin1(picture) + QStringLiteral("\" alt=\"\"/>")
             + close + u'\n';

@@ -24,6 +24,7 @@ public:
         QString url;
         std::optional<Link> link;
         QString byline; // author, source and length, joined
+        QString source; // the platform's name, which a card without a picture shows in its place
         QString note;
         QStringList tags;
         QString pictureFile; // the cached thumbnail's file; empty when there is none

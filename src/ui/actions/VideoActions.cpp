@@ -7,6 +7,8 @@
 #include "core/LinkParser.h"
 #include "core/Log.h"
 #include "data/Backup.h"
+#include "data/HtmlPage.h"
+#include "library/LibraryMenuItem.h"
 #include "overlays/OverlayGeometry.h"
 
 #include <QFutureWatcher>
@@ -36,6 +38,15 @@ QQuickItem *lastingContext(QQuickItem *context)
         if (qmlEngine(item))
             lasting = item;
     return lasting;
+}
+
+// Written whole or not at all; the reason when not.
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString().isEmpty() ? QStringLiteral("not written") : file.errorString();
+    return QString();
 }
 
 QSet<QString> idSet(const QStringList &ids)
@@ -320,15 +331,15 @@ QCoro::Task<> VideoActions::chooseCategoryTask(QQuickItem *context, QString id)
 
 // --- the file of the program's own format
 
-QString VideoActions::suggestedFileName(const QList<const Video *> &videos)
+QString VideoActions::suggestedFileName(const QList<const Video *> &videos, const QString &extension)
 {
     if (videos.size() != 1)
-        return QStringLiteral("Kavrel — %1.kavrel").arg(videos.size());
+        return QStringLiteral("Kavrel — %1").arg(videos.size()) + extension;
     // The characters no file system of the sibling programs takes in a name.
     static const QRegularExpression forbidden(QStringLiteral(R"([\\/:*?"<>|])"));
     QString title = videos.front()->displayTitle();
     title.replace(forbidden, QStringLiteral(" "));
-    return title.trimmed() + QStringLiteral(".kavrel");
+    return title.trimmed() + extension;
 }
 
 void VideoActions::sendToKavrel(QQuickItem *context, const QStringList &ids)
@@ -355,12 +366,7 @@ QCoro::Task<> VideoActions::sendToKavrelTask(QQuickItem *context, QStringList id
         co_return;
     // A selection of thousands makes a file of megabytes: written by a worker, off the window's thread.
     QFutureWatcher<QString> watcher;
-    watcher.setFuture(QtConcurrent::run([bytes, path = *path] {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            return file.errorString().isEmpty() ? QStringLiteral("not written") : file.errorString();
-        return QString();
-    }));
+    watcher.setFuture(QtConcurrent::run([bytes, path = *path] { return writeFile(path, bytes); }));
     co_await qCoro(&watcher, &QFutureWatcherBase::finished);
     if (const QString error = watcher.result(); !error.isEmpty()) {
         qCWarning(lcUi).noquote() << "Kavrel: file could not be saved:" << *path << error;
@@ -368,6 +374,66 @@ QCoro::Task<> VideoActions::sendToKavrelTask(QQuickItem *context, QStringList id
     }
     if (self && ctx)
         surface().notice(ctx, ::tr(QStringLiteral("Файл Kavrel сохранён")), QStringLiteral("paperplane"));
+}
+
+void VideoActions::saveAsPage(QQuickItem *context, const QStringList &ids, const QString &heading)
+{
+    saveAsPageTask(context, ids, heading);
+}
+
+QCoro::Task<> VideoActions::saveAsPageTask(QQuickItem *context, QStringList ids, QString heading)
+{
+    QPointer<VideoActions> self(this);
+    QPointer<QQuickItem> ctx(context);
+    const Library *lib = library();
+    if (!lib)
+        co_return;
+    QList<const Video *> videos;
+    QList<HtmlPage::Card> cards;
+    for (const QString &id : ids) {
+        if (const Video *video = lib->byId(id)) {
+            videos.append(video);
+            cards.append(HtmlPage::cardOf(*video));
+        }
+    }
+    if (videos.isEmpty())
+        co_return;
+    const QString name = suggestedFileName(videos, QStringLiteral(".html"));
+    if (heading.isEmpty())
+        heading = name.chopped(5);
+    const std::optional<QString> path = co_await surface().dialogs().chooseSave(FileRequest::page(name));
+    if (!path || !self)
+        co_return;
+    // Every picture is read, scaled and encoded: seconds for a large folder, all on workers.
+    QFutureWatcher<QString> watcher;
+    watcher.setFuture(QtConcurrent::run(
+        [heading, cards, path = *path] { return writeFile(path, HtmlPage::build(heading, cards)); }));
+    co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+    const QString error = watcher.result();
+    if (!error.isEmpty())
+        qCWarning(lcUi).noquote() << "Kavrel: page could not be saved:" << *path << error;
+    if (!self || !ctx)
+        co_return;
+    if (error.isEmpty())
+        surface().notice(ctx, ::tr(QStringLiteral("Страница сохранена")), QStringLiteral("doc_richtext"));
+    else
+        surface().notice(ctx, ::tr(QStringLiteral("Не удалось сохранить страницу")), QStringLiteral("exclamationmark_triangle"));
+}
+
+void VideoActions::collectionMenu(QQuickItem *context, const QStringList &ids, const QString &heading)
+{
+    [](QPointer<VideoActions> self, QPointer<QQuickItem> ctx, QStringList ids, QString heading) -> QCoro::Task<> {
+        const QVariantList rows = collectionEntries();
+        const QVariant chosen = co_await Answer::reply(self->surface().menu(ctx, rows, QVariant()));
+        if (self && ctx && VideoMenu::idOf(rows, chosen.toString()) == u"page")
+            co_await self->saveAsPageTask(ctx, ids, heading);
+    }(this, context, ids, heading);
+}
+
+QVariantList VideoActions::collectionEntries()
+{
+    return {LibraryMenuItem::entry(
+        QStringLiteral("page"), ::tr(QStringLiteral("Сохранить как страницу")), QStringLiteral("doc_richtext"))};
 }
 
 // --- delete and its undo
@@ -469,6 +535,8 @@ QCoro::Task<> VideoActions::bulkActionTask(QQuickItem *context, QString name, QS
         sendToDevice(context, ids);
     } else if (name == u"kavrel") {
         co_await sendToKavrelTask(context, ids);
+    } else if (name == u"page") {
+        co_await saveAsPageTask(context, ids, {});
     } else if (name == u"delete") {
         const bool deleted = co_await removeTask(context, ids);
         if (deleted && self && m_services)

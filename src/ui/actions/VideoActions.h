@@ -79,6 +79,11 @@ public:
     Q_INVOKABLE Answer *sendToDevice(QQuickItem *context, const QStringList &ids);
     // Saves the videos as a file of the program's own format, through the save dialog.
     Q_INVOKABLE void sendToKavrel(QQuickItem *context, const QStringList &ids);
+    // Saves the videos as one web page to hand to someone, through the save dialog, under
+    // `heading` (when empty, the name the file is offered under).
+    Q_INVOKABLE void saveAsPage(QQuickItem *context, const QStringList &ids, const QString &heading = {});
+    // The menu of a collection page that is no folder, for its videos in the page's order.
+    Q_INVOKABLE void collectionMenu(QQuickItem *context, const QStringList &ids, const QString &heading);
     Q_INVOKABLE void rename(QQuickItem *context, const QString &id);
     // Deletes after a confirmation; the notice offers to bring them back.
     Q_INVOKABLE void remove(QQuickItem *context, const QStringList &ids);
@@ -88,17 +93,21 @@ public:
     // Runs the context menu's entry with this id (see VideoMenu) on the video.
     Q_INVOKABLE void trigger(QQuickItem *context, const QString &id, const QString &entry);
     // A command of the selection header on the selected videos: folder, category, device,
-    // kavrel or delete (which ends the selection once confirmed).
+    // kavrel, page or delete (which ends the selection once confirmed).
     Q_INVOKABLE void bulkAction(QQuickItem *context, const QString &name, const QStringList &ids);
 
-    // The file name offered when videos are saved as a file of the program's own format.
-    [[nodiscard]] static QString suggestedFileName(const QList<const Video *> &videos);
+    // The file name offered when videos are saved as a file, in the program's own format unless
+    // another extension is given.
+    [[nodiscard]] static QString suggestedFileName(
+        const QList<const Video *> &videos, const QString &extension = QStringLiteral(".kavrel"));
+    [[nodiscard]] static QVariantList collectionEntries();
 
     // The commands as coroutines, for callers (and tests) that wait for them to finish.
     QCoro::Task<> menuTask(QQuickItem *context, QString id, QVariant at, bool includeOpen, bool includeSelect);
     QCoro::Task<std::optional<QString>> pickCategoryTask(QQuickItem *context, QString current);
     QCoro::Task<> chooseCategoryTask(QQuickItem *context, QString id);
     QCoro::Task<> sendToKavrelTask(QQuickItem *context, QStringList ids);
+    QCoro::Task<> saveAsPageTask(QQuickItem *context, QStringList ids, QString heading);
     QCoro::Task<> renameTask(QQuickItem *context, QString id);
     // True when the user confirmed and the videos were deleted.
     QCoro::Task<bool> removeTask(QQuickItem *context, QStringList ids);

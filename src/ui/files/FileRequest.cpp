@@ -14,3 +14,10 @@ FileRequest FileRequest::backup(const QString &suggestedName)
     request.suggestedName = suggestedName;
     return request;
 }
+
+FileRequest FileRequest::page(const QString &suggestedName)
+{
+    FileRequest request = backup(suggestedName);
+    request.filters.first() = ::tr(QStringLiteral("Веб-страницы")) + QStringLiteral(" (*.html *.htm)");
+    return request;
+}

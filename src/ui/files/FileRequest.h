@@ -14,4 +14,6 @@ struct FileRequest
 
     // A backup to open or to save: in the documents folder, backups listed first, then any file.
     [[nodiscard]] static FileRequest backup(const QString &suggestedName = {});
+    // A web page to save: in the documents folder, web pages listed first.
+    [[nodiscard]] static FileRequest page(const QString &suggestedName);
 };

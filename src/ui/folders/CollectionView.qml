@@ -91,10 +91,16 @@ Item {
                         id: moreButton
 
                         objectName: "collectionMore"
-                        visible: pageModel.isFolder
+                        // A folder deleted while its page is open leaves nothing to act on.
+                        visible: pageModel.isFolder || pageModel.ref.kind !== "folder"
                         icon: "ellipsis"
                         tooltip: L10n.tr("Ещё")
-                        onTapped: FolderActions.menu(moreButton, pageModel.ref.folderId)
+                        onTapped: {
+                            if (pageModel.isFolder)
+                                FolderActions.menu(moreButton, pageModel.ref.folderId)
+                            else
+                                VideoActions.collectionMenu(moreButton, pageModel.videos.ids(), pageModel.title)
+                        }
                         // The confirmation gives the keyboard back here after the folder went.
                         onActiveFocusChanged: {
                             if (moreButton.activeFocus && !moreButton.visible)

@@ -93,6 +93,8 @@ QVariantList FolderActions::entries()
         Item::entry(QStringLiteral("device"), ::tr(QStringLiteral("Отправить на устройство")), QStringLiteral("wifi")),
         Item::entry(
             QStringLiteral("kavrel"), ::tr(QStringLiteral("Отправить в Kavrel")), QStringLiteral("paperplane_fill")),
+        Item::entry(
+            QStringLiteral("page"), ::tr(QStringLiteral("Сохранить как страницу")), QStringLiteral("doc_richtext")),
         Item::separator(),
         Item::entry(
             QStringLiteral("delete"), ::tr(QStringLiteral("Удалить папку")), QStringLiteral("delete"), false, true),
@@ -125,6 +127,10 @@ void FolderActions::trigger(QQuickItem *context, const QString &folderId, const 
 {
     if (entry == u"edit") {
         edit(context, folderId);
+    } else if (entry == u"page") {
+        const Folder *folder = library() ? library()->folder(folderId) : nullptr;
+        if (VideoActions *actions = videoActions(context); actions && folder)
+            actions->saveAsPage(context, videoIds(folderId), folder->name);
     } else if (entry == u"device" || entry == u"kavrel") {
         // An empty folder hands on an empty list; the sending commands have their own rule for it.
         VideoActions *actions = videoActions(context);

@@ -13,7 +13,7 @@ namespace {
 
 // The actions handed on, by entry id.
 const QStringList kHandedOn{QStringLiteral("folder"), QStringLiteral("category"), QStringLiteral("device"),
-    QStringLiteral("kavrel"), QStringLiteral("delete")};
+    QStringLiteral("kavrel"), QStringLiteral("page"), QStringLiteral("delete")};
 
 } // namespace
 
@@ -104,6 +104,8 @@ QVariantList LibrarySelection::actionsMenu() const
             QStringLiteral("device"), ::tr(QStringLiteral("Отправить на устройство")), QStringLiteral("wifi")),
         LibraryMenuItem::entry(
             QStringLiteral("kavrel"), ::tr(QStringLiteral("Отправить в Kavrel")), QStringLiteral("paperplane_fill")),
+        LibraryMenuItem::entry(
+            QStringLiteral("page"), ::tr(QStringLiteral("Сохранить как страницу")), QStringLiteral("doc_richtext")),
         LibraryMenuItem::entry(
             QStringLiteral("copy"), ::tr(QStringLiteral("Скопировать ссылки")), QStringLiteral("doc_on_doc")),
         LibraryMenuItem::separator(),

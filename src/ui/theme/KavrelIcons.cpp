@@ -129,6 +129,7 @@ constexpr GlyphRow kGlyphs[] = {
     {"doc_on_clipboard", ios, nullptr},
     {"dot_radiowaves_left_right", ios, nullptr},
     {"doc_on_doc", ios, nullptr},
+    {"doc_richtext", ios, nullptr},
     {"doc_text", ios, nullptr},
     {"ellipsis", ios, nullptr},
     {"exclamationmark_circle", ios, nullptr},

@@ -393,6 +393,32 @@ private Q_SLOTS:
         QVERIFY(!text.contains("vimeo.com/2"));
     }
 
+    // The page holds the videos asked for under its heading, offered under the sending rule's name
+    // as a web page; a file that cannot be written says so.
+    void saveAsPage()
+    {
+        const QString a = add(QStringLiteral("https://vimeo.com/11"));
+        const QString b = add(QStringLiteral("https://vimeo.com/12"));
+        add(QStringLiteral("https://vimeo.com/13"));
+        const QString path = m_dir.filePath(QStringLiteral("page%1.html").arg(m_run));
+        m_surface->savePath = path;
+        QCoro::waitFor(m_actions->saveAsPageTask(m_context.get(), {b, a}, QStringLiteral("Для клиента")));
+        QCOMPARE(m_surface->suggestedNames, QStringList{"Kavrel — 2.html"});
+        QCOMPARE(m_surface->notices, QStringList{"Страница сохранена [doc_richtext]"});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray page = file.readAll();
+        QVERIFY(page.contains("<h1>Для клиента</h1>"));
+        QCOMPARE(page.count("<article>"), 2);
+        QVERIFY(page.indexOf("vimeo.com/12") < page.indexOf("vimeo.com/11"));
+        QVERIFY(!page.contains("vimeo.com/13"));
+
+        m_surface->notices.clear();
+        m_surface->savePath = m_dir.filePath(QStringLiteral("no-such-folder/page.html"));
+        QCoro::waitFor(m_actions->saveAsPageTask(m_context.get(), {a}, {}));
+        QCOMPARE(m_surface->notices, QStringList{"Не удалось сохранить страницу [exclamationmark_triangle]"});
+    }
+
     // One video or two: the words of the question and of the notice; the pane closes only when
     // it shows a deleted video.
     void remove_data()

@@ -340,9 +340,10 @@ private Q_SLOTS:
     {
         const QVariantList rows = FolderActions::entries();
         QCOMPARE(field(rows, "title"),
-            QStringList({"Изменить", "Отправить на устройство", "Отправить в Kavrel", "", "Удалить папку"}));
-        QCOMPARE(field(rows, "icon"), QStringList({"pencil", "wifi", "paperplane_fill", "", "delete"}));
-        QCOMPARE(field(rows, "destructive"), QStringList({"false", "false", "false", "false", "true"}));
+            QStringList({"Изменить", "Отправить на устройство", "Отправить в Kavrel", "Сохранить как страницу", "",
+                "Удалить папку"}));
+        QCOMPARE(field(rows, "icon"), QStringList({"pencil", "wifi", "paperplane_fill", "doc_richtext", "", "delete"}));
+        QCOMPARE(field(rows, "destructive"), QStringList({"false", "false", "false", "false", "false", "true"}));
         for (const QString &icon : field(rows, "icon"))
             QVERIFY2(icon.isEmpty() || KavrelIcons::known(icon), qPrintable(icon));
     }
@@ -387,6 +388,8 @@ private Q_SLOTS:
         QTest::addRow("device, empty") << "Отправить на устройство" << true << QStringList{"menu", "sheet: send"};
         QTest::addRow("kavrel") << "Отправить в Kavrel" << false << QStringList{"menu"};
         QTest::addRow("kavrel, empty") << "Отправить в Kavrel" << true << QStringList{"menu"};
+        QTest::addRow("page") << "Сохранить как страницу" << false << QStringList{"menu"};
+        QTest::addRow("page, empty") << "Сохранить как страницу" << true << QStringList{"menu"};
     }
     void send()
     {
@@ -410,8 +413,9 @@ private Q_SLOTS:
             QVERIFY(m_surface->lastProperties.contains(QStringLiteral("videoIds")));
         } else {
             // The save dialog is offered the file of the folder's videos, and nothing for none.
-            QCOMPARE(
-                m_surface->suggestedNames, empty ? QStringList{} : QStringList{QStringLiteral("Kavrel — 2.kavrel")});
+            const QString name = entry == u"Отправить в Kavrel" ? QStringLiteral("Kavrel — 2.kavrel")
+                                                                 : QStringLiteral("Kavrel — 2.html");
+            QCOMPARE(m_surface->suggestedNames, empty ? QStringList{} : QStringList{name});
         }
     }
 

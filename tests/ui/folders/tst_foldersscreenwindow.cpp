@@ -234,7 +234,8 @@ private Q_SLOTS:
         QVERIFY(row);
         QTest::mouseClick(m_w->window(), Qt::RightButton, {}, row->mapToScene(QPointF(40, 20)).toPoint());
         QTRY_COMPARE(
-            menuTitles(), QStringList({"Изменить", "Отправить на устройство", "Отправить в Kavrel", "Удалить папку"}));
+            menuTitles(), QStringList({"Изменить", "Отправить на устройство", "Отправить в Kavrel",
+                              "Сохранить как страницу", "Удалить папку"}));
         QTest::keyClick(m_w->window(), Qt::Key_Escape);
         QTRY_COMPARE(menuTitles(), QStringList());
     }

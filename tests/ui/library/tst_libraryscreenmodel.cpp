@@ -344,8 +344,8 @@ private Q_SLOTS:
 
         const QVariantList menu = selection.actionsMenu();
         QCOMPARE(field(menu, "icon"),
-            (QStringList{"heart", "eye", "folder_solid", "sparkles", {}, "wifi", "paperplane_fill", "doc_on_doc", {},
-                "delete"}));
+            (QStringList{"heart", "eye", "folder_solid", "sparkles", {}, "wifi", "paperplane_fill", "doc_richtext",
+                "doc_on_doc", {}, "delete"}));
         QCOMPARE(field(menu, "destructive").last(), QStringLiteral("true"));
         const QStringList actions = field(menu, "id");
 
@@ -362,19 +362,20 @@ private Q_SLOTS:
         QVERIFY(!m_library->byId(ids[0])->isFavorite);
 
         QSignalSpy notices(&selection, &LibrarySelection::notice);
-        selection.trigger(actions[7]);
+        selection.trigger(actions[8]);
         QCOMPARE(
             QGuiApplication::clipboard()->text(), m_library->byId(ids[1])->url + u'\n' + m_library->byId(ids[2])->url);
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.first(), (QVariantList{::tr(QStringLiteral("Ссылка скопирована")), QStringLiteral("link")}));
 
         QSignalSpy handed(&selection, &LibrarySelection::bulkAction);
-        for (const int i : {2, 3, 5, 6, 9})
+        for (const int i : {2, 3, 5, 6, 7, 10})
             selection.trigger(actions[i]);
-        QCOMPARE(handed.size(), 5);
+        QCOMPARE(handed.size(), 6);
         QCOMPARE(handed.at(0).at(0).toString(), QStringLiteral("folder"));
-        QCOMPARE(handed.at(4).at(0).toString(), QStringLiteral("delete"));
-        QCOMPARE(handed.at(4).at(1).toStringList(), (QStringList{ids[1], ids[2]}));
+        QCOMPARE(handed.at(4).at(0).toString(), QStringLiteral("page"));
+        QCOMPARE(handed.at(5).at(0).toString(), QStringLiteral("delete"));
+        QCOMPARE(handed.at(5).at(1).toStringList(), (QStringList{ids[1], ids[2]}));
         // Everything but deletion leaves the selection on.
         QVERIFY(m_nav->selecting());
         selection.done();
