@@ -37,6 +37,7 @@ public:
         QByteArray host; // without port
         QByteArray target; // path and query, as sent
         QHash<QByteArray, QByteArray> headers; // names in lower case
+        std::chrono::steady_clock::time_point at; // when its head was read
     };
 
     explicit FixtureServer(QObject *parent = nullptr);

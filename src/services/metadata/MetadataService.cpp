@@ -24,26 +24,10 @@ QString www(QLatin1String domain)
     return u"www."_qs + domain;
 }
 
-// A request without a language of its own still says "*": Qt's HTTP layer fills an absent
-// Accept-Language with the system locale, and a provider would then answer in the user's language
-// rather than its own default. "*" accepts every language, which is what sending none means.
-QNetworkRequest request(const QUrl &url, const QString &agent, const char *language = "*")
-{
-    QNetworkRequest r(url);
-    r.setHeader(QNetworkRequest::UserAgentHeader, agent);
-    r.setRawHeader("Accept-Language", language);
-    return r;
-}
-
 // Query values as form components: every reserved character escaped, spaces as "+".
 QString formComponent(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value, " ").replace(' ', '+'));
-}
-
-QList<std::pair<QString, QString>> vimeoExtra()
-{
-    return {{u"width"_qs, u"1280"_qs}, {u"dnt"_qs, u"1"_qs}};
 }
 
 // The outcome of one of two requests that run side by side; the error is kept, not thrown, so
@@ -75,6 +59,63 @@ const QString MetadataService::desktopAgent = QStringLiteral(
 // Instagram, Facebook and Threads give their meta tags to link-preview crawlers only.
 const QString MetadataService::crawlerAgent
     = u"facebookexternalhit/1.1 (+http://www."_qs + Hosts::facebook + u"/externalhit_uatext.php)"_qs;
+
+// A request without a language of its own still says "*": Qt's HTTP layer fills an absent
+// Accept-Language with the system locale, and a provider would then answer in the user's language
+// rather than its own default. "*" accepts every language, which is what sending none means.
+QNetworkRequest MetadataService::request(const QUrl &url, const QString &agent, const char *language)
+{
+    QNetworkRequest r(url);
+    r.setHeader(QNetworkRequest::UserAgentHeader, agent);
+    r.setRawHeader("Accept-Language", language);
+    return r;
+}
+
+std::optional<QUrl> MetadataService::oembedUrl(Source source, const Link &link)
+{
+    QString endpoint;
+    QList<std::pair<QString, QString>> extra;
+    switch (source) {
+    case Source::youtube: endpoint = u"https://"_qs + www(Hosts::youTube) + u"/oembed"_qs; break;
+    case Source::vimeo:
+        endpoint = https(Hosts::vimeo, u"/api/oembed.json"_qs);
+        extra = {{u"width"_qs, u"1280"_qs}, {u"dnt"_qs, u"1"_qs}};
+        break;
+    case Source::tiktok: endpoint = u"https://"_qs + www(Hosts::tikTok) + u"/oembed"_qs; break;
+    case Source::reddit: endpoint = u"https://"_qs + www(Hosts::reddit) + u"/oembed"_qs; break;
+    default: return std::nullopt;
+    }
+    QString query = u"url="_qs + formComponent(link.toString()) + u"&format=json"_qs;
+    for (const auto &[name, value] : extra)
+        query += u'&' + formComponent(name) + u'=' + formComponent(value);
+    QUrl url(endpoint);
+    url.setQuery(query, QUrl::StrictMode);
+    return url;
+}
+
+QUrl MetadataService::youTubePageUrl(const QString &id)
+{
+    QUrl url(u"https://"_qs + www(Hosts::youTube) + u"/watch"_qs);
+    url.setQuery(u"v="_qs + id + u"&hl=en"_qs);
+    return url;
+}
+
+QUrl MetadataService::rutubeUrl(const QString &id)
+{
+    QUrl url(https(Hosts::rutube, u"/api/video/"_qs + id + u'/'));
+    url.setQuery(u"format=json"_qs);
+    return url;
+}
+
+QUrl MetadataService::dailymotionUrl(const QString &id, const QString &fields)
+{
+    QUrl url(u"https://api."_qs + Hosts::dailymotion + u"/video/"_qs + id);
+    url.setQuery(u"fields="_qs
+        + (fields.isEmpty() ? u"title,description,duration,thumbnail_720_url,owner.screenname,owner.url,aspect_ratio,"
+                              "created_time"_qs
+                            : fields));
+    return url;
+}
 
 MetadataService::MetadataService(QNetworkAccessManager *network) : MetadataService(network, Limits{}) { }
 
@@ -111,17 +152,13 @@ QCoro::Task<Metadata> MetadataService::fetch(Link link) const
     try {
         switch (source) {
         case Source::youtube: co_await fromYouTube(ctx, link, identity, result); break;
-        case Source::vimeo:
-            result.merge(co_await oembed(ctx, https(Hosts::vimeo, u"/api/oembed.json"_qs), link, vimeoExtra()));
-            break;
+        case Source::vimeo: result.merge(co_await oembed(ctx, source, link)); break;
         case Source::tiktok:
-            result.merge(co_await oembed(ctx, u"https://"_qs + www(Hosts::tikTok) + u"/oembed"_qs, link, {}));
+            result.merge(co_await oembed(ctx, source, link));
             if (!result.aspectRatio)
                 result.aspectRatio = kVertical;
             break;
-        case Source::reddit:
-            result.merge(co_await oembed(ctx, u"https://"_qs + www(Hosts::reddit) + u"/oembed"_qs, link, {}));
-            break;
+        case Source::reddit: result.merge(co_await oembed(ctx, source, link)); break;
         case Source::rutube:
             if (identity)
                 result.merge(co_await rutube(ctx, identity->id()));
@@ -148,7 +185,7 @@ QCoro::Task<> MetadataService::fromYouTube(Context ctx, Link link, std::optional
 {
     // Both requests run at once and both are waited for; if either fails neither is merged.
     auto finished = std::make_shared<int>(0);
-    auto oembedTask = settle(oembed(ctx, u"https://"_qs + www(Hosts::youTube) + u"/oembed"_qs, link, {}), finished);
+    auto oembedTask = settle(oembed(ctx, Source::youtube, link), finished);
     std::optional<Settled> pageResult;
     if (identity) {
         auto pageTask = settle(youTubePage(ctx, *identity), finished);
@@ -214,15 +251,9 @@ QCoro::Task<std::optional<rapidjson::Document>> MetadataService::json(Context ct
     co_return std::move(doc);
 }
 
-QCoro::Task<std::optional<Metadata>> MetadataService::oembed(
-    Context ctx, QString endpoint, Link link, QList<std::pair<QString, QString>> extra)
+QCoro::Task<std::optional<Metadata>> MetadataService::oembed(Context ctx, Source source, Link link)
 {
-    QString query = u"url="_qs + formComponent(link.toString()) + u"&format=json"_qs;
-    for (const auto &[name, value] : extra)
-        query += u'&' + formComponent(name) + u'=' + formComponent(value);
-    QUrl url(endpoint);
-    url.setQuery(query, QUrl::StrictMode);
-    const auto doc = co_await json(ctx, url);
+    const auto doc = co_await json(ctx, *oembedUrl(source, link));
     if (!doc)
         co_return std::nullopt;
     co_return MetadataParsers::fromOEmbed(*doc);
@@ -230,10 +261,8 @@ QCoro::Task<std::optional<Metadata>> MetadataService::oembed(
 
 QCoro::Task<std::optional<Metadata>> MetadataService::youTubePage(Context ctx, Identity identity)
 {
-    QUrl url(u"https://"_qs + www(Hosts::youTube) + u"/watch"_qs);
-    url.setQuery(u"v="_qs + identity.id() + u"&hl=en"_qs);
-    const Http::Response response = co_await Http::get(
-        ctx.network, request(url, desktopAgent, "en"), {ctx.limits.request, true, Http::pageBytes});
+    const Http::Response response = co_await Http::get(ctx.network, request(youTubePageUrl(identity.id()), desktopAgent, "en"),
+        {ctx.limits.request, true, Http::pageBytes});
     if (response.status != 200)
         co_return std::nullopt;
     co_return MetadataParsers::fromYouTubePage(QString::fromUtf8(response.body));
@@ -241,9 +270,7 @@ QCoro::Task<std::optional<Metadata>> MetadataService::youTubePage(Context ctx, I
 
 QCoro::Task<std::optional<Metadata>> MetadataService::rutube(Context ctx, QString id)
 {
-    QUrl url(https(Hosts::rutube, u"/api/video/"_qs + id + u'/'));
-    url.setQuery(u"format=json"_qs);
-    const auto doc = co_await json(ctx, url);
+    const auto doc = co_await json(ctx, rutubeUrl(id));
     if (!doc)
         co_return std::nullopt;
     co_return MetadataParsers::fromRutube(*doc);
@@ -251,10 +278,7 @@ QCoro::Task<std::optional<Metadata>> MetadataService::rutube(Context ctx, QStrin
 
 QCoro::Task<std::optional<Metadata>> MetadataService::dailymotion(Context ctx, QString id)
 {
-    QUrl url(u"https://api."_qs + Hosts::dailymotion + u"/video/"_qs + id);
-    url.setQuery(u"fields=title,description,duration,thumbnail_720_url,owner.screenname,owner.url,aspect_ratio,"
-                 "created_time"_qs);
-    const auto doc = co_await json(ctx, url);
+    const auto doc = co_await json(ctx, dailymotionUrl(id));
     if (!doc)
         co_return std::nullopt;
     co_return MetadataParsers::fromDailymotion(*doc);

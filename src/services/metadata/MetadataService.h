@@ -5,7 +5,9 @@
 #include "core/Source.h"
 #include "services/metadata/Metadata.h"
 
+#include <QNetworkRequest>
 #include <QPointer>
+#include <QUrl>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -39,6 +41,15 @@ public:
     static const QString desktopAgent;
     static const QString crawlerAgent;
 
+    // The addresses each platform answers at, for those that ask it other questions of a link.
+    // The platform's oEmbed answer for a link; none for a platform without one.
+    [[nodiscard]] static std::optional<QUrl> oembedUrl(Source source, const Link &link);
+    [[nodiscard]] static QUrl youTubePageUrl(const QString &id);
+    [[nodiscard]] static QUrl rutubeUrl(const QString &id);
+    // Dailymotion's API answer for a video, with the fields given (those the fetch reads, when none).
+    [[nodiscard]] static QUrl dailymotionUrl(const QString &id, const QString &fields = {});
+    [[nodiscard]] static QNetworkRequest request(const QUrl &url, const QString &agent, const char *language = "*");
+
 private:
     // What a fetch needs, copied into it, so it never reaches back into the service after a wait.
     struct Context
@@ -48,8 +59,7 @@ private:
     };
 
     static QCoro::Task<std::optional<Link>> resolve(Context ctx, Link link);
-    static QCoro::Task<std::optional<Metadata>> oembed(
-        Context ctx, QString endpoint, Link link, QList<std::pair<QString, QString>> extra);
+    static QCoro::Task<std::optional<Metadata>> oembed(Context ctx, Source source, Link link);
     static QCoro::Task<std::optional<Metadata>> youTubePage(Context ctx, Identity identity);
     static QCoro::Task<std::optional<Metadata>> rutube(Context ctx, QString id);
     static QCoro::Task<std::optional<Metadata>> dailymotion(Context ctx, QString id);
