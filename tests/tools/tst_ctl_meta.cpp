@@ -2,8 +2,10 @@
 #include "support/TestPaths.h"
 
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -15,9 +17,10 @@ struct Run
 };
 
 // Runs kavrelctl without blocking the event loop, so the fixture server in this process can answer.
-Run kavrelctl(const QStringList &arguments)
+Run kavrelctl(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(binPath(QStringLiteral("kavrelctl")), arguments);
     Run run;
     if (!process.waitForStarted())
@@ -60,6 +63,51 @@ private Q_SLOTS:
         QCOMPARE(record.value(u"duration"_qs).toDouble(), 42.0);
         QCOMPARE(record.value(u"publishedAt"_qs).toString(), u"2024-03-18T12:00:12.000Z"_qs);
         QVERIFY(record.value(u"resolvedUrl"_qs).isNull());
+    }
+
+    // The videos the web says are gone, in the library's order; no answer is no verdict.
+    void checkLinksNamesTheGone()
+    {
+        QTemporaryDir dir;
+        const QString library = dir.filePath(u"library.json"_qs);
+        QCOMPARE(kavrelctl({u"add"_qs, u"--library"_qs, library, u"https://vimeo.com/76979871"_qs,
+                     u"https://www.youtube.com/watch?v=dQw4w9WgXcQ"_qs, u"https://example.com/clips/1"_qs,
+                     u"https://example.org/busy"_qs})
+                     .status,
+            0);
+        FixtureServer server;
+        server.route("www.youtube.com", "/oembed",
+            FixtureServer::file(u"metadata/youtube-oembed-video.json"_qs, "application/json"));
+        FixtureServer::Reply gone;
+        gone.status = 410;
+        server.route("example.com", "/clips/1", gone);
+        FixtureServer::Reply busy;
+        busy.status = 503;
+        server.route("example.org", "/busy", busy);
+        FixtureServer::Reply vimeoGone = FixtureServer::file(u"linkcheck/vimeo-oembed-gone.txt"_qs, "text/plain");
+        vimeoGone.status = 404;
+        server.route("vimeo.com", "/api/oembed.json", vimeoGone);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"KAVREL_TEST_NETWORK"_qs, u"127.0.0.1:"_qs + QString::number(server.port()));
+        Run run = kavrelctl({u"check-links"_qs, u"--library"_qs, library}, environment);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.lines.size(), 2);
+        // Newest first, as the library keeps them: the page was added after the Vimeo video.
+        QVERIFY2(run.lines[0].endsWith(u"\thttps://example.com/clips/1"_qs), qPrintable(run.lines[0]));
+        QVERIFY2(run.lines[1].endsWith(u"\thttps://vimeo.com/76979871"_qs), qPrintable(run.lines[1]));
+
+        run = kavrelctl({u"check-links"_qs, u"--library"_qs, library, u"--json"_qs}, environment);
+        QCOMPARE(run.status, 0);
+        const QJsonObject summary = QJsonDocument::fromJson(run.lines.join(u'\n').toUtf8()).object();
+        QCOMPARE(summary.value(u"checked"_qs).toInt(), 3);
+        QCOMPARE(summary.value(u"notChecked"_qs).toInt(), 1);
+        QCOMPARE(summary.value(u"gone"_qs).toArray().size(), 2);
+        QVERIFY(server.requestsTo("example.org").size() >= 2);
+
+        // A test network anywhere but this machine is refused outright.
+        environment.insert(u"KAVREL_TEST_NETWORK"_qs, u"192.0.2.1:80"_qs);
+        QCOMPARE(kavrelctl({u"check-links"_qs, u"--library"_qs, library}, environment).status, 2);
     }
 
     void fetchRefusesWhatIsNoLink()
