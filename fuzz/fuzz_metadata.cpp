@@ -1,10 +1,11 @@
-// Feeds arbitrary answers to the metadata readers the way the fetcher does: as a JSON answer to
+// Feeds arbitrary answers to the metadata readers (and the link check's) the way the fetcher does: as a JSON answer to
 // the oEmbed and site-API readers (when it is no larger than a JSON answer may be), as YouTube's
 // watch page (no larger than a page may be) and as any site's page (cut where the fetcher cuts
 // it). Aborts when a property the fetcher relies on breaks: a text without a character reference
 // unescapes to itself.
 
 #include "data/JsonParse.h"
+#include "services/metadata/LinkVerdicts.h"
 #include "services/metadata/MetadataParsers.h"
 #include "services/web/Http.h"
 
@@ -48,8 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto *bytes = reinterpret_cast<const char *>(data);
     readJson(bytes, size);
 
-    if (qsizetype(size) <= Http::pageBytes)
+    if (qsizetype(size) <= Http::pageBytes) {
         (void)MetadataParsers::fromYouTubePage(QString::fromUtf8(bytes, qsizetype(size)));
+        // The link check reads the same page, and the site APIs' answers, for a verdict.
+        const QByteArray answer = QByteArray::fromRawData(bytes, qsizetype(size));
+        (void)LinkVerdicts::fromYouTubePage(answer);
+        (void)LinkVerdicts::fromRutube(answer);
+        (void)LinkVerdicts::fromDailymotion(answer);
+    }
 
     const QString page = QString::fromUtf8(bytes, std::min(qsizetype(size), kPageCut));
     static const Link pageUrl = *Link::parse(QStringLiteral("https://example.com/post/1"));

@@ -2,12 +2,10 @@
 
 #include "core/LinkParser.h"
 #include "core/Source.h"
-#include "data/JsonParse.h"
 #include "services/metadata/MetadataService.h"
 #include "services/web/Http.h"
 
 #include <QNetworkAccessManager>
-#include <QRegularExpression>
 
 namespace {
 
@@ -32,20 +30,6 @@ bool isRedirect(int status)
 // A body is read only as far as a verdict needs: the answers that carry one are short.
 constexpr qsizetype kAnswerBytes = 256 * 1024;
 
-std::optional<rapidjson::Document> object(const QByteArray &json)
-{
-    rapidjson::Document doc;
-    const auto parsed = JsonParse::parse(doc, json.constData(), size_t(json.size()));
-    if (parsed.IsError() || !doc.IsObject())
-        return std::nullopt;
-    return doc;
-}
-
-bool isTrue(const rapidjson::Value &object, const char *key)
-{
-    const auto it = object.FindMember(key);
-    return it != object.MemberEnd() && it->value.IsBool() && it->value.GetBool();
-}
 
 } // namespace
 
@@ -75,12 +59,12 @@ QCoro::Task<LinkCheck::Verdict> LinkCheck::check(Link link) const
         case Source::reddit: co_return co_await answer(ctx, *MetadataService::oembedUrl(source, link), nullptr);
         case Source::rutube:
             if (identity)
-                co_return co_await answer(ctx, MetadataService::rutubeUrl(identity->id()), &fromRutube);
+                co_return co_await answer(ctx, MetadataService::rutubeUrl(identity->id()), &LinkVerdicts::fromRutube);
             break;
         case Source::dailymotion:
             if (identity)
                 co_return co_await answer(
-                    ctx, MetadataService::dailymotionUrl(identity->id(), u"id,status,private"_qs), &fromDailymotion);
+                    ctx, MetadataService::dailymotionUrl(identity->id(), u"id,status,private"_qs), &LinkVerdicts::fromDailymotion);
             break;
         default: break;
         }
@@ -116,7 +100,7 @@ QCoro::Task<LinkCheck::Verdict> LinkCheck::youTube(Context ctx, Link link)
     const Http::Response response = co_await Http::get(ctx.network,
         MetadataService::request(MetadataService::youTubePageUrl(identity->id()), MetadataService::desktopAgent, "en"),
         {ctx.limits.request, true, Http::pageBytes, Http::Overflow::cut});
-    co_return response.status == 200 ? fromYouTubePage(response.body) : byStatus(response.status);
+    co_return response.status == 200 ? LinkVerdicts::fromYouTubePage(response.body) : byStatus(response.status);
 }
 
 QCoro::Task<LinkCheck::Verdict> LinkCheck::page(Context ctx, Link link)
@@ -136,67 +120,8 @@ QCoro::Task<LinkCheck::Verdict> LinkCheck::page(Context ctx, Link link)
             co_return Verdict::unknown;
         current = current.resolved(location);
         // A platform that shows nothing to a visitor who has not signed in says nothing of the video.
-        if (isSignIn(current))
+        if (LinkVerdicts::isSignIn(current))
             co_return Verdict::unknown;
     }
     co_return Verdict::unknown;
-}
-
-LinkCheck::Verdict LinkCheck::fromYouTubePage(const QByteArray &html)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral(R"re("playabilityStatus":\{"status":"([A-Z_]+)"(?:,"reason":"((?:[^"\\]|\\.)*)")?)re"));
-    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(html));
-    if (!match.hasMatch())
-        return Verdict::unknown;
-    const QString status = match.captured(1);
-    if (status == u"ERROR")
-        return Verdict::gone;
-    // Signing in is asked for a private video and for one only adults may see; only the first is gone.
-    if (status == u"LOGIN_REQUIRED")
-        return match.captured(2).contains(u"private"_qs, Qt::CaseInsensitive) ? Verdict::gone : Verdict::alive;
-    return Verdict::alive;
-}
-
-LinkCheck::Verdict LinkCheck::fromRutube(const QByteArray &json)
-{
-    const auto doc = object(json);
-    if (doc && (isTrue(*doc, "is_deleted") || isTrue(*doc, "is_hidden") || isTrue(*doc, "is_banned")))
-        return Verdict::gone;
-    return Verdict::alive;
-}
-
-LinkCheck::Verdict LinkCheck::fromDailymotion(const QByteArray &json)
-{
-    const auto doc = object(json);
-    if (!doc)
-        return Verdict::unknown;
-    if (const auto error = doc->FindMember("error"); error != doc->MemberEnd() && error->value.IsObject()) {
-        const auto message = error->value.FindMember("message");
-        const bool isPrivate = message != error->value.MemberEnd() && message->value.IsString()
-            && QString::fromUtf8(message->value.GetString()).contains(u"private"_qs, Qt::CaseInsensitive);
-        return isPrivate ? Verdict::gone : Verdict::unknown;
-    }
-    if (const auto status = doc->FindMember("status"); status != doc->MemberEnd() && status->value.IsString()) {
-        const QString value = QString::fromUtf8(status->value.GetString());
-        if (value == u"deleted" || value == u"rejected")
-            return Verdict::gone;
-    }
-    return isTrue(*doc, "private") ? Verdict::gone : Verdict::alive;
-}
-
-bool LinkCheck::isSignIn(const QUrl &url)
-{
-    const QString host = url.host().toLower();
-    for (const QLatin1String prefix : {QLatin1String("login."), QLatin1String("accounts."), QLatin1String("auth."),
-             QLatin1String("passport."), QLatin1String("signin.")})
-        if (host.startsWith(prefix))
-            return true;
-    static const QStringList words{u"login"_qs, u"signin"_qs, u"sign_in"_qs, u"sign-in"_qs, u"auth"_qs,
-        u"authorize"_qs, u"checkpoint"_qs};
-    const QStringList segments = url.path().toLower().split(u'/', Qt::SkipEmptyParts);
-    for (const QString &segment : segments)
-        if (words.contains(segment))
-            return true;
-    return false;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/Link.h"
+#include "services/metadata/LinkVerdicts.h"
 
 #include <QByteArray>
-#include <QMetaType>
 #include <QPointer>
 #include <QUrl>
 #include <chrono>
@@ -19,11 +19,7 @@ class QNetworkAccessManager;
 class LinkCheck
 {
 public:
-    enum class Verdict : quint8 {
-        alive,
-        gone, // deleted, made private or blocked, in the platform's own words or by a 404 or 410
-        unknown, // no verdict this time
-    };
+    using Verdict = LinkVerdict;
 
     struct Limits
     {
@@ -39,15 +35,6 @@ public:
 
     [[nodiscard]] QCoro::Task<Verdict> check(Link link) const;
 
-    // What YouTube's watch page says of its video.
-    [[nodiscard]] static Verdict fromYouTubePage(const QByteArray &html);
-    // What Rutube's or Dailymotion's answer of 200 says: a record can still tell that the video
-    // was deleted or blocked.
-    [[nodiscard]] static Verdict fromRutube(const QByteArray &json);
-    [[nodiscard]] static Verdict fromDailymotion(const QByteArray &json);
-    // Whether a page a link was sent on to asks the visitor to sign in first.
-    [[nodiscard]] static bool isSignIn(const QUrl &url);
-
 private:
     struct Context
     {
@@ -62,5 +49,3 @@ private:
     QPointer<QNetworkAccessManager> m_network;
     Limits m_limits;
 };
-
-Q_DECLARE_METATYPE(LinkCheck::Verdict)

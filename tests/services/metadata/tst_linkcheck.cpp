@@ -175,7 +175,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, url);
         QFETCH(bool, signIn);
-        QCOMPARE(LinkCheck::isSignIn(QUrl(url)), signIn);
+        QCOMPARE(LinkVerdicts::isSignIn(QUrl(url)), signIn);
     }
 
     // Many links: never more than four requests at once, never more than two a second to a host,
