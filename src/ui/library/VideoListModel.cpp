@@ -541,6 +541,21 @@ void VideoListModel::rebuild()
         sortRows(rows);
     }
     const int before = count();
+    // The rows shown may be the head of the new list: the first records of a read and then the
+    // whole library, told as a reset. The rest is told as inserted, so the cards already placed
+    // stay as they are; what a reset names no field for may have changed in them.
+    if (before > 0 && rows.size() > m_rows.size() && std::equal(m_rows.begin(), m_rows.end(), rows.begin(),
+            [this](const Row &a, const Row &b) {
+                return a.video == b.video && a.id == b.id && a.aspect == b.aspect && !this->before(a.key, b.key)
+                    && !this->before(b.key, a.key);
+            })) {
+        beginInsertRows({}, before, int(rows.size()) - 1);
+        m_rows = std::move(rows);
+        endInsertRows();
+        Q_EMIT dataChanged(index(0), index(before - 1));
+        Q_EMIT countChanged();
+        return;
+    }
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
