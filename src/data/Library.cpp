@@ -9,6 +9,7 @@
 #include "data/LibraryReader.h"
 #include "data/Storage.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
@@ -118,8 +119,11 @@ QCoro::Task<> Library::load()
         if (read->error)
             std::rethrow_exception(read->error);
         if (read->contents) {
+            QElapsedTimer joining;
+            joining.start();
             joinMeanwhile(*read->contents, dropped);
             adopt(std::move(*read->contents));
+            qCInfo(lcStartup).noquote() << "Kavrel: start-up: records joined in" << joining.elapsed() << "ms";
         }
     } catch (const std::exception &error) {
         qCWarning(lcLibrary).noquote() << "Kavrel: library could not be read:" << QString::fromStdString(error.what());
@@ -128,7 +132,10 @@ QCoro::Task<> Library::load()
     dropEarly(dropped);
     m_loading = false;
     m_loaded = true;
+    QElapsedTimer telling;
+    telling.start();
     Q_EMIT libraryReset();
+    qCInfo(lcStartup).noquote() << "Kavrel: start-up: the read told in" << telling.elapsed() << "ms";
     if (std::exchange(m_saveAfterLoad, false))
         save();
 }
@@ -245,8 +252,12 @@ void Library::takeEarly(EarlyRecords &&records)
     const auto newerFirst = [](const auto &a, const auto &b) { return a->createdAt > b->createdAt; };
     if (!std::is_sorted(m_videos.begin(), m_videos.end(), newerFirst))
         std::stable_sort(m_videos.begin(), m_videos.end(), newerFirst);
-    if (told.any())
+    if (told.any()) {
+        QElapsedTimer telling;
+        telling.start();
         tell(std::move(told));
+        qCInfo(lcStartup).noquote() << "Kavrel: start-up: first records told in" << telling.elapsed() << "ms";
+    }
 }
 
 void Library::dropEarly(std::vector<std::unique_ptr<Video>> &dropped)
