@@ -606,8 +606,9 @@ bool makeRichLibraryFile(const QString &path, int count)
 }
 
 // The real program's start on a large library, as the user sees it, from the moment the process
-// is started: its first frame, the library read, the first frame that shows the library; and the
-// memory it then settles at. The program reports these moments in its "kavrel.startup" log lines,
+// is started: its first frame, the first frame with cards (the first records a large file gives
+// while it is still read), the library read, the first frame that shows the library, the longest
+// the event loop was held up meanwhile; and the memory it then settles at. The program reports these moments in its "kavrel.startup" log lines,
 // read here as they arrive. Under Xvfb when QT_QPA_PLATFORM=xcb and DISPLAY are set.
 void startUp(const QString &kavrel)
 {
@@ -621,16 +622,20 @@ void startUp(const QString &kavrel)
             std::printf("  the library of %d could not be made\n", count);
             continue;
         }
-        std::vector<double> framed, read, shown, rss;
+        std::vector<double> framed, cards, read, shown, pause, rss;
         for (int run = 0; run < 3; ++run) {
             QProcess process;
             process.setProcessEnvironment(program.environment);
             QElapsedTimer clock;
             clock.start();
             process.start(kavrel, {});
-            double first = -1, library = -1, both = -1;
+            double first = -1, withCards = -1, library = -1, both = -1, longest = -1;
             QByteArray pending;
-            while (clock.elapsed() < 60'000 && (first < 0 || library < 0 || both < 0)) {
+            // The pause is told a second after the library is shown; a program that tells no
+            // pause (or no cards of their own) is given three.
+            double bothAt = -1;
+            while (clock.elapsed() < 60'000 && (first < 0 || library < 0 || both < 0
+                       || ((withCards < 0 || longest < 0) && clock.elapsed() < bothAt + 3000))) {
                 process.waitForReadyRead(20);
                 pending += process.readAllStandardError();
                 const double now = double(clock.nsecsElapsed()) / 1e6;
@@ -638,21 +643,29 @@ void startUp(const QString &kavrel)
                     first = now;
                 if (library < 0 && pending.contains("start-up: library read"))
                     library = now;
+                if (withCards < 0 && pending.contains("start-up: first frame with cards"))
+                    withCards = now;
                 if (both < 0 && pending.contains("start-up: first frame with the library"))
-                    both = now;
+                    bothAt = both = now;
+                static const QByteArray pauseLine = "start-up: longest pause of the event loop after the first frame, ";
+                if (const auto at = pending.indexOf(pauseLine); longest < 0 && at >= 0 && pending.indexOf(" ms", at) > 0)
+                    longest = pending.mid(at + pauseLine.size()).split(' ').value(0).toDouble();
                 if (process.state() == QProcess::NotRunning)
                     break;
             }
             framed.push_back(first);
+            cards.push_back(withCards);
+            pause.push_back(longest);
             read.push_back(library);
             shown.push_back(both);
             rss.push_back(idleMemory(process).rssMb);
             stop(process);
         }
         const double size = double(QFileInfo(program.libraryPath()).size()) / 1e6;
-        std::printf("  %6d videos (%.0f MB): first frame %.0f, library read %.0f, first frame with it %.0f; RSS %.0f MB\n",
-            count, size, percentile(framed, 0.5), percentile(read, 0.5), percentile(shown, 0.5),
-            percentile(rss, 0.5));
+        std::printf("  %6d videos (%.0f MB): first frame %.0f, first frame with cards %.0f, library read %.0f, "
+                    "first frame with it %.0f; longest UI pause after the first frame %.0f; RSS %.0f MB\n",
+            count, size, percentile(framed, 0.5), percentile(cards, 0.5), percentile(read, 0.5),
+            percentile(shown, 0.5), percentile(pause, 0.5), percentile(rss, 0.5));
         rssAt.emplace_back(count, percentile(rss, 0.5));
     }
     for (const auto &[count, mb] : rssAt)

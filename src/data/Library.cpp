@@ -9,9 +9,11 @@
 #include "data/LibraryReader.h"
 #include "data/Storage.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
@@ -44,23 +46,29 @@ void encodeDocument(
     w.EndObject();
 }
 
-// A read of the library file on a worker: what it gave, or what it threw.
+// A read of the library file on a worker: what it gave, or what it threw. The worker gives at most
+// two of these: the first records, when the file allows (see LibraryReader::read), then the read.
 struct FileRead
 {
+    std::optional<EarlyRecords> early;
     std::optional<LibraryContents> contents;
     std::exception_ptr error;
 };
 
-std::shared_ptr<FileRead> readFile(const QString &path)
+void readFile(QPromise<std::shared_ptr<FileRead>> &promise, const QString &path)
 {
     auto read = std::make_shared<FileRead>();
     try {
         if (auto bytes = readLibrary(path); bytes && !bytes->isEmpty())
-            read->contents = LibraryReader::read(std::move(*bytes));
+            read->contents = LibraryReader::read(std::move(*bytes), [&promise](EarlyRecords records) {
+                auto early = std::make_shared<FileRead>();
+                early->early = std::move(records);
+                promise.addResult(std::move(early));
+            });
     } catch (...) {
         read->error = std::current_exception();
     }
-    return read;
+    promise.addResult(std::move(read));
 }
 
 } // namespace
@@ -99,30 +107,67 @@ QCoro::Task<> Library::load()
         // Read and parsed on a worker, so the window stays responsive meanwhile; only handing the
         // records over happens here.
         QFutureWatcher<std::shared_ptr<FileRead>> watcher;
-        watcher.setFuture(QtConcurrent::run([path] { return readFile(path); }));
+        connect(&watcher, &QFutureWatcherBase::resultReadyAt, this, [this, &watcher](int at) {
+            if (const auto part = watcher.resultAt(at); part->early)
+                takeEarly(std::move(*std::exchange(part->early, std::nullopt)));
+        });
+        watcher.setFuture(QtConcurrent::run(readFile, path));
         co_await qCoro(&watcher, &QFutureWatcherBase::finished);
         if (!self)
             co_return;
-        const auto read = watcher.result();
+        const auto read = watcher.future().resultAt(watcher.future().resultCount() - 1);
         if (read->error)
             std::rethrow_exception(read->error);
         if (read->contents) {
+            QElapsedTimer joining;
+            joining.start();
             joinMeanwhile(*read->contents, dropped);
             adopt(std::move(*read->contents));
+            qCInfo(lcStartup).noquote() << "Kavrel: start-up: records joined in" << joining.elapsed() << "ms";
         }
     } catch (const std::exception &error) {
         qCWarning(lcLibrary).noquote() << "Kavrel: library could not be read:" << QString::fromStdString(error.what());
         m_writer.setAsideFirst(!path.isEmpty() && QFileInfo::exists(path));
     }
+    dropEarly(dropped);
     m_loading = false;
     m_loaded = true;
+    QElapsedTimer telling;
+    telling.start();
     Q_EMIT libraryReset();
+    qCInfo(lcStartup).noquote() << "Kavrel: start-up: the read told in" << telling.elapsed() << "ms";
     if (std::exchange(m_saveAfterLoad, false))
         save();
 }
 
 void Library::joinMeanwhile(LibraryContents &contents, std::vector<std::unique_ptr<Video>> &dropped)
 {
+    const bool hadEarly = !m_earlyFolderIds.isEmpty() || !m_early.isEmpty();
+    const auto newerFirst = [](const auto &a, const auto &b) { return a->createdAt > b->createdAt; };
+    // The file's folders given early are the file's, as the user left them, before the rest.
+    if (hadEarly) {
+        std::vector<std::unique_ptr<Folder>> read;
+        QSet<QString> kept;
+        for (auto &folder : m_folders) {
+            if (m_earlyFolderIds.contains(folder->id)) {
+                kept.insert(folder->id);
+                read.push_back(std::move(folder));
+            }
+        }
+        std::erase(m_folders, nullptr);
+        for (auto &folder : contents.folders)
+            read.push_back(std::move(folder));
+        contents.folders = std::move(read);
+        if (contents.complete)
+            std::stable_sort(contents.folders.begin(), contents.folders.end(),
+                [](const auto &a, const auto &b) { return a->sortIndex < b->sortIndex; });
+        // A folder deleted meanwhile leaves the videos read after it was.
+        const QSet<QString> gone = m_earlyFolderIds - kept;
+        if (!gone.isEmpty())
+            for (const auto &video : contents.videos)
+                video->folderIds.removeIf([&](const QString &id) { return gone.contains(id); });
+        m_earlyFolderIds.clear();
+    }
     for (auto &folder : m_folders) {
         const bool known = std::any_of(contents.folders.begin(), contents.folders.end(),
             [&](const auto &read) { return read->id == folder->id; });
@@ -130,9 +175,28 @@ void Library::joinMeanwhile(LibraryContents &contents, std::vector<std::unique_p
             contents.folders.push_back(std::move(folder));
     }
     m_folders.clear();
-    // A read that stopped among the folders leaves the videos where they are.
+    // A read that stopped among the folders leaves the videos where they are (nothing was given
+    // early then).
     if (!contents.videosRead)
         return;
+    // The videos given early stand before the rest of the file, in the order they have now; the
+    // others in the list were made meanwhile and are joined below.
+    if (hadEarly) {
+        VideoList meanwhile;
+        std::vector<std::unique_ptr<Video>> early;
+        for (auto &video : m_videos) {
+            if (m_early.contains(video.get())) {
+                contents.index.insert(video.get());
+                early.push_back(std::move(video));
+            } else {
+                meanwhile.push_back(std::move(video));
+            }
+        }
+        contents.videos.insert(contents.videos.begin(), std::make_move_iterator(early.begin()),
+            std::make_move_iterator(early.end()));
+        m_videos = std::move(meanwhile);
+        m_early.clear();
+    }
     bool joined = false;
     for (auto &video : m_videos) {
         // The file's record of a link has its history; one added again meanwhile adds nothing.
@@ -146,9 +210,68 @@ void Library::joinMeanwhile(LibraryContents &contents, std::vector<std::unique_p
     }
     m_videos.clear();
     m_index.clear();
-    if (joined && contents.complete)
-        std::stable_sort(contents.videos.begin(), contents.videos.end(),
-            [](const auto &a, const auto &b) { return a->createdAt > b->createdAt; });
+    if ((joined || hadEarly) && contents.complete
+        && !std::is_sorted(contents.videos.begin(), contents.videos.end(), newerFirst))
+        std::stable_sort(contents.videos.begin(), contents.videos.end(), newerFirst);
+}
+
+void Library::takeEarly(EarlyRecords &&records)
+{
+    if (!m_loading)
+        return;
+    // Told here and now, at the grain of what came; nothing is saved for it (the file holds it).
+    PendingChanges told;
+    if (!records.folders.empty()) {
+        for (const auto &folder : records.folders)
+            m_earlyFolderIds.insert(folder->id);
+        // Before any folder made meanwhile, as the end of the read puts them.
+        m_folders.insert(m_folders.begin(), std::make_move_iterator(records.folders.begin()),
+            std::make_move_iterator(records.folders.end()));
+        told.foldersChanged();
+    }
+    // A link added meanwhile that the file holds keeps the file's record, as at the end of the read.
+    QSet<QString> keys, ids;
+    for (const auto &video : records.videos) {
+        keys.insert(video->canonicalKey);
+        ids.insert(video->id);
+    }
+    std::erase_if(m_videos, [&](std::unique_ptr<Video> &video) {
+        if (!keys.contains(video->canonicalKey) && !ids.contains(video->id))
+            return false;
+        m_index.remove(video.get());
+        told.removed(std::move(video));
+        return true;
+    });
+    for (auto &video : records.videos) {
+        Video *record = video.get();
+        m_early.insert(record);
+        m_index.insert(record);
+        told.inserted(record);
+        m_videos.push_back(std::move(video));
+    }
+    const auto newerFirst = [](const auto &a, const auto &b) { return a->createdAt > b->createdAt; };
+    if (!std::is_sorted(m_videos.begin(), m_videos.end(), newerFirst))
+        std::stable_sort(m_videos.begin(), m_videos.end(), newerFirst);
+    if (told.any()) {
+        QElapsedTimer telling;
+        telling.start();
+        tell(std::move(told));
+        qCInfo(lcStartup).noquote() << "Kavrel: start-up: first records told in" << telling.elapsed() << "ms";
+    }
+}
+
+void Library::dropEarly(std::vector<std::unique_ptr<Video>> &dropped)
+{
+    if (m_early.isEmpty() && m_earlyFolderIds.isEmpty())
+        return;
+    std::erase_if(m_folders, [&](const auto &folder) { return m_earlyFolderIds.contains(folder->id); });
+    for (auto &video : m_videos)
+        if (m_early.contains(video.get()))
+            dropped.push_back(std::move(video));
+    std::erase(m_videos, nullptr);
+    m_early.clear();
+    m_earlyFolderIds.clear();
+    rebuildIndex();
 }
 
 void Library::decode(QByteArray bytes) { adopt(LibraryReader::read(std::move(bytes))); }
@@ -321,6 +444,7 @@ void Library::deleteVideos(const QSet<QString> &ids)
         if (!ids.contains(video->id))
             return false;
         m_index.remove(video.get());
+        m_early.remove(video.get());
         m_pending.removed(std::move(video));
         return true;
     });

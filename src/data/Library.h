@@ -18,6 +18,7 @@
 #include <qcorotask.h>
 #include <vector>
 
+struct EarlyRecords;
 struct LibraryContents;
 
 enum class AddOutcome : quint8 { added, duplicate, invalid };
@@ -54,6 +55,13 @@ public:
 
     // The start-up read. Never fails: an unreadable file is logged and the library starts with
     // what could be read before the fault.
+    //
+    // A file in the program's own layout gives its folders and first videos early, while the rest
+    // is still being read: they become the library's records at once (told as folders changed and
+    // videos inserted, not a reset), so screens show them and the user can open or change them
+    // through the usual calls. isLoaded() stays false until the whole file is in; a count taken
+    // meanwhile is not the library's. The end of the read is told as a reset as ever, with those
+    // records, as they are then, at the head of the list.
     QCoro::Task<> load();
     // Fills the library from a document; throws on the first fault (records read before it stay).
     void decode(QByteArray bytes);
@@ -212,6 +220,11 @@ private:
     // What the user did while load() read the file joins what it read: videos and folders made
     // meanwhile are added to the contents, those the file holds already go to `dropped`.
     void joinMeanwhile(LibraryContents &contents, std::vector<std::unique_ptr<Video>> &dropped);
+    // The first records of the file, handed over while the rest is read; see load().
+    void takeEarly(EarlyRecords &&records);
+    // A read that failed after handing its first records over takes them back: the library is then
+    // what it would have been had nothing been handed over.
+    void dropEarly(std::vector<std::unique_ptr<Video>> &dropped);
 
     void encodeInto(rapidjson::StringBuffer &buffer) const;
     static void encodeSnapshot(rapidjson::StringBuffer &buffer, const LibraryWriter::Snapshot &snapshot);
@@ -225,6 +238,10 @@ private:
     // until the records are in, and a save asked for meanwhile happens then.
     bool m_loading = false;
     bool m_saveAfterLoad = false;
+    // Records the file gave early that are still in the list, and the ids of the folders it gave
+    // early; both only until the read ends.
+    QSet<const Video *> m_early;
+    QSet<QString> m_earlyFolderIds;
     // False only after a read stopped part-way and left the videos in document order.
     bool m_sortedByCreation = true;
     // A change was reported without naming its video, so the next picture copies every record.

@@ -4,10 +4,15 @@
 #include "data/JsonParse.h"
 
 #include <algorithm>
+#include <utility>
 
-LibraryContents LibraryReader::read(QByteArray bytes)
+LibraryContents LibraryReader::read(QByteArray bytes, const EarlyHandler &early, size_t earlyVideos)
 {
     LibraryReader reader;
+    if (early && earlyVideos > 0) {
+        reader.m_early = &early;
+        reader.m_earlyVideos = earlyVideos;
+    }
     const auto parsed
         = JsonParse::parseEventsInsitu<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag>(
             reader, bytes.data());
@@ -118,8 +123,11 @@ bool LibraryReader::EndArray(SizeType elements)
 {
     if (m_record)
         return m_record->EndArray(elements);
-    if (--m_depth == 1)
+    if (--m_depth == 1) {
+        if (m_list == List::folders && m_folderFault.empty())
+            m_foldersRead = true;
         m_list = List::none;
+    }
     return true;
 }
 
@@ -167,8 +175,29 @@ void LibraryReader::finishRecord()
             m_contents.folders.push_back(std::make_unique<Folder>(Folder::fromFields(record)));
         } else if (auto video = Video::fromFields(record)) {
             m_contents.videos.push_back(std::make_unique<Video>(std::move(*video)));
+            if (m_early && m_contents.videos.size() == m_earlyVideos)
+                handOverEarly();
         }
     } catch (const FormatError &error) {
         fault(&record == &m_folder ? List::folders : List::videos) = error.what();
     }
+}
+
+void LibraryReader::handOverEarly()
+{
+    const EarlyHandler &early = *std::exchange(m_early, nullptr);
+    auto &videos = m_contents.videos;
+    // Folders the file names after its videos, or none named at all, may still come; and videos out
+    // of order may be followed by newer ones. Either way the first screen waits for the whole read.
+    const auto newerFirst = [](const auto &a, const auto &b) { return a->createdAt > b->createdAt; };
+    if (!m_foldersRead || !m_videoFault.empty() || !std::is_sorted(videos.begin(), videos.end(), newerFirst))
+        return;
+    EarlyRecords records;
+    records.folders = std::move(m_contents.folders);
+    m_contents.folders.clear();
+    records.videos.reserve(videos.size());
+    for (auto &video : videos)
+        records.videos.push_back(std::move(video));
+    videos.clear();
+    early(std::move(records));
 }

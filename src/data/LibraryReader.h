@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,15 @@ struct LibraryContents
     std::string fault;
 };
 
+// The first records of a file laid out as the program writes it (every folder, then the newest
+// videos, newest first), handed over while the rest of the file is still being read so the first
+// screen can show them. Whoever takes them owns them; the read's contents then hold the rest.
+struct EarlyRecords
+{
+    std::vector<std::unique_ptr<Folder>> folders;
+    std::vector<std::unique_ptr<Video>> videos;
+};
+
 // Reads the library file's text straight into records, one event at a time, without building a
 // document first. It reads as a document's lookups did: the folders before the videos wherever they
 // stand, the first of two equal keys, a record that is not an object passed over but counted, a
@@ -38,9 +48,21 @@ struct LibraryContents
 class LibraryReader
 {
 public:
+    // How many videos make the first screen's worth handed over early.
+    static constexpr size_t kEarlyVideos = 300;
+    using EarlyHandler = std::function<void(EarlyRecords)>;
+
     // Reads in place: the bytes are changed. Throws FormatError when the text does not parse or is
     // not an object (nothing is read then); a fault in a record is told in the contents.
-    [[nodiscard]] static LibraryContents read(QByteArray bytes);
+    //
+    // With a handler, the read calls it once, on the reading thread, as soon as the folder list has
+    // been read whole without a fault and the first `earlyVideos` videos after it are in, newest
+    // first; those records leave the contents. A file in another layout or order (an old or edited
+    // one) is read whole before anything is handed over. The handler is not called when the file
+    // holds fewer videos: reading them takes no longer than handing them over. A read that throws
+    // afterwards has still handed them over; the taker decides what becomes of them.
+    [[nodiscard]] static LibraryContents read(
+        QByteArray bytes, const EarlyHandler &early = {}, size_t earlyVideos = kEarlyVideos);
 
     using Ch = char;
     using SizeType = rapidjson::SizeType;
@@ -95,6 +117,8 @@ private:
     // Where a list or object that is not passed to a record opens.
     void open(bool isList);
     void finishRecord();
+    // Hands the first records over once there are enough of them, in the order they must be.
+    void handOverEarly();
     // The first fault of the list's records; the rest of the list is passed over.
     std::string &fault(List list) { return list == List::folders ? m_folderFault : m_videoFault; }
 
@@ -105,6 +129,8 @@ private:
     List m_named = List::none;
     bool m_foldersNamed = false;
     bool m_videosNamed = false;
+    // The folder list was read to its end without a fault, so every folder is known.
+    bool m_foldersRead = false;
     // The list open at level 2 and the number of its elements so far.
     List m_list = List::none;
     int m_count = 0;
@@ -114,4 +140,7 @@ private:
     std::string m_folderFault;
     std::string m_videoFault;
     LibraryContents m_contents;
+    // Until the early records are handed over (or cannot be).
+    const EarlyHandler *m_early = nullptr;
+    size_t m_earlyVideos = 0;
 };

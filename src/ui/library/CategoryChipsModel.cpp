@@ -47,14 +47,18 @@ QList<CategoryChipsModel::Chip> CategoryChipsModel::build() const
         return chips;
     const LibraryCounts &counts = *m_services->counts();
     const Nav &nav = *m_services->nav();
-    chips.append({Kind::all, {}, ::tr(QStringLiteral("Все")), {}, counts.total(),
+    // Counts of the first records a read gives early are not the library's: the chips show none
+    // until the whole library is in.
+    const bool exact = m_services->library()->isLoaded();
+    chips.append({Kind::all, {}, ::tr(QStringLiteral("Все")), {}, exact ? counts.total() : -1,
         !nav.category() && nav.smart() == SmartCollection::all && !nav.folderId()});
     for (const QString &key : CategoryOrder::ordered(counts.categories(), *m_services->prefs())) {
         // A key that names no category any more has no chip.
         const auto info = CategoryInfo::of(key);
         if (!info)
             continue;
-        chips.append({Kind::category, key, info->title(), info->icon(), counts.category(key), nav.category() == key});
+        chips.append({Kind::category, key, info->title(), info->icon(), exact ? counts.category(key) : -1,
+            nav.category() == key});
     }
     chips.append({Kind::arrange, {}, {}, QStringLiteral("slider_horizontal_3"), -1, false});
     return chips;

@@ -105,12 +105,16 @@ void LibraryScreenModel::updateSummary()
 {
     QString summary;
     bool hasVideos = false;
-    if (m_services) {
+    // While the file is still being read the count would be of the first records only: the line
+    // waits for the whole library rather than show a number that is not its size.
+    if (m_services && m_services->library()->isLoaded()) {
         const LibraryCounts &counts = *m_services->counts();
         summary = Fmt::items(counts.total());
         if (const double total = counts.totalDuration(); total >= 60)
             summary += QStringLiteral(" · ") + Fmt::longDuration(total);
         hasVideos = counts.total() > 0;
+    } else if (m_services) {
+        hasVideos = m_services->counts()->total() > 0;
     }
     if (summary != m_summary) {
         m_summary = summary;
@@ -125,14 +129,15 @@ void LibraryScreenModel::updateSummary()
 void LibraryScreenModel::updateBody()
 {
     QString body = QStringLiteral("none");
-    if (m_services && m_services->library()->isLoaded()) {
-        if (m_services->counts()->total() == 0)
-            body = QStringLiteral("empty");
-        else if (m_videos && m_videos->count() > 0)
-            body = QStringLiteral("list");
-        else
-            body = QStringLiteral("nothing");
-    }
+    // The first records a read gives early are shown as they come; "empty" and "nothing" wait
+    // for the whole library.
+    const bool loaded = m_services && m_services->library()->isLoaded();
+    if (loaded && m_services->counts()->total() == 0)
+        body = QStringLiteral("empty");
+    else if (m_services && m_videos && m_videos->count() > 0)
+        body = QStringLiteral("list");
+    else if (loaded)
+        body = QStringLiteral("nothing");
     if (body != m_body) {
         m_body = body;
         Q_EMIT bodyChanged();

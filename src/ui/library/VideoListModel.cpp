@@ -55,7 +55,7 @@ void VideoListModel::connectLibrary()
     m_libraryConnections << connect(m_library, &Library::videosInserted, this, &VideoListModel::insertVideos)
                          << connect(m_library, &Library::videosRemoved, this, &VideoListModel::removeVideos)
                          << connect(m_library, &Library::videosChanged, this, &VideoListModel::changeVideos)
-                         << connect(m_library, &Library::libraryReset, this, &VideoListModel::rebuild);
+                         << connect(m_library, &Library::libraryReset, this, &VideoListModel::rebuildAfterReset);
     // The title order's keys are ready before anyone switches to it.
     VideoSort::prepareTitles(m_library);
     m_libraryConnections << connect(m_library, &Library::libraryReset, this,
@@ -531,6 +531,41 @@ void VideoListModel::removeRow(int row)
 
 void VideoListModel::rebuild()
 {
+    const int before = count();
+    beginResetModel();
+    m_rows = rowsNow();
+    endResetModel();
+    if (before != count())
+        Q_EMIT countChanged();
+}
+
+void VideoListModel::rebuildAfterReset()
+{
+    std::vector<Row> rows = rowsNow();
+    const int before = count();
+    // What a reset names no field for may have changed in the rows kept: they are told as changed.
+    const bool keepHead = before > 0 && rows.size() > m_rows.size()
+        && std::equal(m_rows.begin(), m_rows.end(), rows.begin(), [this](const Row &a, const Row &b) {
+               return a.video == b.video && a.id == b.id && a.aspect == b.aspect && !this->before(a.key, b.key)
+                   && !this->before(b.key, a.key);
+           });
+    if (!keepHead) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        if (before != count())
+            Q_EMIT countChanged();
+        return;
+    }
+    beginInsertRows({}, before, int(rows.size()) - 1);
+    m_rows = std::move(rows);
+    endInsertRows();
+    Q_EMIT dataChanged(index(0), index(before - 1));
+    Q_EMIT countChanged();
+}
+
+std::vector<VideoListModel::Row> VideoListModel::rowsNow()
+{
     std::vector<Row> rows;
     m_now = nowUtc();
     if (m_library) {
@@ -540,12 +575,7 @@ void VideoListModel::rebuild()
                 rows.push_back(rowFor(*v, v->id));
         sortRows(rows);
     }
-    const int before = count();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (before != count())
-        Q_EMIT countChanged();
+    return rows;
 }
 
 void VideoListModel::insertVideos(const QStringList &ids)

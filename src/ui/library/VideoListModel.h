@@ -164,6 +164,12 @@ private:
 
     void connectLibrary();
     void rebuild();
+    // After a library reset: as rebuild, but a new list whose head is the rows shown (the first
+    // records of the start-up read, then the whole library) is told as the rest inserted after
+    // them, so the cards already placed stay as they are.
+    void rebuildAfterReset();
+    // Every video the filter passes, in the order; notes the time the filter is measured from.
+    [[nodiscard]] std::vector<Row> rowsNow();
     void insertVideos(const QStringList &ids);
     void removeVideos(const QStringList &ids);
     void changeVideos(const QStringList &ids, VideoFields fields);

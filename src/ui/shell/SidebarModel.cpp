@@ -48,15 +48,18 @@ QList<SidebarModel::Row> SidebarModel::build() const
     const bool onLibrary = nav.tab() == AppTab::library;
     const bool noFilter = !nav.category() && !nav.folderId();
     const auto categoryCounts = counts.categories();
+    // Counts of the first records a read gives early are not the library's: none is shown until
+    // the whole library is in.
+    const bool exact = library.isLoaded();
     const auto countOf = [&](const QString &key) {
         const int n = counts.category(key);
-        return n > 0 ? n : -1;
+        return n > 0 && exact ? n : -1;
     };
     const auto section = [](const QString &label, const QString &name) {
         return Row{Kind::section, label, {}, -1, false, Target::library, name};
     };
 
-    rows.append({Kind::item, AppTabs::title(AppTab::library), AppTabs::icon(AppTab::library), counts.total(),
+    rows.append({Kind::item, AppTabs::title(AppTab::library), AppTabs::icon(AppTab::library), exact ? counts.total() : -1,
                  onLibrary && noFilter, Target::library, {}});
     rows.append({Kind::item, AppTabs::title(AppTab::folders), AppTabs::icon(AppTab::folders), -1,
                  nav.tab() == AppTab::folders, Target::folders, {}});
@@ -90,7 +93,8 @@ QList<SidebarModel::Row> SidebarModel::build() const
     if (!library.folders().empty()) {
         rows.append(section(::tr(QStringLiteral("Мои папки")), QStringLiteral("folders")));
         for (const auto &folder : library.folders())
-            rows.append({Kind::item, folder->name, KavrelIcons::symbol(folder->symbol), counts.folder(folder->id),
+            rows.append({Kind::item, folder->name, KavrelIcons::symbol(folder->symbol),
+                exact ? counts.folder(folder->id) : -1,
                          onLibrary && nav.folderId() == folder->id, Target::folder, folder->id});
     }
     return rows;
