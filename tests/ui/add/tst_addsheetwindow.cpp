@@ -358,6 +358,48 @@ private Q_SLOTS:
         QVERIFY(m_w->library()->matching(*Link::parse(link)));
         QGuiApplication::clipboard()->setText(u"просто слова"_qs);
     }
+
+    // A text with several links opens the list with the keyboard on it: Space checks and unchecks
+    // the row it stands on, Down moves, Ctrl+A checks every row and Enter saves the checked ones.
+    void listOfLinksFromTheKeyboard()
+    {
+        const QStringList links{u"https://example.org/one"_qs, u"https://example.org/two"_qs,
+            u"https://example.org/three"_qs};
+        requests()->push(u"раз "_qs + links.join(u"\nи "_qs));
+        QTRY_VERIFY(sheet());
+        QVERIFY(model()->listMode());
+        QQuickItem *list = inSheet(sheet(), "addBulkList");
+        QVERIFY(list && list->isVisible());
+        QTRY_VERIFY(list->hasActiveFocus());
+        QVERIFY(!inSheet(sheet(), "addLinkField")->isVisible());
+        QVERIFY(!inSheet(sheet(), "addNoteField")->isVisible());
+        QVERIFY(inSheet(sheet(), "addCategory")->isVisible());
+        QCOMPARE(inSheet(sheet(), "addBulkHeading")->property("text").toString(), u"Найдено 3 ссылки, новых — 3"_qs);
+        QQuickItem *save = inSheet(sheet(), "addSave");
+        QCOMPARE(WindowFixture::nameOf(save), u"Сохранить 3"_qs);
+        // The rows say what they are to assistive tools.
+        const auto rows = m_w->items(QString(), list);
+        const auto boxes = std::count_if(rows.begin(), rows.end(), [](QQuickItem *item) {
+            return item->isVisible() && WindowFixture::nameOf(item).startsWith(u"https://example.org/"_qs);
+        });
+        QCOMPARE(boxes, 3);
+
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
+        QTRY_COMPARE(WindowFixture::nameOf(save), u"Сохранить 2"_qs);
+        QTest::keyClick(m_w->window(), Qt::Key_Down);
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
+        QTRY_COMPARE(WindowFixture::nameOf(save), u"Сохранить 1"_qs);
+        QVERIFY(save->isEnabled());
+        QTest::keyClick(m_w->window(), Qt::Key_A, Qt::ControlModifier);
+        QTRY_COMPARE(WindowFixture::nameOf(save), u"Сохранить 3"_qs);
+
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
+        QTRY_VERIFY(Notice::current());
+        QCOMPARE(Notice::current()->property("text").toString(), u"Сохранено в Kavrel: 3"_qs);
+        QTRY_VERIFY(!sheet());
+        for (const QString &link : links)
+            QVERIFY(m_w->library()->matching(*Link::parse(link)));
+    }
 };
 
 QTEST_MAIN(TestAddSheetWindow)
