@@ -12,6 +12,8 @@ Column {
     required property BulkAddModel model
     // The most height the rows may take before they scroll.
     property real maxListHeight: 360
+    // What stands above the rows.
+    readonly property real headerHeight: heading.height + root.spacing + (cap.visible ? cap.height + root.spacing : 0)
 
     signal saveRequested()
 
@@ -25,6 +27,8 @@ Column {
     spacing: 8
 
     KText {
+        id: heading
+
         objectName: "addBulkHeading"
         width: root.width
         text: root.model.heading
@@ -35,6 +39,8 @@ Column {
     }
 
     KText {
+        id: cap
+
         objectName: "addBulkCap"
         width: root.width
         visible: root.model.capNote !== ""

@@ -245,14 +245,18 @@ Item {
                 visible: sheetModel.listMode
                 width: column.width
                 model: sheetModel.bulk
-                // Room left for the shared choices below it.
-                maxListHeight: Math.max(180, root.room * 0.5)
+                // The rows take the room the shared choices below leave, three and a half rows
+                // at the least, so that the list is seen to scroll.
+                maxListHeight: Math.max(210, root.room - column.topPadding - column.bottomPadding - column.spacing
+                                        - bulkList.headerHeight - choices.height)
                 onSaveRequested: sheetModel.save()
             }
 
             // Category, folders and note: only with a link (the list of links shares the first
             // two; a note belongs to one video).
             Column {
+                id: choices
+
                 visible: sheetModel.hasLink || sheetModel.listMode
                 width: column.width
                 spacing: 10
