@@ -400,6 +400,35 @@ private Q_SLOTS:
         for (const QString &link : links)
             QVERIFY(m_w->library()->matching(*Link::parse(link)));
     }
+
+    // Down past the last row in sight scrolls the list with the keyboard, so the row Space checks
+    // is always the one seen.
+    void listFollowsTheKeyboard()
+    {
+        QStringList links;
+        for (int i = 0; i < 30; ++i)
+            links << u"https://example.org/row-%1"_qs.arg(i);
+        requests()->push(links.join(u'\n'));
+        QTRY_VERIFY(sheet());
+        auto *list = qobject_cast<QQuickItem *>(inSheet(sheet(), "addBulkList"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->hasActiveFocus());
+        QTest::qWait(500); // risen
+        QVERIFY(list->property("contentHeight").toReal() > list->height());
+        for (int i = 0; i < 29; ++i)
+            QTest::keyClick(m_w->window(), Qt::Key_Down);
+        QCOMPARE(list->property("currentIndex").toInt(), 29);
+        auto *current = list->property("currentItem").value<QQuickItem *>();
+        QVERIFY(current);
+        const QRectF place = current->mapRectToItem(list, current->boundingRect());
+        QVERIFY2(place.top() >= -0.5 && place.bottom() <= list->height() + 0.5,
+            qPrintable(u"the row is at %1..%2 of %3"_qs.arg(place.top()).arg(place.bottom()).arg(list->height())));
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
+        QTRY_COMPARE(WindowFixture::nameOf(inSheet(sheet(), "addSave")), u"Сохранить 29"_qs);
+        QVERIFY(!model()->bulk()->data(model()->bulk()->index(29), BulkAddModel::CheckedRole).toBool());
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet());
+    }
 };
 
 QTEST_MAIN(TestAddSheetWindow)
