@@ -242,6 +242,12 @@ QString BulkAddModel::title(const Row &row) const
 {
     if (row.metadata && !row.metadata->title.trimmed().isEmpty())
         return row.metadata->title.trimmed();
+    // A video the library holds is known by the title it has there.
+    if (row.existing && m_services) {
+        const Video *saved = m_services->library()->withKey(row.key);
+        if (saved && !saved->title.trimmed().isEmpty())
+            return saved->title.trimmed();
+    }
     return row.url;
 }
 

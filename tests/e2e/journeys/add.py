@@ -248,14 +248,16 @@ def add_many_links(session):
     window.find(None, "Найдено 5 ссылок, новых — 3")
 
     def rows():
-        found = [n for n in window.find_all("check box") if "://" in n.name]
+        # New rows are named by their links (nothing is fetched), saved ones by their titles.
+        found = [n for n in window.find_all("check box") if "://" in n.name or n.name.endswith(", Уже в Kavrel")]
         return found if len(found) == 5 else None
     listed = poll("five rows of links", rows)
     names = [n.name for n in listed]
     checked = [n.name for n in listed if window.checked(n)]
     if len(checked) != 3 or any("Уже в Kavrel" in name for name in checked):
         raise StepFailed(f"checked {checked} of {names}")
-    if sum("Уже в Kavrel" in name for name in names) != 2:
+    if sorted(name for name in names if "Уже в Kavrel" in name) != ["Ещё один сохранённый, Уже в Kavrel",
+                                                                     "Уже сохранённый клип, Уже в Kavrel"]:
         raise StepFailed(f"the saved links are not marked: {names}")
     save = window.find(BUTTON, "Сохранить 3")
     session.shot(window, "add-many")

@@ -167,7 +167,8 @@ private Q_SLOTS:
     // and the save button the checked ones.
     void alreadySaved()
     {
-        m_library->add(*Link::parse(u"https://www.youtube.com/watch?v=dQw4w9WgXcQ"_qs));
+        const Video *saved = m_library->add(*Link::parse(u"https://www.youtube.com/watch?v=dQw4w9WgXcQ"_qs)).video;
+        m_library->setTitle(saved->id, u"Клип из закладок"_qs);
         m_library->add(*Link::parse(u"https://vimeo.com/2"_qs));
         m_model->open(u"https://youtu.be/dQw4w9WgXcQ https://vimeo.com/1 https://vimeo.com/2 https://example.org/x"_qs);
         QCOMPARE(urls(bulk()),
@@ -177,8 +178,10 @@ private Q_SLOTS:
         QCOMPARE(column(bulk(), BulkAddModel::CheckedRole), (QList<bool>{false, true, false, true}));
         QCOMPARE(bulk().heading(), u"Найдено 4 ссылки, новых — 2"_qs);
         QCOMPARE(bulk().saveLabel(), u"Сохранить 2"_qs);
+        // A saved link shows the title it has in the library; one without a title, its link.
         QCOMPARE(bulk().data(bulk().index(0), BulkAddModel::AccessibleNameRole).toString(),
-            u"https://youtu.be/dQw4w9WgXcQ, Уже в Kavrel"_qs);
+            u"Клип из закладок, Уже в Kavrel"_qs);
+        QCOMPARE(bulk().data(bulk().index(2), BulkAddModel::TitleRole).toString(), u"https://vimeo.com/2"_qs);
 
         QSignalSpy checked(&bulk(), &BulkAddModel::checkedChanged);
         bulk().toggle(0);
