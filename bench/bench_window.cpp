@@ -17,6 +17,7 @@
 //     it settles at. Arguments name the parts to run (import, edit, library, memory, startup).
 // Headless (QT_QPA_PLATFORM=offscreen unless set). Nothing reaches the network: no thumbnails,
 // titles already known, so the sorter only classifies.
+#include "BlockMeter.h"
 #include "ProcessMemory.h"
 #include "app/AppServices.h"
 #include "data/Backup.h"
@@ -115,38 +116,6 @@ int videosOnDisk(const QString &path)
     // Each video record has exactly one "canonicalKey".
     return int(bytes.count("\"canonicalKey\""));
 }
-
-// Measures how long the UI thread stays away from its event loop: a 1 ms timer notes the gaps.
-class BlockMeter : public QObject
-{
-public:
-    BlockMeter()
-    {
-        m_timer.setInterval(1);
-        m_timer.setTimerType(Qt::PreciseTimer);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = m_clock.nsecsElapsed();
-            if (m_last >= 0)
-                m_longest = std::max(m_longest, now - m_last);
-            m_last = now;
-        });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_last = -1;
-        m_clock.start();
-        m_timer.start();
-    }
-    void stop() { m_timer.stop(); }
-    [[nodiscard]] double longestMs() const { return double(m_longest) / 1e6; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = -1;
-    qint64 m_longest = 0;
-};
 
 // Lets the window work for a while: it lays out, draws and settles what came in.
 void settle(int ms)

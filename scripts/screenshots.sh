@@ -43,3 +43,9 @@ shot_args=(--open-settings top)
 shot settings-wide-light 1280x800 "onboarded=true" "theme=light"
 shot settings-narrow-dark 420x860 "onboarded=true" "theme=dark"
 shot_args=()
+# The add sheet's list of several links (nothing is fetched: the rows show their links).
+many='Из чата:\nhttps://youtu.be/dQw4w9WgXcQ\nhttps://vimeo.com/76979871 свет\nhttps://www.tiktok.com/@scout2015/video/6718335390845095173\nhttps://rutube.ru/video/c6cc4d620b1d4338901770a44b3e82f4/\nhttps://example.org/article'
+shot_args=(--add "$many")
+shot add-many-wide-light 1280x800 "onboarded=true" "theme=light"
+shot add-many-narrow-dark 420x860 "onboarded=true" "theme=dark"
+shot_args=()

@@ -10,11 +10,20 @@
 QList<HandOver> HandOverQueue::collect(const QStringList &args)
 {
     QList<HandOver> items;
+    qsizetype links = -1;
+    const auto addLink = [&](const QString &link) {
+        if (links < 0) {
+            links = items.size();
+            items.append({link, false});
+        } else {
+            items[links].text += u'\n' + link;
+        }
+    };
     for (QString arg : args) {
         // A page's kavrel: link may only offer a link to add, whatever its url ends with.
         if (KavrelLink::isKavrelLink(arg)) {
             if (auto link = KavrelLink::linkToAdd(arg))
-                items.append({std::move(*link), false});
+                addLink(*link);
             continue;
         }
         // The desktop names the files it opens with as file: URLs.
@@ -29,7 +38,7 @@ QList<HandOver> HandOverQueue::collect(const QStringList &args)
             if (auto text = readTextFile(arg); text && BookmarkFile::looksLike(*text))
                 items.append({std::move(*text), true});
         } else if (arg.startsWith(u"http")) {
-            items.append({arg, false});
+            addLink(arg);
         }
     }
     return items;

@@ -17,7 +17,9 @@ public:
     using QObject::QObject;
 
     // The items the arguments stand for: files ending in ".kavrel" or ".json" (any case) are read
-    // as text, arguments starting with "http" are links, everything else is ignored.
+    // as text, arguments starting with "http" are links, everything else is ignored. The links of
+    // one start travel together, one a line, in one item where the first of them stood: the add
+    // sheet lists them all at once rather than one sheet after another.
     [[nodiscard]] static QList<HandOver> collect(const QStringList &args);
 
     QCoro::Task<> start(QStringList args);

@@ -117,6 +117,31 @@ private Q_SLOTS:
         };
         QCOMPARE(items, expected);
     }
+
+    // The links of one start, plain or in kavrel: links, reach the add sheet as one text, one a
+    // line, where the first of them stood among the files.
+    void linksOfOneStartTravelTogether()
+    {
+        QTemporaryDir dir;
+        const QString backup = dir.filePath(QStringLiteral("b.kavrel"));
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+        file.close();
+        const QList<HandOver> items = HandOverQueue::collect({
+            backup,
+            QStringLiteral("https://vimeo.com/1"),
+            QStringLiteral("kavrel://add?url=https%3A%2F%2Fyoutu.be%2FdQw4w9WgXcQ"),
+            backup,
+            QStringLiteral("https://example.org/a"),
+        });
+        const QList<HandOver> expected{
+            {QStringLiteral("{}"), true},
+            {QStringLiteral("https://vimeo.com/1\nhttps://youtu.be/dQw4w9WgXcQ\nhttps://example.org/a"), false},
+            {QStringLiteral("{}"), true},
+        };
+        QCOMPARE(items, expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKavrelLink)

@@ -6,6 +6,7 @@
 #include "nowplaying/NowPlaying.h"
 #include "overlays/Notice.h"
 #include "player/PlayerEngine.h"
+#include "shell/AddRequests.h"
 #include "shell/ShellController.h"
 #include "widgets/DiskImage.h"
 
@@ -200,8 +201,11 @@ int main(int argc, char *argv[])
         QStringLiteral("Once the window has settled, activate the control with this object name (e.g. "
                        "libraryFilter, to see its menu)."),
         QStringLiteral("NAME"));
+    const QCommandLineOption add(QStringLiteral("add"),
+        QStringLiteral("Open the add sheet with this text, as a paste does (\\n in it starts a new line)."),
+        QStringLiteral("TEXT"));
     parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying, stats, openSettings,
-        collection, folders, folderEditor, folderMenu, notice, press});
+        collection, folders, folderEditor, folderMenu, notice, press, add});
     parser.process(app);
     if (!parser.isSet(library) || !parser.isSet(settings) || !parser.isSet(out)) {
         qCritical("kavrel-shot: --library, --settings and --out are required");
@@ -336,6 +340,16 @@ int main(int argc, char *argv[])
                 actions->edit(overview, editorId == u"new" ? QString() : editorId);
             else if (!menuId.isEmpty())
                 actions->menu(overview, menuId, QPointF(window->width() * 0.6, 300));
+        });
+    }
+
+    if (parser.isSet(add)) {
+        QString text = parser.value(add);
+        text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        // Once the shell is there to take it.
+        QTimer::singleShot(300, &app, [window, text] {
+            if (auto *requests = window->findChild<AddRequests *>())
+                requests->push(text);
         });
     }
 

@@ -23,14 +23,18 @@ Item {
     objectName: "addSheet"
     implicitHeight: header.height + column.implicitHeight + actions.height
     // Ctrl+Enter and Ctrl+S save from any field of the sheet (the link field saves on any Enter
-    // itself and passes the key on).
+    // itself and passes the key on). In the list of links Ctrl+A checks every row from anywhere.
     Keys.onPressed: event => {
         const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
         const save = event.key === Qt.Key_S || (enter && !linkField.activeFocus)
-        if (save && (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))) {
+        const control = event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)
+        if (save && control) {
             event.accepted = true
-            if (sheetModel.hasLink)
+            if (sheetModel.canSave)
                 sheetModel.save()
+        } else if (event.key === Qt.Key_A && control && sheetModel.listMode) {
+            event.accepted = true
+            sheetModel.bulk.checkAll()
         }
     }
 
@@ -59,6 +63,8 @@ Item {
         onFinished: root.answer.resolve(true)
         // Asked while the sheet is still being made: the field takes the focus once it is shown.
         onFocusLinkField: Qt.callLater(linkField.forceActiveFocus)
+        // The list takes the keyboard from the link field it replaces.
+        onListModeChanged: Qt.callLater(bulkList.takeFocus)
     }
 
     Component.onCompleted: sheetModel.open(root.text)
@@ -85,7 +91,7 @@ Item {
         title: "Kavrel"
         leadingLabel: L10n.tr("Отмена")
         trailingLabel: L10n.tr("Сохранить")
-        trailingEnabled: sheetModel.hasLink
+        trailingEnabled: sheetModel.canSave
         onLeading: root.answer.resolve(undefined)
         onTrailing: sheetModel.save()
     }
@@ -111,8 +117,9 @@ Item {
             bottomPadding: 8
             spacing: 14
 
-            // The link field and the paste button.
+            // The link field and the paste button; the list of links takes their place.
             Row {
+                visible: !sheetModel.listMode
                 width: column.width
                 spacing: 8
 
@@ -178,6 +185,7 @@ Item {
             Item {
                 id: stage
 
+                visible: !sheetModel.listMode
                 width: column.width
                 height: sheetModel.hasLink ? preview.implicitHeight : hint.height
                 clip: true
@@ -231,9 +239,25 @@ Item {
                 }
             }
 
-            // Category, folders and note: only with a link.
+            AddBulkList {
+                id: bulkList
+
+                visible: sheetModel.listMode
+                width: column.width
+                model: sheetModel.bulk
+                // The rows take the room the shared choices below leave, three and a half rows
+                // at the least, so that the list is seen to scroll.
+                maxListHeight: Math.max(210, root.room - column.topPadding - column.bottomPadding - column.spacing
+                                        - bulkList.headerHeight - choices.height)
+                onSaveRequested: sheetModel.save()
+            }
+
+            // Category, folders and note: only with a link (the list of links shares the first
+            // two; a note belongs to one video).
             Column {
-                visible: sheetModel.hasLink
+                id: choices
+
+                visible: sheetModel.hasLink || sheetModel.listMode
                 width: column.width
                 spacing: 10
 
@@ -300,11 +324,13 @@ Item {
                 }
 
                 AddLabel {
+                    visible: !sheetModel.listMode
                     topPadding: 6
                     text: L10n.tr("Заметка")
                 }
 
                 Rectangle {
+                    visible: !sheetModel.listMode
                     width: column.width
                     // Two lines at least, six at most; beyond that the note scrolls.
                     readonly property real line: noteField.font.pixelSize * 1.35
@@ -390,8 +416,9 @@ Item {
         InkButton {
             objectName: "addSave"
             width: actions.width - favorite.width - actions.spacing
-            label: sheetModel.existingId !== "" ? L10n.tr("Уже в Kavrel — обновить") : L10n.tr("Сохранить в Kavrel")
-            enabled: sheetModel.hasLink
+            label: sheetModel.listMode ? sheetModel.bulk.saveLabel
+                   : sheetModel.existingId !== "" ? L10n.tr("Уже в Kavrel — обновить") : L10n.tr("Сохранить в Kavrel")
+            enabled: sheetModel.canSave
             onTapped: sheetModel.save()
         }
     }

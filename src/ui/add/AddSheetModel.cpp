@@ -46,8 +46,10 @@ Video previewRecord(const Link &link, const std::optional<Metadata> &metadata, b
 
 } // namespace
 
-AddSheetModel::AddSheetModel(QObject *parent) : QObject(parent)
+AddSheetModel::AddSheetModel(QObject *parent) : QObject(parent), m_bulk(new BulkAddModel(this))
 {
+    connect(m_bulk, &BulkAddModel::checkedChanged, this, &AddSheetModel::canSaveChanged);
+    connect(this, &AddSheetModel::linkChanged, this, &AddSheetModel::canSaveChanged);
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(450ms);
     connect(&m_debounce, &QTimer::timeout, this, [this] {
@@ -66,6 +68,7 @@ void AddSheetModel::setServices(AppServices *services)
         disconnect(c);
     m_connections.clear();
     m_services = services;
+    m_bulk->setServices(services);
     if (services) {
         Library *library = services->library();
         const auto refresh = [this] {
@@ -338,6 +341,19 @@ void AddSheetModel::open(const QString &text)
 
 void AddSheetModel::setText(const QString &text)
 {
+    BulkAddModel::Found found = BulkAddModel::extract(text);
+    if (found.links.size() >= 2) {
+        // The one-link preview would show only the first of them: what it may have started
+        // stops here.
+        changed(QString(), true);
+        m_bulk->setLinks(found);
+        if (!m_listMode) {
+            m_listMode = true;
+            Q_EMIT listModeChanged();
+            Q_EMIT canSaveChanged();
+        }
+        return;
+    }
     const std::optional<Link> link = LinkParser::firstUrl(text);
     const QString field = link ? link->toString() : text.trimmed();
     setLinkText(field);
@@ -407,14 +423,39 @@ void AddSheetModel::pasteFromClipboard(bool quiet)
         else if (!quiet)
             Q_EMIT notice(::tr(QStringLiteral("В буфере нет ссылки")), kClipboardIcon);
     }
-    if (!m_link && !m_closed)
+    if (!m_link && !m_listMode && !m_closed)
         Q_EMIT focusLinkField();
 }
 
 // Saving
 
+void AddSheetModel::copyPreview(Video &video, const Metadata &m)
+{
+    video.title = m.title;
+    video.author = m.author;
+    video.authorUrl = m.authorUrl;
+    video.summary = m.description;
+    if (m.thumbnailUrl)
+        video.thumbnailUrl = m.thumbnailUrl;
+    if (m.aspectRatio && std::isfinite(*m.aspectRatio) && *m.aspectRatio > 0)
+        video.aspectRatio = *m.aspectRatio;
+    video.duration = m.duration;
+    video.publishedAt = m.publishedAt;
+    if (m.resolvedUrl) {
+        video.url = m.resolvedUrl->toString();
+        video.canonicalKey = LinkParser::canonicalKey(*m.resolvedUrl);
+        video.source = Sources::detect(*m.resolvedUrl);
+    }
+    video.metadataState = MetadataState::ready;
+    video.fetchAttempts = 1;
+}
+
 void AddSheetModel::save()
 {
+    if (m_listMode) {
+        saveList();
+        return;
+    }
     if (!m_link || !m_services || m_closed)
         return;
     Library *library = m_services->library();
@@ -446,27 +487,23 @@ void AddSheetModel::save()
     if (result.outcome == AddOutcome::added && result.video && m_metadata && m_metadataLink == m_link
         && (!m_metadata->title.isEmpty() || m_metadata->thumbnailUrl)) {
         const Metadata m = *m_metadata;
-        library->edit(result.video->id, VideoField::all, [&m](Video &video) {
-            video.title = m.title;
-            video.author = m.author;
-            video.authorUrl = m.authorUrl;
-            video.summary = m.description;
-            if (m.thumbnailUrl)
-                video.thumbnailUrl = m.thumbnailUrl;
-            if (m.aspectRatio && std::isfinite(*m.aspectRatio) && *m.aspectRatio > 0)
-                video.aspectRatio = *m.aspectRatio;
-            video.duration = m.duration;
-            video.publishedAt = m.publishedAt;
-            if (m.resolvedUrl) {
-                video.url = m.resolvedUrl->toString();
-                video.canonicalKey = LinkParser::canonicalKey(*m.resolvedUrl);
-                video.source = Sources::detect(*m.resolvedUrl);
-            }
-            video.metadataState = MetadataState::ready;
-            video.fetchAttempts = 1;
-        });
+        library->edit(result.video->id, VideoField::all, [&m](Video &video) { copyPreview(video, m); });
     }
     finish(::tr(QStringLiteral("Сохранено в Kavrel")), QStringLiteral("check_mark"));
+}
+
+void AddSheetModel::saveList()
+{
+    if (!m_services || m_closed || m_bulk->checkedCount() == 0)
+        return;
+    AddOptions options;
+    options.folderIds = m_selected;
+    options.favorite = m_favorite;
+    options.category = m_chosen;
+    const BulkAddModel::Saved saved = m_bulk->save(options);
+    finish(::trf(QStringLiteral("Сохранено в Kavrel: {n}"),
+               {{QStringLiteral("n"), QString::number(saved.added + saved.updated)}}),
+        QStringLiteral("check_mark"));
 }
 
 void AddSheetModel::finish(const QString &text, const QString &icon)
@@ -481,4 +518,5 @@ void AddSheetModel::close()
 {
     m_closed = true;
     m_debounce.stop();
+    m_bulk->close();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "add/BulkAddModel.h"
 #include "core/Link.h"
 #include "services/metadata/Metadata.h"
 #include "services/sorting/KeywordVerdict.h"
@@ -63,6 +64,13 @@ class AddSheetModel : public QObject
     // "В папку «…»" while exactly one folder is selected, else "".
     Q_PROPERTY(QString folderHint READ folderHint NOTIFY foldersChanged)
 
+    // A handed text with two or more videos in it opens the sheet as a list of them; the
+    // category, the folders and the favourite mark are then shared by every link saved.
+    Q_PROPERTY(bool listMode READ listMode NOTIFY listModeChanged)
+    Q_PROPERTY(BulkAddModel *bulk READ bulk CONSTANT)
+    // Whether saving would do anything now: a link, or in the list a checked row.
+    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
+
 public:
     explicit AddSheetModel(QObject *parent = nullptr);
     ~AddSheetModel() override;
@@ -98,6 +106,10 @@ public:
     [[nodiscard]] QVariantList folders() const;
     [[nodiscard]] QString folderHint() const;
 
+    [[nodiscard]] bool listMode() const { return m_listMode; }
+    [[nodiscard]] BulkAddModel *bulk() const { return m_bulk; }
+    [[nodiscard]] bool canSave() const { return m_listMode ? m_bulk->checkedCount() > 0 : m_link.has_value(); }
+
     [[nodiscard]] const std::optional<Metadata> &metadata() const { return m_metadata; }
     [[nodiscard]] int generation() const { return m_generation; }
     void setDebounce(std::chrono::milliseconds delay) { m_debounce.setInterval(delay); }
@@ -105,14 +117,15 @@ public:
     // The sheet's opening: a non-blank text is taken as handed over, else the clipboard quietly.
     Q_INVOKABLE void open(const QString &text);
     // A text handed to the sheet: the link goes into the link field, the words around it may
-    // become the note, and the link is looked at at once.
+    // become the note, and the link is looked at at once. A text that names two or more videos
+    // turns the sheet into the list of them instead.
     Q_INVOKABLE void setText(const QString &text);
     // An edit of the link field: the link is looked at after a pause in typing.
     Q_INVOKABLE void edit(const QString &text) { changed(text, false); }
     Q_INVOKABLE void changed(const QString &text, bool immediate);
     // The clipboard's text when it holds a link; quiet leaves out the notices.
     Q_INVOKABLE void pasteFromClipboard(bool quiet = false);
-    // Does nothing without a link; closes the sheet otherwise.
+    // Does nothing without a link (or, in the list, a checked row); closes the sheet otherwise.
     Q_INVOKABLE void save();
     // The sheet closed: pending and running fetches change nothing any more.
     Q_INVOKABLE void close();
@@ -130,6 +143,9 @@ public:
     [[nodiscard]] static std::optional<QString> suggestion(const KeywordVerdict &verdict);
     // What of a shared text around its link may become the note (empty when nothing may).
     [[nodiscard]] static QString noteCandidate(const QString &text, const QString &linkText);
+    // What a preview brought, written into the video it was fetched for, so that the video is
+    // complete from the start and the sorter only classifies it.
+    static void copyPreview(Video &video, const Metadata &metadata);
 
 Q_SIGNALS:
     void servicesChanged();
@@ -141,6 +157,8 @@ Q_SIGNALS:
     void existingChanged();
     void categoryChanged();
     void foldersChanged();
+    void listModeChanged();
+    void canSaveChanged();
     // For the sheet: announce this, close, put the focus into the link field.
     void notice(const QString &text, const QString &icon);
     void finished();
@@ -154,6 +172,7 @@ private:
     void setSuggested(std::optional<QString> key);
     void refreshExisting();
     void finish(const QString &text, const QString &icon);
+    void saveList();
 
     QPointer<AppServices> m_services;
     QString m_linkText;
@@ -173,4 +192,6 @@ private:
     QStringList m_selected;
     QString m_existingId;
     QList<QMetaObject::Connection> m_connections;
+    bool m_listMode = false;
+    BulkAddModel *m_bulk = nullptr;
 };

@@ -6,7 +6,7 @@ import time
 
 from kavrel_e2e import StepFailed, journey, poll, poll_equal
 from journey_steps import (
-    BUTTON, LIST_ITEM, FOOD, TRAVEL, SHELL_SETTINGS, two_categories, seed_library, open_shell,
+    BUTTON, LIST_ITEM, FOOD, TRAVEL, SHELL_SETTINGS, two_categories, record, seed_library, open_shell,
     card_titles, set_clipboard, context_click, FIXTURES, serve_fixtures, extents
 )
 
@@ -211,3 +211,83 @@ def pickers(session):
     window.press(done)
     window.absent(BUTTON, "Переходы")
     window.find(BUTTON, "Сохранить в Kavrel")
+
+
+# Many links at once ------------------------------------------------------------------------------
+
+BULK_FOLDER = {"id": "F0000000-0000-4000-8000-00000000000B", "name": "Референсы", "symbol": "bookmark",
+               "sortIndex": 0}
+
+
+@journey
+def add_many_links(session):
+    """A chat's text with six links pasted with Ctrl+Shift+V: two already saved, one the same video as
+    another in a different form, one a page that is no video site. The sheet lists five, the three
+    new ones checked; Space checks and unchecks the row it stands on; "Сохранить 3" files all three
+    into the chosen folder in the library file."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    document = two_categories()
+    document["folders"] = [BULK_FOLDER]
+    document["videos"] += [record(40, "Уже сохранённый клип", "food", url="https://www.youtube.com/watch?v=dQw4w9WgXcQ"),
+                           record(41, "Ещё один сохранённый", "food", url="https://vimeo.com/222222")]
+    seed_library(session, document)
+    # Previews go to a local server that knows none of these links: every row keeps its link.
+    server = serve_fixtures({})
+    session.env["KAVREL_TEST_NETWORK"] = f"127.0.0.1:{server.server_port}"
+    new = ["https://vimeo.com/111111", "https://www.youtube.com/watch?v=aBcDeFgHiJk", "https://example.org/article"]
+    text = (f"Смотри, что нашёл: {new[0]}\n"
+            "и вот это https://youtu.be/dQw4w9WgXcQ?si=share,\n"
+            "https://vimeo.com/222222 (уже было)\n"
+            f"{new[1]}&feature=share\n"
+            "тот же ролик: https://youtu.be/aBcDeFgHiJk\n"
+            f"статья: {new[2]}.")
+    set_clipboard(session, text)
+    window = open_shell(session)
+    before = len(session.home.read_library()["videos"])
+    window.keys("ctrl+shift+v")
+    window.find(None, "Найдено 5 ссылок, новых — 3")
+
+    def rows():
+        # New rows are named by their links (nothing is fetched), saved ones by their titles.
+        found = [n for n in window.find_all("check box") if "://" in n.name or n.name.endswith(", Уже в Kavrel")]
+        return found if len(found) == 5 else None
+    listed = poll("five rows of links", rows)
+    names = [n.name for n in listed]
+    checked = [n.name for n in listed if window.checked(n)]
+    if len(checked) != 3 or any("Уже в Kavrel" in name for name in checked):
+        raise StepFailed(f"checked {checked} of {names}")
+    if sorted(name for name in names if "Уже в Kavrel" in name) != ["Ещё один сохранённый, Уже в Kavrel",
+                                                                     "Уже сохранённый клип, Уже в Kavrel"]:
+        raise StepFailed(f"the saved links are not marked: {names}")
+    save = window.find(BUTTON, "Сохранить 3")
+    session.shot(window, "add-many")
+
+    # The keyboard is on the list, on its first row: Space unchecks it and checks it again.
+    window.keys("space")
+    window.find(BUTTON, "Сохранить 2")
+    window.keys("space")
+    save = window.find(BUTTON, "Сохранить 3")
+
+    chip = f"Папка: {BULK_FOLDER['name']}"
+    window.press(window.find(None, chip))
+    # (The chips are made anew when the choice changes.)
+    poll("the folder chosen", lambda: window.checked(window.find(None, chip)))
+    window.press(save)
+    window.find(None, "Сохранено в Kavrel: 3")
+
+    def saved():
+        document = session.home.read_library()
+        if document is None:
+            return None
+        videos = {v["url"]: v for v in document["videos"]}
+        return videos if all(url in videos for url in new) else None
+    videos = poll("the three new videos in the library file", saved, deadline=30)
+    if len(videos) != before + 3:
+        raise StepFailed(f"the library holds {len(videos)} videos, expected {before + 3}")
+    for url in new:
+        if videos[url].get("folderIDs") != [BULK_FOLDER["id"]]:
+            raise StepFailed(f"{url} is in {videos[url].get('folderIDs')}")
+    for url in ("https://www.youtube.com/watch?v=dQw4w9WgXcQ", "https://vimeo.com/222222"):
+        if videos[url].get("folderIDs"):
+            raise StepFailed(f"the unchecked saved link {url} was filed too")
+    server.shutdown()

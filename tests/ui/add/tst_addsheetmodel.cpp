@@ -84,9 +84,13 @@ private Q_SLOTS:
         QTest::addRow("bare link") << kVimeo << QString() << form(kVimeo) << QString() << true;
         QTest::addRow("a YouTube share text")
             << u"Смотрите на youtube: "_qs + yt << QString() << form(yt) << QString() << true;
-        // The video's link is taken before a page's; every other link leaves the note as well.
-        QTest::addRow("other links go too") << u"раз https://example.org/x два https://vimeo.com/76979871"_qs
-                                            << QString() << form(kVimeo) << u"раз два"_qs << true;
+        // Every other link leaves the note as well.
+        QTest::addRow("other links go too")
+            << u"раз https://vimeo.com/76979871 два https://www.vimeo.com/76979871"_qs << QString() << form(kVimeo)
+            << u"раз два"_qs << true;
+        // A page and a video are two links: the sheet lists them, and its link field and note stay empty.
+        QTest::addRow("two links make a list") << u"раз https://example.org/x два https://vimeo.com/76979871"_qs
+                                               << QString() << QString() << QString() << false;
         // The gaps the links leave, tabs and runs of spaces close up; the lines of a caption stay.
         QTest::addRow("spaces run together")
             << u"Свет\tв   горах https://vimeo.com/76979871  \n\n  на 1:24   \n"_qs << QString() << form(kVimeo)

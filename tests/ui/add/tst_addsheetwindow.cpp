@@ -358,6 +358,77 @@ private Q_SLOTS:
         QVERIFY(m_w->library()->matching(*Link::parse(link)));
         QGuiApplication::clipboard()->setText(u"просто слова"_qs);
     }
+
+    // A text with several links opens the list with the keyboard on it: Space checks and unchecks
+    // the row it stands on, Down moves, Ctrl+A checks every row and Enter saves the checked ones.
+    void listOfLinksFromTheKeyboard()
+    {
+        const QStringList links{u"https://example.org/one"_qs, u"https://example.org/two"_qs,
+            u"https://example.org/three"_qs};
+        requests()->push(u"раз "_qs + links.join(u"\nи "_qs));
+        QTRY_VERIFY(sheet());
+        QVERIFY(model()->listMode());
+        QQuickItem *list = inSheet(sheet(), "addBulkList");
+        QVERIFY(list && list->isVisible());
+        QTRY_VERIFY(list->hasActiveFocus());
+        QVERIFY(!inSheet(sheet(), "addLinkField")->isVisible());
+        QVERIFY(!inSheet(sheet(), "addNoteField")->isVisible());
+        QVERIFY(inSheet(sheet(), "addCategory")->isVisible());
+        QCOMPARE(inSheet(sheet(), "addBulkHeading")->property("text").toString(), u"Найдено 3 ссылки, новых — 3"_qs);
+        QQuickItem *save = inSheet(sheet(), "addSave");
+        QCOMPARE(WindowFixture::nameOf(save), u"Сохранить 3"_qs);
+        // The rows say what they are to assistive tools.
+        const auto rows = m_w->items(QString(), list);
+        const auto boxes = std::count_if(rows.begin(), rows.end(), [](QQuickItem *item) {
+            return item->isVisible() && WindowFixture::nameOf(item).startsWith(u"https://example.org/"_qs);
+        });
+        QCOMPARE(boxes, 3);
+
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
+        QTRY_COMPARE(WindowFixture::nameOf(save), u"Сохранить 2"_qs);
+        QTest::keyClick(m_w->window(), Qt::Key_Down);
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
+        QTRY_COMPARE(WindowFixture::nameOf(save), u"Сохранить 1"_qs);
+        QVERIFY(save->isEnabled());
+        QTest::keyClick(m_w->window(), Qt::Key_A, Qt::ControlModifier);
+        QTRY_COMPARE(WindowFixture::nameOf(save), u"Сохранить 3"_qs);
+
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
+        QTRY_VERIFY(Notice::current());
+        QCOMPARE(Notice::current()->property("text").toString(), u"Сохранено в Kavrel: 3"_qs);
+        QTRY_VERIFY(!sheet());
+        for (const QString &link : links)
+            QVERIFY(m_w->library()->matching(*Link::parse(link)));
+    }
+
+    // Down past the last row in sight scrolls the list with the keyboard, so the row Space checks
+    // is always the one seen.
+    void listFollowsTheKeyboard()
+    {
+        QStringList links;
+        for (int i = 0; i < 30; ++i)
+            links << u"https://example.org/row-%1"_qs.arg(i);
+        requests()->push(links.join(u'\n'));
+        QTRY_VERIFY(sheet());
+        auto *list = qobject_cast<QQuickItem *>(inSheet(sheet(), "addBulkList"));
+        QVERIFY(list);
+        QTRY_VERIFY(list->hasActiveFocus());
+        QTest::qWait(500); // risen
+        QVERIFY(list->property("contentHeight").toReal() > list->height());
+        for (int i = 0; i < 29; ++i)
+            QTest::keyClick(m_w->window(), Qt::Key_Down);
+        QCOMPARE(list->property("currentIndex").toInt(), 29);
+        auto *current = list->property("currentItem").value<QQuickItem *>();
+        QVERIFY(current);
+        const QRectF place = current->mapRectToItem(list, current->boundingRect());
+        QVERIFY2(place.top() >= -0.5 && place.bottom() <= list->height() + 0.5,
+            qPrintable(u"the row is at %1..%2 of %3"_qs.arg(place.top()).arg(place.bottom()).arg(list->height())));
+        QTest::keyClick(m_w->window(), Qt::Key_Space);
+        QTRY_COMPARE(WindowFixture::nameOf(inSheet(sheet(), "addSave")), u"Сохранить 29"_qs);
+        QVERIFY(!model()->bulk()->data(model()->bulk()->index(29), BulkAddModel::CheckedRole).toBool());
+        QTest::keyClick(m_w->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!sheet());
+    }
 };
 
 QTEST_MAIN(TestAddSheetWindow)
