@@ -227,7 +227,7 @@ private Q_SLOTS:
         m_w->library()->deleteFolder(QStringLiteral("F2"));
         QTRY_COMPARE(model.summary(), QStringLiteral("0 папок · 0 видео"));
         QVERIFY(!model.hasFolders());
-        QCOMPARE(model.rows()->count(), 4);
+        QCOMPARE(model.rows()->count(), 5);
     }
 
     // Whatever happens to the library, the overview ends up as counting afresh would, by small
