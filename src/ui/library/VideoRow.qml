@@ -98,13 +98,15 @@ Pressable {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            height: 3
+            height: 4
             visible: root.progress > 0
-            color: Qt.rgba(0, 0, 0, 0.45)
+            color: Qt.rgba(0, 0, 0, 0.6)
 
+            // White inside the dark band, so the line shows on light pictures and dark ones.
             Rectangle {
-                width: Math.max(height, Math.round(parent.width * root.progress))
-                height: parent.height
+                y: 1
+                width: Math.max(2, Math.round(parent.width * root.progress))
+                height: 2
                 color: "#FFFFFF"
             }
         }
