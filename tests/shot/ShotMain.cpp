@@ -200,8 +200,12 @@ int main(int argc, char *argv[])
         QStringLiteral("Once the window has settled, activate the control with this object name (e.g. "
                        "libraryFilter, to see its menu)."),
         QStringLiteral("NAME"));
+    const QCommandLineOption positions(QStringLiteral("positions"),
+        QStringLiteral("A file of playback positions (where videos were stopped), as the program keeps beside the "
+                       "library."),
+        QStringLiteral("PATH"));
     parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying, stats, openSettings,
-        collection, folders, folderEditor, folderMenu, notice, press});
+        collection, folders, folderEditor, folderMenu, notice, press, positions});
     parser.process(app);
     if (!parser.isSet(library) || !parser.isSet(settings) || !parser.isSet(out)) {
         qCritical("kavrel-shot: --library, --settings and --out are required");
@@ -214,6 +218,8 @@ int main(int argc, char *argv[])
     if (parser.isSet(thumbs))
         paintThumbnails(*lib);
     auto *services = new AppServices(prefs, lib, new Nav(&app), &app);
+    if (parser.isSet(positions))
+        services->positions()->open(parser.value(positions));
 
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(services)}});
