@@ -46,7 +46,12 @@ std::vector<PlaybackPosition> PositionsFile::decode(QByteArrayView bytes, QStrin
         const auto when = parseIsoDate(QString::fromUtf8(at->value.GetString(), at->value.GetStringLength()));
         if (!when)
             continue;
-        out.push_back({QString::fromUtf8(id->value.GetString(), id->value.GetStringLength()), int(s), *when});
+        // An escape can spell half a character, which no id of a video holds.
+        const QByteArray raw(id->value.GetString(), qsizetype(id->value.GetStringLength()));
+        QString videoId = QString::fromUtf8(raw);
+        if (videoId.toUtf8() != raw)
+            continue;
+        out.push_back({std::move(videoId), int(s), *when});
     }
     // Most recent first; a video named twice keeps its most recent entry. Ties keep the file's order.
     std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.at > b.at; });

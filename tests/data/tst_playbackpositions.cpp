@@ -157,6 +157,9 @@ private Q_SLOTS:
                    + R"({"id":"E","seconds":1e300,"at":"2026-01-02T10:00:00Z"},null,3,)"
                    + entry("F", 90, "2026-01-03T10:00:00Z") + "]}")
             << QStringList{"F", "A"};
+        QTest::addRow("half a character in an id")
+            << (QByteArray(R"({"positions":[)") + good + "," + entry("B\\udfffC", 80, "2026-01-03T10:00:00Z") + "]}")
+            << QStringList{"A"};
         QTest::addRow("a video twice: its latest")
             << (QByteArray(R"({"positions":[)") + good + "," + entry("A", 95, "2026-01-05T10:00:00Z") + "]}")
             << QStringList{"A"};
