@@ -4,6 +4,7 @@
 # extraction; the nearby fuzzer feeds request bytes to the nearby server; the library fuzzer feeds
 # bytes to the library file's reader and to the backup import (backups, bookmark files and texts
 # with links); the player fuzzer feeds the embedded player's relayed messages to its controller; the
+# positions fuzzer feeds bytes to the reader of the playback positions file; the
 # metadata fuzzer feeds web answers to the metadata readers (JSON answers, watch pages, any page).
 # New inputs go to a working corpus per fuzzer in the build folder; the seeds in fuzz/corpus (and,
 # for the metadata fuzzer, the tests' own recorded web answers) stay as they are, and the deeply
@@ -76,6 +77,12 @@ mkdir -p "$build/corpus-player"
 ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" "$build/fuzz_player" "$build/corpus-player" fuzz/corpus/player \
   -dict=fuzz/player.dict -max_total_time="$seconds" -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$build/artifacts/player-" -print_final_stats=1 || failed=1
+
+# The positions file is small by design: a little over its size limit is room enough.
+mkdir -p "$build/corpus-positions"
+ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" "$build/fuzz_positions" "$build/corpus-positions" fuzz/corpus/positions \
+  -dict=fuzz/positions.dict -max_total_time="$seconds" -max_len=300000 -timeout=10 -rss_limit_mb=2048 \
+  -artifact_prefix="$build/artifacts/positions-" -print_final_stats=1 || failed=1
 
 # Answers as large as the fetcher reads: a JSON answer of exactly its limit and one byte over, a
 # page past the point where it is cut, and a watch page of the page limit.

@@ -7,11 +7,12 @@
 
 AppServices::AppServices(Prefs *prefs, Library *library, Nav *nav, QObject *parent) :
     QObject(parent), m_prefs(prefs), m_library(library), m_nav(nav), m_counts(new LibraryCounts(library, this)),
-    m_mediaSession(new MediaSession(this))
+    m_mediaSession(new MediaSession(this)), m_positions(new PlaybackPositions(this))
 {
     // A deleted video leaves the pane, the pane's pages and the selection at once, so no screen
     // goes on showing or acting on it.
     connect(library, &Library::videosRemoved, nav, qOverload<const QStringList &>(&Nav::forget));
+    connect(library, &Library::videosRemoved, m_positions, &PlaybackPositions::forget);
 }
 
 AppServices::~AppServices() = default;

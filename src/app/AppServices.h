@@ -4,6 +4,7 @@
 #include "app/Nav.h"
 #include "data/HandOverQueue.h"
 #include "data/Library.h"
+#include "data/PlaybackPositions.h"
 #include "data/Prefs.h"
 #include "services/media/MediaSession.h"
 #include "services/nearby/Nearby.h"
@@ -25,6 +26,7 @@ class AppServices : public QObject
     Q_PROPERTY(Sorter *sorter READ sorter CONSTANT)
     Q_PROPERTY(Nearby *nearby READ nearby CONSTANT)
     Q_PROPERTY(MediaSession *mediaSession READ mediaSession CONSTANT)
+    Q_PROPERTY(PlaybackPositions *positions READ positions CONSTANT)
 
 public:
     AppServices(Prefs *prefs, Library *library, Nav *nav, QObject *parent = nullptr);
@@ -55,6 +57,10 @@ public:
     [[nodiscard]] Updates *updates() const { return m_updates.get(); }
     void setUpdates(std::unique_ptr<Updates> updates) { m_updates = std::move(updates); }
 
+    // Where the user stopped in the videos they started. Kept for the run until start-up opens its
+    // file beside the library; a video that leaves the library takes its position with it.
+    [[nodiscard]] PlaybackPositions *positions() const { return m_positions; }
+
     // What the program plays, for the desktop's media controls.
     [[nodiscard]] MediaSession *mediaSession() const { return m_mediaSession; }
 
@@ -73,4 +79,5 @@ private:
     Nearby *m_nearby = nullptr;
     std::unique_ptr<Updates> m_updates;
     MediaSession *m_mediaSession;
+    PlaybackPositions *m_positions;
 };

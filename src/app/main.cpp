@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QNetworkProxy>
 #include <QQmlApplicationEngine>
@@ -160,6 +161,12 @@ QCoro::Task<> start(QApplication &app, QQmlApplicationEngine &engine, SingleInst
     services->setUpdates(std::make_unique<Updates>(network));
     auto *handOvers = new HandOverQueue(&app);
     services->setHandOvers(handOvers);
+    // Where the user stopped watching lives in a small file of the program's own beside the
+    // library, written like it and flushed like it when the program ends.
+    PlaybackPositions *positions = services->positions();
+    positions->open(QFileInfo(libraryPath).absolutePath() + QStringLiteral("/kavrel-positions.json"));
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, positions, &PlaybackPositions::flush);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, positions, [positions] { positions->flush(); });
 
     engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(services)}});
     engine.load(QUrl(QStringLiteral("qrc:/Kavrel/Main.qml")));

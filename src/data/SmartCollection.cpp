@@ -1,6 +1,7 @@
 #include "data/SmartCollection.h"
 
 #include "core/L10n.h"
+#include "data/PlaybackPositions.h"
 #include "data/Video.h"
 
 namespace {
@@ -20,6 +21,9 @@ constexpr std::array<SmartCollectionInfo, SmartCollections::count> kTable{{
             return std::chrono::duration_cast<std::chrono::days>(now - video.createdAt).count() <= 6;
         },
         {}, true, false},
+    // Started and not finished: see PlaybackPositions for what is kept.
+    {SmartCollection::resume, "resume", u"Продолжить просмотр", "play_circle", [](const Video &, DateTime) { return false; },
+        {}, true, false, true},
 }};
 
 constexpr bool inOrder()
@@ -49,6 +53,15 @@ std::optional<SmartCollection> SmartCollections::fromKey(QStringView key)
         if (key == QLatin1String(info.key))
             return info.value;
     return std::nullopt;
+}
+
+bool SmartCollections::contains(
+    SmartCollection value, const Video &video, DateTime now, const PlaybackPositions *positions)
+{
+    const SmartCollectionInfo &info = of(value);
+    if (info.byPosition)
+        return positions && positions->contains(video.id);
+    return info.matches(video, now);
 }
 
 VideoFields SmartCollections::fields()

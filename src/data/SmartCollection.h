@@ -7,12 +7,13 @@
 #include <array>
 #include <optional>
 
+class PlaybackPositions;
 class Video;
 
 // The collections the library picks by a rule on each video instead of the user filling them. The
 // value is the collection's place in SmartCollections::table(), which is the order every screen
 // offers them in.
-enum class SmartCollection : quint8 { all, favorites, unwatched, recent };
+enum class SmartCollection : quint8 { all, favorites, unwatched, recent, resume };
 
 // All there is to one smart collection. Screens never spell a collection's title, glyph or rule
 // themselves: they read it here.
@@ -34,6 +35,9 @@ struct SmartCollectionInfo
     // sidebar's media section (under the music).
     bool onOverview;
     bool inSidebar;
+    // The rule is where the user stopped watching, kept apart from the records: the videos with a
+    // kept position belong (`matches` answers for none of them), the most recently watched first.
+    bool byPosition = false;
 
     [[nodiscard]] QString title() const;
 };
@@ -42,11 +46,14 @@ struct SmartCollectionInfo
 class SmartCollections
 {
 public:
-    static constexpr int count = 4;
+    static constexpr int count = 5;
     [[nodiscard]] static const std::array<SmartCollectionInfo, count> &table();
     [[nodiscard]] static const SmartCollectionInfo &of(SmartCollection value) { return table()[size_t(value)]; }
     // None for a key no collection has.
     [[nodiscard]] static std::optional<SmartCollection> fromKey(QStringView key);
+    // Whether the video belongs to the collection, with the positions kept (none: none kept).
+    [[nodiscard]] static bool contains(
+        SmartCollection value, const Video &video, DateTime now, const PlaybackPositions *positions);
     // What any collection's rule reads, together.
     [[nodiscard]] static VideoFields fields();
 };

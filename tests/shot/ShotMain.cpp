@@ -204,8 +204,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption add(QStringLiteral("add"),
         QStringLiteral("Open the add sheet with this text, as a paste does (\\n in it starts a new line)."),
         QStringLiteral("TEXT"));
+    const QCommandLineOption positions(QStringLiteral("positions"),
+        QStringLiteral("A file of playback positions (where videos were stopped), as the program keeps beside the "
+                       "library."),
+        QStringLiteral("PATH"));
     parser.addOptions({library, settings, size, out, wait, thumbs, open, play, nowPlaying, stats, openSettings,
-        collection, folders, folderEditor, folderMenu, notice, press, add});
+        collection, folders, folderEditor, folderMenu, notice, press, add, positions});
     parser.process(app);
     if (!parser.isSet(library) || !parser.isSet(settings) || !parser.isSet(out)) {
         qCritical("kavrel-shot: --library, --settings and --out are required");
@@ -218,6 +222,8 @@ int main(int argc, char *argv[])
     if (parser.isSet(thumbs))
         paintThumbnails(*lib);
     auto *services = new AppServices(prefs, lib, new Nav(&app), &app);
+    if (parser.isSet(positions))
+        services->positions()->open(parser.value(positions));
 
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(services)}});

@@ -28,9 +28,12 @@ class TestSmartCollectionViews : public QObject
     std::unique_ptr<AppServices> m_services;
     int m_run = 0;
 
-    // The ids of the library's videos the collection's rule picks, newest first.
+    // The ids of the library's videos the collection's rule picks, newest first; those with a kept
+    // position the most recently watched first.
     QStringList picked(const SmartCollectionInfo &info) const
     {
+        if (info.byPosition)
+            return m_services->positions()->recent();
         const DateTime now = nowUtc();
         QStringList out;
         for (const auto &video : m_library->videos())
@@ -63,6 +66,11 @@ private Q_SLOTS:
             prepared.video->createdAt = nowUtc() - ((i & 4) ? 24h * 30 : 1h) - std::chrono::minutes(i);
             m_library->insertByCreation(std::move(prepared.video));
         }
+        // Two started and not finished, the older one watched last.
+        const auto &videos = m_library->videos();
+        m_services->positions()->note(videos[1]->id, 200, std::nullopt);
+        QTest::qWait(2);
+        m_services->positions()->note(videos[6]->id, 90, std::nullopt);
     }
 
     void cleanup()
@@ -78,6 +86,7 @@ private Q_SLOTS:
         VideoListModel videos;
         videos.setLibrary(m_library.get());
         videos.setNav(m_nav.get());
+        videos.setPositions(m_services->positions());
         LibraryScreenModel screen;
         screen.setServices(m_services.get());
         screen.setVideos(&videos);
@@ -146,9 +155,15 @@ private Q_SLOTS:
             QCOMPARE(ref.title(*m_library), info.title());
             QCOMPARE(ref.icon(*m_library), QString::fromLatin1(info.icon));
             QStringList ids;
-            for (const Video *video : ref.videos(*m_library))
+            for (const Video *video : ref.videos(*m_library, m_services->positions()))
                 ids.append(video->id);
-            QCOMPARE(ids, picked(info));
+            QStringList expected = picked(info);
+            // In the library's order here; the page's own order is the list's.
+            if (info.byPosition) {
+                ids.sort();
+                expected.sort();
+            }
+            QCOMPARE(ids, expected);
         }
     }
 };

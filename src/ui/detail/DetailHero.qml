@@ -13,6 +13,10 @@ Item {
     // Whole seconds the player starts from.
     property int startAt: 0
     property PlayerController controller
+    // Where the user stopped watching (-1: nothing kept) and the pill's text for it.
+    property int resumeAt: -1
+    property string resumeText
+    readonly property bool canResume: root.resumeAt > 0 && root.resumeText !== ""
     readonly property real aspect: root.video.aspectRatio || 16 / 9
     readonly property bool landscape: root.aspect >= 0.95
     readonly property real shape: Math.max(0.5, Math.min(16 / 9, root.aspect))
@@ -23,6 +27,8 @@ Item {
     readonly property Item picture: box
 
     signal play()
+    // Plays on from `resumeAt`.
+    signal resume()
 
     implicitHeight: Math.round(root.boxWidth / root.shape)
     height: root.implicitHeight
@@ -97,6 +103,8 @@ Item {
 
                 objectName: "detailPlay"
                 anchors.centerIn: parent
+                // Room below for the pill that plays on.
+                anchors.verticalCenterOffset: root.canResume ? -Math.round(resumePill.height / 2 + 4) : 0
                 width: 72
                 height: 72
                 tooltip: L10n.tr("Смотреть")
@@ -116,6 +124,52 @@ Item {
                         name: "play_fill"
                         size: 32
                         color: "#FFFFFF"
+                    }
+                }
+            }
+
+            // Under "Смотреть": play on from where the user stopped.
+            Pressable {
+                id: resumePill
+
+                objectName: "detailResume"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: playButton.bottom
+                anchors.topMargin: Theme.gapSmall
+                visible: root.canResume
+                width: resumeRow.implicitWidth + 28
+                height: 32
+                tooltip: root.resumeText
+                accessibleName: root.resumeText
+                focusRadius: height / 2
+                onTapped: root.resume()
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: height / 2
+                    color: Qt.rgba(0, 0, 0, 0.55)
+                    border.width: 1
+                    border.color: Qt.rgba(1, 1, 1, 0.35)
+
+                    Row {
+                        id: resumeRow
+
+                        anchors.centerIn: parent
+                        spacing: 6
+
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "gobackward"
+                            size: 15
+                            color: "#FFFFFF"
+                        }
+
+                        KText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.resumeText
+                            textStyle: TextStyle.LabelMedium
+                            color: "#FFFFFF"
+                        }
                     }
                 }
             }

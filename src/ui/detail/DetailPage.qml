@@ -61,6 +61,13 @@ Item {
         id: player
     }
 
+    // Where the user stops is kept, to play on from there next time.
+    PlaybackKeeper {
+        services: root.services
+        videoId: root.pageId
+        controller: player
+    }
+
     DetailPageModel {
         id: pageModel
 
@@ -122,7 +129,10 @@ Item {
                 playing: root.playing
                 startAt: root.startAt
                 controller: player
+                resumeAt: pageModel.resumeAt
+                resumeText: pageModel.resumeText
                 onPlay: root.play(-1)
+                onResume: root.play(pageModel.resumeAt)
             }
 
             DetailMusicHero {

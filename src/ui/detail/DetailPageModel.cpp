@@ -48,6 +48,7 @@ void DetailPageModel::setServices(AppServices *services)
     if (m_services) {
         disconnect(m_services->library(), nullptr, this, nullptr);
         disconnect(m_services->counts(), nullptr, this, nullptr);
+        disconnect(m_services->positions(), nullptr, this, nullptr);
     }
     m_services = services;
     attach();
@@ -82,6 +83,10 @@ void DetailPageModel::attach()
     });
     connect(library, &Library::foldersChanged, this, &DetailPageModel::refreshFolders);
     connect(m_services->counts(), &LibraryCounts::countsChanged, this, &DetailPageModel::refreshFolders);
+    connect(m_services->positions(), &PlaybackPositions::changed, this, [this](const QString &id) {
+        if (id == m_videoId)
+            refreshResume();
+    });
 }
 
 void DetailPageModel::setVideoId(const QString &id)
@@ -109,8 +114,22 @@ const Video *DetailPageModel::record() const
     return m_services && !m_videoId.isEmpty() ? m_services->library()->byId(m_videoId) : nullptr;
 }
 
+void DetailPageModel::refreshResume()
+{
+    const auto at = m_services && record() ? m_services->positions()->position(m_videoId) : std::nullopt;
+    const int seconds = at.value_or(-1);
+    const QString text
+        = at ? ::trf(QStringLiteral("Продолжить с {t}"), {{QStringLiteral("t"), Fmt::duration(*at)}}) : QString();
+    if (seconds == m_resumeAt && text == m_resumeText)
+        return;
+    m_resumeAt = seconds;
+    m_resumeText = text;
+    Q_EMIT resumeChanged();
+}
+
 void DetailPageModel::refresh()
 {
+    refreshResume();
     const Video *video = record();
     QVariantMap fields = video ? DetailPageModel::fields(*video) : QVariantMap();
     if (fields != m_video) {

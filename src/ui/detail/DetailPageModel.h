@@ -36,6 +36,10 @@ class DetailPageModel : public QObject
     // The note as typed (ahead of the library while a write waits), and its timecodes.
     Q_PROPERTY(QString note READ note NOTIFY noteChanged)
     Q_PROPERTY(QVariantList noteTimecodes READ noteTimecodes NOTIFY noteChanged)
+    // Where the user stopped watching, in whole seconds (-1: nothing kept), and the pill that plays
+    // on from there: "Продолжить с 1:10".
+    Q_PROPERTY(int resumeAt READ resumeAt NOTIFY resumeChanged)
+    Q_PROPERTY(QString resumeText READ resumeText NOTIFY resumeChanged)
 
 public:
     explicit DetailPageModel(QObject *parent = nullptr);
@@ -52,6 +56,8 @@ public:
     [[nodiscard]] QVariantList folders() const { return m_folders; }
     [[nodiscard]] QString note() const { return m_note; }
     [[nodiscard]] QVariantList noteTimecodes() const { return m_noteTimecodes; }
+    [[nodiscard]] int resumeAt() const { return m_resumeAt; }
+    [[nodiscard]] QString resumeText() const { return m_resumeText; }
 
     // The note field's text; written to the library a moment later.
     Q_INVOKABLE void editNote(const QString &text);
@@ -88,11 +94,13 @@ Q_SIGNALS:
     void videoChanged();
     void foldersChanged();
     void noteChanged();
+    void resumeChanged();
 
 private:
     void attach();
     void refresh();
     void refreshFolders();
+    void refreshResume();
     void setNoteText(const QString &text);
     [[nodiscard]] const Video *record() const;
 
@@ -103,6 +111,8 @@ private:
     QVariantList m_folders;
     QString m_note;
     QVariantList m_noteTimecodes;
+    int m_resumeAt = -1;
+    QString m_resumeText;
     // The id whose note waits for its write (the page may have moved on to another video).
     QString m_pendingNoteId;
     QTimer m_noteTimer;

@@ -82,10 +82,10 @@ QString CollectionRef::icon(const Library &library) const
     return {};
 }
 
-bool CollectionRef::contains(const Video &video, DateTime now) const
+bool CollectionRef::contains(const Video &video, DateTime now, const PlaybackPositions *positions) const
 {
     switch (kind()) {
-    case Kind::smart: return SmartCollections::of(*m_smart).matches(video, now);
+    case Kind::smart: return SmartCollections::contains(*m_smart, video, now, positions);
     case Kind::music: return video.isMusic();
     case Kind::folder: return video.folderIds.contains(*m_folderId);
     case Kind::category: return video.categoryKey() == *m_category;
@@ -93,12 +93,12 @@ bool CollectionRef::contains(const Video &video, DateTime now) const
     return false;
 }
 
-QList<const Video *> CollectionRef::videos(const Library &library) const
+QList<const Video *> CollectionRef::videos(const Library &library, const PlaybackPositions *positions) const
 {
     const DateTime now = nowUtc();
     QList<const Video *> result;
     for (const auto &video : library.videos())
-        if (contains(*video, now))
+        if (contains(*video, now, positions))
             result.append(video.get());
     return result;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class Library;
+class PlaybackPositions;
 class Video;
 
 // Names a part of the library that opens as a page of its own: a smart collection, the music,
@@ -51,10 +52,11 @@ public:
     // folder glyph.
     [[nodiscard]] QString title(const Library &library) const;
     [[nodiscard]] QString icon(const Library &library) const;
-    // Whether the video belongs to the collection; `now` is what "recent" counts its days from.
-    [[nodiscard]] bool contains(const Video &video, DateTime now) const;
+    // Whether the video belongs to the collection; `now` is what "recent" counts its days from, and
+    // `positions` where the user stopped watching (none: nothing kept).
+    [[nodiscard]] bool contains(const Video &video, DateTime now, const PlaybackPositions *positions = nullptr) const;
     // The collection's videos in library order (newest first), "now" taken once.
-    [[nodiscard]] QList<const Video *> videos(const Library &library) const;
+    [[nodiscard]] QList<const Video *> videos(const Library &library, const PlaybackPositions *positions = nullptr) const;
 
     [[nodiscard]] bool operator==(const CollectionRef &other) const;
 

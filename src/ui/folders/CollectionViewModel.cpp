@@ -83,7 +83,13 @@ void CollectionViewModel::configure()
     m_videos->setSort(m_services->prefs()->sort());
     // "Recent" counts its days from the moment the page opened, as the library's list does from
     // the moment its filter was chosen.
-    m_videos->setMatcher([ref = m_ref, now = nowUtc()](const Video &video) { return ref.contains(video, now); }, false);
+    PlaybackPositions *positions = m_services->positions();
+    m_videos->setPositions(positions);
+    // Where the user stopped watching lists the latest first, whatever the sort.
+    m_videos->setRecentPlayFirst(m_ref.smart() && SmartCollections::of(*m_ref.smart()).byPosition);
+    m_videos->setMatcher(
+        [ref = m_ref, now = nowUtc(), positions](const Video &video) { return ref.contains(video, now, positions); },
+        false);
     m_videos->setLibrary(m_services->library());
 }
 

@@ -62,7 +62,10 @@ void OverviewModel::setServices(AppServices *services)
                       << connect(library, &Library::foldersChanged, this, &OverviewModel::stale)
                       << connect(library, &Library::libraryReset, this, &OverviewModel::stale)
                       << connect(prefs, &Prefs::pinnedCategoriesChanged, this, &OverviewModel::stale)
-                      << connect(L10n::notifier(), &LanguageNotifier::languageChanged, this, &OverviewModel::stale);
+                      << connect(L10n::notifier(), &LanguageNotifier::languageChanged, this, &OverviewModel::stale)
+                      // Positions kept while a video plays: only a video coming or going, or
+                      // another one watched last, changes what the row shows.
+                      << connect(services->positions(), &PlaybackPositions::listChanged, this, &OverviewModel::stale);
     }
     Q_EMIT servicesChanged();
     m_stale = true;
@@ -131,6 +134,7 @@ void OverviewModel::refresh()
     }
     const Library &library = *m_services->library();
     const LibraryCounts &counts = *m_services->counts();
+    const PlaybackPositions &positions = *m_services->positions();
     const DateTime now = nowUtc();
 
     // One walk over the library for what the counts do not keep: the smart collections' sizes,
@@ -143,7 +147,7 @@ void OverviewModel::refresh()
     for (const auto &owned : library.videos()) {
         const Video *video = owned.get();
         for (const SmartCollectionInfo &info : SmartCollections::table())
-            if (info.onOverview && info.matches(*video, now))
+            if (info.onOverview && !info.byPosition && info.matches(*video, now))
                 smart[size_t(info.value)].take(video);
         if (video->isMusic())
             music.take(video);
@@ -154,6 +158,15 @@ void OverviewModel::refresh()
         }
         if (const QString key = video->categoryKey(); !key.isEmpty())
             categories[key].take(video);
+    }
+
+    // Where the user stopped: a few hundred at most, shown the latest first.
+    for (const SmartCollectionInfo &info : SmartCollections::table()) {
+        if (!info.onOverview || !info.byPosition)
+            continue;
+        for (const QString &id : positions.recent())
+            if (const Video *video = library.byId(id))
+                smart[size_t(info.value)].take(video);
     }
 
     QSet<QString> shown;

@@ -62,6 +62,7 @@ Item {
 
         library: root.services.library
         nav: root.services.nav
+        positions: root.services.positions
         sort: root.services.prefs.sort
     }
 

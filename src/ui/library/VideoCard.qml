@@ -26,6 +26,8 @@ Pressable {
     required property bool selected
     required property bool selecting
     required property bool current
+    // How far in the user stopped watching, 0 to 1 (0: not started, or finished).
+    required property real progress
     required property real cellWidth
     // The lines of the title the grid placed the card for.
     property int captionLines: 1
@@ -40,7 +42,8 @@ Pressable {
     accessibleName: root.title
     accessibleDescription: [root.author, root.dateText, root.durationText,
                             root.favorite ? L10n.tr("Избранное") : "",
-                            root.watched ? "" : L10n.tr("Не просмотрено")].filter(s => s !== "").join(", ")
+                            root.watched ? "" : L10n.tr("Не просмотрено"),
+                            root.progress > 0 ? L10n.trf("Просмотрено {p}%", { p: Math.max(1, Math.round(root.progress * 100)) }) : ""].filter(s => s !== "").join(", ")
     checkable: root.selecting
     checked: root.selected
     activeFocusOnTab: false
@@ -89,6 +92,24 @@ Pressable {
                 metadataState: root.metadataState
                 sourceIcon: root.sourceIcon
                 music: root.music
+            }
+
+            // Started and not finished: how far in, along the bottom edge (the corners round it off).
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 4
+                visible: root.progress > 0
+                color: Qt.rgba(0, 0, 0, 0.6)
+
+                // White inside the dark band, so the line shows on light pictures and dark ones.
+                Rectangle {
+                    y: 1
+                    width: Math.max(2, Math.round(parent.width * root.progress))
+                    height: 2
+                    color: "#FFFFFF"
+                }
             }
 
             CornerMask {

@@ -66,6 +66,72 @@ void VideoListModel::connectLibrary()
                             });
 }
 
+void VideoListModel::setPositions(PlaybackPositions *positions)
+{
+    if (positions == m_positions)
+        return;
+    const bool wasByPosition = byPosition();
+    if (m_positions)
+        disconnect(m_positions, nullptr, this, nullptr);
+    m_positions = positions;
+    if (positions)
+        connect(positions, &PlaybackPositions::changed, this, &VideoListModel::positionChanged);
+    Q_EMIT inputChanged();
+    // Only a list of kept positions is another list; any other only draws its lines anew.
+    if (wasByPosition || byPosition())
+        rebuild();
+    else if (!m_rows.empty())
+        Q_EMIT dataChanged(index(0), index(count() - 1), {ProgressRole});
+}
+
+void VideoListModel::setRecentPlayFirst(bool on)
+{
+    if (on == m_recentPlayFirst)
+        return;
+    m_recentPlayFirst = on;
+    rebuild();
+}
+
+bool VideoListModel::byPosition() const
+{
+    return m_positions && (m_recentPlayFirst || (m_navFilter && m_filter.smart == SmartCollection::resume));
+}
+
+VideoSort::Key VideoListModel::keyOf(const Video &video) const
+{
+    VideoSort::Key key = VideoSort::keyOf(video, order());
+    // The most recently watched first: the time the position was kept stands for the creation time.
+    if (byPosition())
+        key.created = m_positions->keptAt(video.id).value_or(DateTime{});
+    return key;
+}
+
+void VideoListModel::positionChanged(const QString &id)
+{
+    const Video *video = m_library ? m_library->byId(id) : nullptr;
+    if (!video)
+        return;
+    int row = findRow(*video);
+    if (byPosition()) {
+        // A list of kept positions: the video comes, goes or moves to the front.
+        const bool listed = passes(*video);
+        if (row >= 0 && !listed) {
+            removeRow(row);
+            Q_EMIT countChanged();
+            return;
+        }
+        if (row < 0 && listed) {
+            insertRow(rowFor(*video, id));
+            Q_EMIT countChanged();
+            return;
+        }
+        if (row >= 0)
+            row = placeAgain(row, keyOf(*video));
+    }
+    if (row >= 0)
+        emitRows({row}, {ProgressRole});
+}
+
 void VideoListModel::setNav(Nav *nav)
 {
     if (nav == m_nav)
@@ -113,7 +179,7 @@ const Video *VideoListModel::videoAt(int row) const
 
 VideoListModel::Row VideoListModel::rowFor(const Video &video, const QString &id) const
 {
-    return {&video, id, VideoSort::keyOf(video, m_sort), video.gridAspect()};
+    return {&video, id, keyOf(video), video.gridAspect()};
 }
 
 size_t VideoListModel::placeOf(const VideoSort::Key &key) const
@@ -126,7 +192,7 @@ size_t VideoListModel::placeOf(const VideoSort::Key &key) const
 int VideoListModel::findRow(const Video &video) const
 {
     // Rows that tie with the video in order sit together; the record itself is among them.
-    const VideoSort::Key key = VideoSort::keyOf(video, m_sort);
+    const VideoSort::Key key = keyOf(video);
     auto it = std::lower_bound(m_rows.begin(), m_rows.end(), key,
         [this](const Row &row, const VideoSort::Key &k) { return before(row.key, k); });
     for (; it != m_rows.end() && !before(key, it->key); ++it)
@@ -168,7 +234,7 @@ void VideoListModel::sortRows(std::vector<Row> &rows) const
         order.push_back({qint64(key.created.time_since_epoch().count()), key.duration, key.titleRank,
             key.titleSorting, quint32(i)});
     }
-    const LibrarySort sort = m_sort;
+    const LibrarySort sort = this->order();
     const auto compactBefore = [&](const Compact &a, const Compact &b) {
         switch (sort) {
         case LibrarySort::newest:
@@ -262,7 +328,7 @@ void VideoListModel::resort()
     for (const QModelIndex &index : before)
         held.push_back(m_rows[size_t(index.row())].video);
     for (Row &row : m_rows)
-        row.key = VideoSort::keyOf(*row.video, m_sort);
+        row.key = keyOf(*row.video);
     sortRows(m_rows);
     QModelIndexList after;
     after.reserve(before.size());
@@ -340,7 +406,7 @@ void VideoListModel::setMatches(std::function<bool(const Video &)> matcher, cons
         }
         const Video *video = passing[k];
         if (passesFilters(*video))
-            wanted.push_back({VideoSort::keyOf(*video, m_sort), video});
+            wanted.push_back({keyOf(*video), video});
     }
     sortKeyed(wanted);
 
@@ -483,7 +549,7 @@ bool VideoListModel::passes(const Video &video) const
 bool VideoListModel::passesFilters(const Video &video) const
 {
     if (m_navFilter) {
-        if (!SmartCollections::of(m_filter.smart).matches(video, m_now))
+        if (!SmartCollections::contains(m_filter.smart, video, m_now, m_positions))
             return false;
         if (m_filter.category && video.categoryKey() != *m_filter.category)
             return false;
@@ -653,7 +719,8 @@ void VideoListModel::changeVideos(const QStringList &ids, VideoFields fields)
     // What the filters look at (Nav's and the source, which is the link's): a change there may
     // bring a video in or take it out. A matcher may look at anything.
     const bool membership = m_matcher || (fields & (Nav::filterFields() | VideoField::link));
-    const bool moves = VideoSort::movedBy(fields.toInt(), m_sort);
+    // Kept positions order their own list: no field of the record moves a video in it.
+    const bool moves = !byPosition() && VideoSort::movedBy(fields.toInt(), m_sort);
     const QList<int> roles = rolesFor(fields);
     std::vector<int> rows;
     rows.reserve(size_t(ids.size()));
@@ -677,7 +744,7 @@ void VideoListModel::changeVideos(const QStringList &ids, VideoFields fields)
             counted = true;
         } else if (row >= 0) {
             if (moves) {
-                VideoSort::Key key = VideoSort::keyOf(*video, m_sort);
+                VideoSort::Key key = keyOf(*video);
                 if (before(key, m_rows[size_t(row)].key) || before(m_rows[size_t(row)].key, key)) {
                     emitRows(rows, roles);
                     rows.clear();
@@ -772,7 +839,7 @@ QList<int> VideoListModel::rolesFor(VideoFields fields)
     add(VideoField::text, {SummaryRole});
     add(VideoField::note, {HasNoteRole});
     add(VideoField::thumbnail, {ThumbnailRole, LetterboxedRole});
-    add(VideoField::shape, {AspectRole, DurationTextRole, LetterboxedRole});
+    add(VideoField::shape, {AspectRole, DurationTextRole, LetterboxedRole, ProgressRole});
     add(VideoField::marks, {FavoriteRole, WatchedRole, MarkedTitleRole});
     add(VideoField::metadata, {MetadataStateRole});
     add(VideoField::category, {MusicRole});
@@ -916,6 +983,8 @@ QVariant VideoListModel::value(const Video &v, int role) const
         return !m_paneId.isEmpty() && m_paneId == v.id;
     case MarkedTitleRole:
         return v.isWatched ? v.displayTitle() : QStringLiteral("•\u2005") + v.displayTitle();
+    case ProgressRole:
+        return m_positions ? m_positions->progress(v.id, v.duration) : 0.0;
     default:
         return {};
     }
@@ -945,5 +1014,6 @@ QHash<int, QByteArray> VideoListModel::roleNames() const
         {MarkedTitleRole, "markedTitle"},
         {SelectingRole, "selecting"},
         {CurrentRole, "current"},
+        {ProgressRole, "progress"},
     };
 }

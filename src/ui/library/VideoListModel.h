@@ -3,6 +3,7 @@
 #include "library/CardShapeSource.h"
 #include "library/VideoSort.h"
 #include "data/Library.h"
+#include "data/PlaybackPositions.h"
 #include "data/SmartCollection.h"
 
 #include <QAbstractListModel>
@@ -31,6 +32,8 @@ class VideoListModel : public QAbstractListModel, public CardShapeSource
     // input
     Q_PROPERTY(Library *library READ library WRITE setLibrary NOTIFY inputChanged)
     Q_PROPERTY(Nav *nav READ nav WRITE setNav NOTIFY inputChanged)
+    // Where the user stopped watching: each row's progress, and the list of "Продолжить просмотр".
+    Q_PROPERTY(PlaybackPositions *positions READ positions WRITE setPositions NOTIFY inputChanged)
     // The order, by LibrarySort value name: "newest" (the default), "oldest", "title", "duration".
     Q_PROPERTY(QString sort READ sortName WRITE setSortName NOTIFY sortChanged)
     // A Source value name to list only that platform's videos; "" for every source.
@@ -66,6 +69,8 @@ public:
         CurrentRole,
         // The title as a card writes it: an unwatched video's after a dot (see VideoTitle.qml).
         MarkedTitleRole,
+        // How far in the kept position is, 0 to 1; 0 when the video was not started or was finished.
+        ProgressRole,
     };
     Q_ENUM(Roles)
 
@@ -81,6 +86,10 @@ public:
     void setLibrary(Library *library);
     [[nodiscard]] Nav *nav() const { return m_nav; }
     void setNav(Nav *nav);
+    [[nodiscard]] PlaybackPositions *positions() const { return m_positions; }
+    void setPositions(PlaybackPositions *positions);
+    // Lists the most recently watched first, whatever the sort (a page of kept positions).
+    void setRecentPlayFirst(bool on);
 
     [[nodiscard]] LibrarySort sort() const { return m_sort; }
     void setSort(LibrarySort sort);
@@ -201,11 +210,18 @@ private:
     [[nodiscard]] int findRow(const Video &video) const;
     [[nodiscard]] bool before(const VideoSort::Key &a, const VideoSort::Key &b) const
     {
-        return VideoSort::before(a, b, m_sort);
+        return VideoSort::before(a, b, order());
     }
+    // Ordered by when each position was kept, rather than by the sort.
+    [[nodiscard]] bool byPosition() const;
+    [[nodiscard]] LibrarySort order() const { return byPosition() ? LibrarySort::newest : m_sort; }
+    [[nodiscard]] VideoSort::Key keyOf(const Video &video) const;
+    void positionChanged(const QString &id);
 
     QPointer<Library> m_library;
     QPointer<Nav> m_nav;
+    QPointer<PlaybackPositions> m_positions;
+    bool m_recentPlayFirst = false;
     std::vector<Row> m_rows;
     Filter m_filter;
     LibrarySort m_sort = LibrarySort::newest;

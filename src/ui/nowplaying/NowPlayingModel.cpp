@@ -32,10 +32,11 @@ const QString kCopyLink = QStringLiteral("copyLink");
 } // namespace
 
 NowPlayingModel::NowPlayingModel(QObject *parent) :
-    QAbstractListModel(parent), m_controller(new PlayerController(this)),
+    QAbstractListModel(parent), m_controller(new PlayerController(this)), m_keeper(new PlaybackKeeper(this)),
     m_random([](qsizetype bound) { return qsizetype(QRandomGenerator::global()->bounded(quint32(bound))); }),
     m_clock([] { return QDateTime::currentDateTime(); })
 {
+    m_keeper->setController(m_controller);
     // Told after the page's report has been handled: the next video's player replaces the one that
     // is reporting.
     connect(m_controller, &PlayerController::ended, this, &NowPlayingModel::onEnded, Qt::QueuedConnection);
@@ -80,6 +81,7 @@ void NowPlayingModel::setServices(AppServices *services)
         disconnect(m_services->mediaSession(), nullptr, this, nullptr);
     }
     m_services = services;
+    m_keeper->setServices(services);
     if (m_services) {
         Library *library = m_services->library();
         connect(library, &Library::videosRemoved, this, &NowPlayingModel::dropGone);
@@ -275,6 +277,7 @@ void NowPlayingModel::dropGone(const QStringList &ids)
 void NowPlayingModel::refreshCurrent()
 {
     const QString id = currentId();
+    m_keeper->setVideoId(id);
     if (id != m_shownId) {
         m_shownId = id;
         Q_EMIT currentIdChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nowplaying/PlayOrder.h"
+#include "player/PlaybackKeeper.h"
 #include "player/PlayerController.h"
 
 #include <QAbstractListModel>
@@ -179,6 +180,8 @@ private:
     QCoro::Task<> menuTask(QQuickItem *context, QVariantList entries);
 
     PlayerController *m_controller;
+    // Keeps where the user stops in the video playing now.
+    PlaybackKeeper *m_keeper;
     QPointer<AppServices> m_services;
     ActionSurface *m_surface = nullptr;
     PlayOrder::Random m_random;

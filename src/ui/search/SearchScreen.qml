@@ -55,6 +55,7 @@ Item {
 
         library: root.services.library
         nav: root.services.nav
+        positions: root.services.positions
         navFilter: false
         sort: root.services.prefs.sort
     }

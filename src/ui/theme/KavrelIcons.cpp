@@ -144,6 +144,7 @@ constexpr GlyphRow kGlyphs[] = {
     {"gear", ios, nullptr},
     {"gift", ios, nullptr},
     {"globe", ios, nullptr},
+    {"gobackward", ios, nullptr},
     {"headphones", ios, nullptr},
     {"heart", ios, nullptr},
     {"lightbulb", ios, nullptr},

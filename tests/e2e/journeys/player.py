@@ -1,5 +1,6 @@
 """Playing: the embedded player from a timecode, music in the now-playing screen."""
 
+import json
 import re
 from pathlib import Path
 
@@ -94,5 +95,60 @@ def play(session):
         return notes if re.fullmatch(r"\d+:\d\d — ", notes.get(songs[1], "")) else None
     poll("the moment in the second song's note", marked, deadline=20)
     poll_equal("no renderer of the web engine left", lambda: renderers(pid), [], deadline=30)
+    window.close()
+    server.shutdown()
+
+
+@journey
+def resume(session):
+    """Where the user stopped is kept across runs: a video played and sent to 1:10 (the stand-in
+    player's clock stands still for this video, so it stays on the second it was sent to), then the
+    program closed; opened again, the video offers "Продолжить с 1:10", which plays from 70 s. The
+    second lives in the program's own file beside the library, never in the library's records."""
+    session.home.write_settings(**SHELL_SETTINGS)
+    seed_library(session, backup(
+        [youtube(0, "Разбор света", "tech", "stillclock1", note="свет на 1:10", duration=600)]))
+    seen = []
+    server = serve_fixtures({}, seen)
+    session.env["KAVREL_TEST_NETWORK"] = f"127.0.0.1:{server.server_port}"
+    positions_file = session.home.library.parent / "kavrel-positions.json"
+
+    def kept():
+        try:
+            document = json.loads(positions_file.read_text(encoding="utf-8"))
+        except (OSError, ValueError):
+            return None
+        return [entry.get("seconds") for entry in document.get("positions", [])] or None
+
+    window = open_shell(session)
+    window.press(window.find(LIST_ITEM, "Разбор света"))
+    window.find(BUTTON, "Закрыть")
+    window.absent(BUTTON, "Продолжить с 1:10")
+    window.press(on_shown_page(window, BUTTON, "Смотреть"))
+    poll("the player's page asked for the video", lambda: any(p.startswith("/embed/stillclock1?") for p in seen),
+         deadline=60)
+
+    # Sent to 1:10 from the note; a command sent before the page could take it is sent again.
+    def sent_to_70():
+        if kept() == [70]:
+            return True
+        window.press(on_shown_page(window, BUTTON, "Смотреть с 1:10"))
+        return None
+    poll("the position kept at 70 s in the program's own file", sent_to_70, deadline=60, every=3)
+    window.close()
+    # Nothing new in the library's records.
+    assert "position" not in json.dumps(session.home.read_library()), "the library holds no position"
+    poll_equal("the position is still there after the program ended", kept, [70])
+
+    window = open_shell(session)
+    card = window.find(LIST_ITEM, "Разбор света")
+    assert "Просмотрено 12%" in card.description, card.description
+    window.press(card)
+    seen.clear()
+    resume_pill = on_shown_page(window, BUTTON, "Продолжить с 1:10")
+    session.shot(window, "resume")
+    window.press(resume_pill)
+    poll("the player's page asked for the video at 70 s",
+         lambda: any(p.startswith("/embed/stillclock1?") and "start=70" in p for p in seen), deadline=60)
     window.close()
     server.shutdown()

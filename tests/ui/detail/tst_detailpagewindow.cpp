@@ -331,6 +331,43 @@ private Q_SLOTS:
         PlayerPages::setWebViews(true);
     }
 
+    // Where the user stopped shows as a pill under the play button, reached from it with Tab, and
+    // plays on from that second; a video never stopped has none.
+    void resumePillPlaysOn()
+    {
+        PlayerPages::setWebViews(false);
+        resize(1280, 800);
+        const QString playable = idStarting("36F675CC");
+        m_w->services()->positions()->note(playable, 70, std::nullopt);
+        m_w->nav()->openPane(playable, {playable});
+        QTRY_COMPARE(shownId(), playable);
+        QQuickItem *pill = nullptr;
+        QTRY_VERIFY((pill = onShownPage("detailResume")));
+        QCOMPARE(WindowFixture::nameOf(pill), QStringLiteral("Продолжить с 1:10"));
+        QQuickItem *play = onShownPage("detailPlay");
+        QVERIFY(play);
+        QVERIFY(pill->y() > play->y() + play->height() - 1);
+        play->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_w->window(), Qt::Key_Tab);
+        QTRY_VERIFY(pill->hasActiveFocus());
+        QQuickItem *page = pill;
+        while (page && !page->property("pageId").isValid())
+            page = page->parentItem();
+        QVERIFY(page);
+        QTest::keyClick(m_w->window(), Qt::Key_Return);
+        QTRY_VERIFY(page->property("playing").toBool());
+        QCOMPARE(page->property("startAt").toInt(), 70);
+        m_w->nav()->closePane();
+
+        m_w->services()->positions()->finish(playable);
+        m_w->nav()->openPane(playable, {playable});
+        QTRY_COMPARE(shownId(), playable);
+        QTRY_VERIFY(onShownPage("detailPlay"));
+        QVERIFY(!onShownPage("detailResume"));
+        m_w->nav()->closePane();
+        PlayerPages::setWebViews(true);
+    }
+
     // What a screen reader is told on the page: where the neighbours lead, that the title renames,
     // the marks as checked or not, the tag button's purpose. Scrolled, the page passes under a top
     // bar that backs the close button, which no longer sits over the title.

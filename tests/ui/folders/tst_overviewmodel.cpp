@@ -191,15 +191,16 @@ private Q_SLOTS:
         OverviewModel model;
         model.setServices(m_w->services());
         QCOMPARE(titles(*model.rows()),
-            (QStringList{"Избранное", "Не просмотрено", "Недавние", "Музыка", "Монтаж", "Пустая"}));
+            (QStringList{"Избранное", "Не просмотрено", "Недавние", "Продолжить просмотр", "Музыка", "Монтаж", "Пустая"}));
         QCOMPARE(
-            subtitles(*model.rows()), (QStringList{"1 видео", "1 видео", "2 видео", "2 ссылки", "2 видео", "0 видео"}));
-        QCOMPARE(model.rows()->entries()[4].icon, QStringLiteral("scissors"));
-        QCOMPARE(model.rows()->entries()[5].icon, QStringLiteral("heart"));
+            subtitles(*model.rows()), (QStringList{"1 видео", "1 видео", "2 видео", "0 видео", "2 ссылки", "2 видео", "0 видео"}));
+        QCOMPARE(model.rows()->entries()[3].icon, QStringLiteral("play_circle"));
+        QCOMPARE(model.rows()->entries()[5].icon, QStringLiteral("scissors"));
+        QCOMPARE(model.rows()->entries()[6].icon, QStringLiteral("heart"));
         QCOMPARE(model.summary(), QStringLiteral("2 папки · 2 видео"));
         QVERIFY(model.hasFolders());
         // The first videos of a collection, newest first, drawn by the mosaic.
-        const QVariantList sound = model.rows()->entries()[3].sample;
+        const QVariantList sound = model.rows()->entries()[4].sample;
         QCOMPARE(sound.size(), 2);
         QVERIFY(sound[0].toMap().value(QStringLiteral("music")).toBool());
 
@@ -226,7 +227,7 @@ private Q_SLOTS:
         m_w->library()->deleteFolder(QStringLiteral("F2"));
         QTRY_COMPARE(model.summary(), QStringLiteral("0 папок · 0 видео"));
         QVERIFY(!model.hasFolders());
-        QCOMPARE(model.rows()->count(), 4);
+        QCOMPARE(model.rows()->count(), 5);
     }
 
     // Whatever happens to the library, the overview ends up as counting afresh would, by small
@@ -325,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(rows.any(), 0);
         model.setActive(true); // up to date at once, before the first frame
         QCOMPARE(model.rows()->entries()[1].subtitle, QStringLiteral("0 видео"));
-        QCOMPARE(model.rows()->count(), 5);
+        QCOMPARE(model.rows()->count(), 6);
         expectFresh(model, "shown again");
     }
 
@@ -353,7 +354,7 @@ private Q_SLOTS:
 
         const QList<QQuickItem *> rows = m_w->items(QStringLiteral("overviewRow"), overview);
         const QList<QQuickItem *> tiles = m_w->items(QStringLiteral("overviewTile"), overview);
-        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows.size(), 6);
         QCOMPARE(tiles.size(), 5);
         QCOMPARE(window->findChild<QQuickItem *>(QStringLiteral("overviewSummary"))->property("text").toString(),
             QStringLiteral("1 папка · 1 видео"));
@@ -362,8 +363,9 @@ private Q_SLOTS:
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
             return iface ? iface->text(QAccessible::Name) + u'/' + iface->text(QAccessible::Description) : QString();
         };
-        QCOMPARE(accessible(rows[3]), QStringLiteral("Музыка/2 ссылки"));
-        QCOMPARE(accessible(rows[4]), QStringLiteral("Монтаж/1 видео"));
+        QCOMPARE(accessible(rows[3]), QStringLiteral("Продолжить просмотр/0 видео"));
+        QCOMPARE(accessible(rows[4]), QStringLiteral("Музыка/2 ссылки"));
+        QCOMPARE(accessible(rows[5]), QStringLiteral("Монтаж/1 видео"));
         QCOMPARE(accessible(tiles[0]), QStringLiteral("Музыка/2 материала"));
         // Four columns in a large window.
         QTRY_VERIFY(tiles[4]->y() > tiles[3]->y());
@@ -387,6 +389,7 @@ private Q_SLOTS:
         QVERIFY(rows[2]->hasActiveFocus());
         QTest::keyClick(window, Qt::Key_Down);
         QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Down);
         QTest::keyClick(window, Qt::Key_Down); // past the last row, into the grid
         QVERIFY(tiles[0]->hasActiveFocus());
         QTest::keyClick(window, Qt::Key_Down);
@@ -397,7 +400,7 @@ private Q_SLOTS:
         QTest::keyClick(window, Qt::Key_Down); // nothing below it
         QVERIFY(tiles[1]->hasActiveFocus());
         QTest::keyClick(window, Qt::Key_Up); // from the grid's first line back to the last row
-        QVERIFY(rows[4]->hasActiveFocus());
+        QVERIFY(rows[5]->hasActiveFocus());
         // A row opens its collection on the folders tab's own page; Escape comes back.
         const auto openPage = [this]() -> QQuickItem * {
             QQuickItem *found = nullptr;
@@ -416,7 +419,7 @@ private Q_SLOTS:
 
         // A secondary click on a folder's row asks for its menu at the pointer.
         QSignalSpy menu(overview, SIGNAL(folderMenuRequested(QString, QVariant, QQuickItem *)));
-        const QPoint at = rows[4]->mapToScene(QPointF(40, 20)).toPoint();
+        const QPoint at = rows[5]->mapToScene(QPointF(40, 20)).toPoint();
         QTest::mouseClick(window, Qt::RightButton, {}, at);
         QCOMPARE(menu.count(), 1);
         QCOMPARE(menu[0][0].toString(), QStringLiteral("F1"));
@@ -424,7 +427,7 @@ private Q_SLOTS:
 
         // The menu opened there closes with Escape; a tap on a tile then opens its category.
         QTest::keyClick(window, Qt::Key_Escape);
-        QTRY_VERIFY(rows[4]->hasActiveFocus()); // handed back once the menu has gone
+        QTRY_VERIFY(rows[5]->hasActiveFocus()); // handed back once the menu has gone
         QTest::mouseClick(window, Qt::LeftButton, {}, tiles[2]->mapToScene(QPointF(30, 30)).toPoint());
         QTRY_VERIFY(openPage());
         QCOMPARE(openPage()->property("ref").value<CollectionRef>().kind(), CollectionRef::Kind::category);

@@ -215,33 +215,34 @@ private Q_SLOTS:
         add(QStringLiteral("https://vimeo.com/1"), QStringLiteral("travel"));
         add(QStringLiteral("https://vimeo.com/2"), QStringLiteral("food"));
         const QStringList smart{::tr(QStringLiteral("Все")), ::tr(QStringLiteral("Избранное")),
-            ::tr(QStringLiteral("Не просмотрено")), ::tr(QStringLiteral("Недавние"))};
+            ::tr(QStringLiteral("Не просмотрено")), ::tr(QStringLiteral("Недавние")),
+            ::tr(QStringLiteral("Продолжить просмотр"))};
         QCOMPARE(field(m_screen->filterMenu(), "title"), smart);
-        QCOMPARE(field(m_screen->filterMenu(), "checked"), (QStringList{"true", "false", "false", "false"}));
+        QCOMPARE(field(m_screen->filterMenu(), "checked"), (QStringList{"true", "false", "false", "false", "false"}));
 
         // Sources in the order of Source, whatever order the videos came in.
         add(QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ"), QStringLiteral("sound"));
         add(QStringLiteral("https://rutube.ru/video/0123456789abcdef0123456789abcdef/"), QStringLiteral("food"));
         QVariantList menu = m_screen->filterMenu();
-        QCOMPARE(field(menu, "title").mid(4),
+        QCOMPARE(field(menu, "title").mid(5),
             (QStringList{
                 {}, QStringLiteral("YouTube"), QStringLiteral("Vimeo"), Sources::displayName(Source::rutube)}));
-        QCOMPARE(field(menu, "icon").at(5), Sources::icon(Source::youtube));
+        QCOMPARE(field(menu, "icon").at(6), Sources::icon(Source::youtube));
 
         m_nav->filter(SmartCollection::favorites, QStringLiteral("food"));
-        m_screen->trigger(field(menu, "id").at(6));
+        m_screen->trigger(field(menu, "id").at(7));
         QCOMPARE(m_screen->sourceFilter(), QStringLiteral("vimeo"));
         // The navigation is left alone; no smart entry is checked beside a source.
         QCOMPARE(m_nav->category(), std::optional<QString>(QStringLiteral("food")));
         menu = m_screen->filterMenu();
         QCOMPARE(field(menu, "checked"),
-            (QStringList{"false", "false", "false", "false", "false", "false", "true", "false"}));
+            (QStringList{"false", "false", "false", "false", "false", "false", "false", "true", "false"}));
         // The checked source again takes it off.
-        m_screen->trigger(field(menu, "id").at(6));
+        m_screen->trigger(field(menu, "id").at(7));
         QCOMPARE(m_screen->sourceFilter(), QString());
 
         // A smart filter drops the source and every category or folder filter.
-        m_screen->trigger(field(menu, "id").at(7));
+        m_screen->trigger(field(menu, "id").at(8));
         m_screen->trigger(field(menu, "id").at(2));
         QCOMPARE(m_screen->sourceFilter(), QString());
         QCOMPARE(m_nav->smart(), SmartCollection::unwatched);

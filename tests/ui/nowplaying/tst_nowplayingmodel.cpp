@@ -305,6 +305,27 @@ private Q_SLOTS:
         QCOMPARE(m->currentId() == before, !moved);
     }
 
+    // Where the user stops is kept for the video that plays; the end of one clears its own, not that
+    // of the video the screen goes on to.
+    void keepsWherePlayingStops()
+    {
+        addVideos(3);
+        auto m = model();
+        PlaybackPositions &positions = *m_services->positions();
+        m->open(ids(line(QStringLiteral("a b c"))), m_ids.value(QStringLiteral("a")));
+        PlayerController *c = m->controller();
+        c->handle(QStringLiteral(R"({"state":1,"time":100})"));
+        QCOMPARE(positions.position(m_ids.value(QStringLiteral("a"))), 100);
+        m->go(1);
+        c->handle(QStringLiteral(R"({"state":1,"time":50})"));
+        positions.note(m_ids.value(QStringLiteral("c")), 80, std::nullopt);
+        c->handle(QStringLiteral(R"({"state":0})"));
+        QTRY_COMPARE(m->index(), 2);
+        QVERIFY(!positions.contains(m_ids.value(QStringLiteral("b"))));
+        QCOMPARE(positions.position(m_ids.value(QStringLiteral("c"))), 80);
+        QCOMPARE(positions.position(m_ids.value(QStringLiteral("a"))), 100);
+    }
+
     // The end of a video: again with repeat, else the next one; after the last, nothing.
     void ended()
     {
