@@ -74,6 +74,18 @@ Item {
         return item && item.collection === root.model && item.visible ? item : null
     }
 
+    // Whether a control outside this collection holds the keyboard (a field, a button of a sheet).
+    function keyboardElsewhere(): bool {
+        const item = root.Window.activeFocusItem
+        if (!item || !item.activeFocusOnTab || item.collection === root.model)
+            return false
+        for (let up = item.parent; up; up = up.parent) {
+            if (up === root)
+                return false
+        }
+        return true
+    }
+
     // Scrolls `view` so the band from `top` down by `height` is on screen, clear of the floating bars.
     function scrollTo(view: Flickable, top: real, height: real) {
         const lowest = view.originY - view.topMargin
@@ -374,8 +386,16 @@ Item {
             viewportHeight: grid.height
             cacheBuffer: 400
             onStatsChanged: {
-                if (root.pendingRow >= 0 && masonry.itemAt(root.pendingRow))
-                    root.focusRow(root.pendingRow)
+                if (root.pendingRow >= 0 && masonry.itemAt(root.pendingRow)) {
+                    // A control that took the keyboard while the card was being built keeps it
+                    // (a sheet opened meanwhile): the card only becomes the Tab stop.
+                    if (root.keyboardElsewhere()) {
+                        root.keyRow = root.pendingRow
+                        root.pendingRow = -1
+                    } else {
+                        root.focusRow(root.pendingRow)
+                    }
+                }
             }
 
             delegate: VideoCard {
