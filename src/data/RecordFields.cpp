@@ -167,6 +167,17 @@ QString toString(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// A list's elements [first, end), each made a string by `convert`.
+template <class Convert>
+QStringList texts(const std::vector<std::string_view> &elements, quint32 first, quint32 end, Convert convert)
+{
+    QStringList out;
+    out.reserve(end - first);
+    for (quint32 i = first; i < end; ++i)
+        out.append(convert(elements[i]));
+    return out;
+}
+
 // Past this many distinct values a field is hardly one that records repeat; further texts are not kept.
 constexpr std::size_t kMaxShared = 4096;
 
@@ -242,11 +253,7 @@ std::optional<QStringList> RecordFields::textList(int slot) const
     const auto *v = typed(slot, Type::list, "a list");
     if (!v)
         return std::nullopt;
-    QStringList out;
-    out.reserve(v->end - v->first);
-    for (quint32 i = v->first; i < v->end; ++i)
-        out.append(toString(m_elements[i]));
-    return out;
+    return texts(m_elements, v->first, v->end, [](std::string_view text) { return toString(text); });
 }
 
 std::optional<QStringList> RecordFields::sharedTextList(int slot) const
@@ -254,11 +261,7 @@ std::optional<QStringList> RecordFields::sharedTextList(int slot) const
     const auto *v = typed(slot, Type::list, "a list");
     if (!v)
         return std::nullopt;
-    QStringList out;
-    out.reserve(v->end - v->first);
-    for (quint32 i = v->first; i < v->end; ++i)
-        out.append(shared(m_elements[i]));
-    return out;
+    return texts(m_elements, v->first, v->end, [this](std::string_view text) { return shared(text); });
 }
 
 std::optional<DateTime> RecordFields::date(int slot) const
